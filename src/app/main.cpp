@@ -1,0 +1,14 @@
+// Quorvane: the hospital's management query client.
+#include "platform/fonts.h"
+#include "shell/application.h"
+#include "shell/sign_on_state.h"
+#include "shell/startup.h"
+
+int main(int argc, char **argv)
+{
+    QuorvaneApplication app(argc, argv);
+    useChineseApplicationFont();
+    installChineseTranslations();
+    InitSystemGlobals();
+    return RunApplication(defaultStartupSteps());
+}

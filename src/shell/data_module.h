@@ -1,0 +1,116 @@
+#pragma once
+// TfrmDB: the one data module through which all database work runs.
+//
+// The program was written for a session without autocommit: work stays pending until a
+// statement text "Commit" or "RollBack" ends it, and a failed statement undoes only itself.
+// PostgreSQL aborts a whole transaction on the first error, so the data module keeps that
+// contract itself: a transaction opens lazily before the first writing statement after a
+// commit or rollback, reads join it when one is open (otherwise they run on their own), and
+// every statement inside it runs under a savepoint that is rolled back when the statement fails.
+#include <QDateTime>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <stdexcept>
+
+// Names of the three connections; screens name "His_DB" for their own queries.
+namespace conn {
+inline const QString HisDb = QStringLiteral("His_DB");
+inline const QString Login = QStringLiteral("Login");
+inline const QString AdoHis = QStringLiteral("ADOHIS");
+}  // namespace conn
+
+// Where and as whom to connect. `service` is a libpq service name (pg_service.conf), the
+// profile's server alias; host, port and database, when set, override what the service says.
+// The password reaches libpq through the driver's API, never inside a logged text.
+struct ConnectionSettings {
+    QString service;
+    QString host;
+    int port = 0;
+    QString database;
+    QString user;
+    QString password;
+    QString applicationName = QStringLiteral("Quorvane");
+};
+
+// A database failure: the server's message, and the statement it came from (for the details
+// pane of the error dialog; values are bound, so no typed secret appears in it).
+class DbError : public std::runtime_error {
+public:
+    DbError(const QString &message, const QString &statement = {});
+    QString message() const { return m_message; }
+    QString statement() const { return m_statement; }
+
+private:
+    QString m_message;
+    QString m_statement;
+};
+
+// Named values for the `:name` placeholders of a statement. An empty text is bound as NULL,
+// as the hospital schema (written for a database that stores '' as NULL) expects.
+using SqlParams = QVariantMap;
+
+class TfrmDB : public QObject {
+    Q_OBJECT
+public:
+    explicit TfrmDB(QObject *parent = nullptr);
+    ~TfrmDB() override;
+
+    // --- connections ---------------------------------------------------------------
+    // Opens "His_DB" (main) or "Login" (first-login); throws DbError when it fails.
+    void openHisDb(const ConnectionSettings &settings);
+    void openLogin(const ConnectionSettings &settings);
+    void closeLogin();
+    // The second connection to the same database (case documents); autocommit.
+    bool openAdo(const ConnectionSettings &settings, QString *error = nullptr);
+    void closeAll();
+
+    QSqlDatabase hisDb() const;
+    QSqlDatabase loginDb() const;
+    QSqlDatabase adoDb() const;
+    bool isOpen() const;
+
+    // --- statements on "His_DB" ---------------------------------------------------
+    // Runs a statement text unchanged; "Commit"/"RollBack" (any case, surrounding blanks
+    // ignored) end the open transaction instead. A writing statement: opens a transaction.
+    void ExecSQLText(const QString &text);
+    // A writing statement with bound values; returns the number of rows it touched.
+    int execute(const QString &sql, const SqlParams &params = {});
+    // A reading statement; the rows are held by the returned query.
+    QSqlQuery open(const QString &sql, const SqlParams &params = {});
+    // The first column of the first row, or a null QVariant when there is no row.
+    QVariant queryValue(const QString &sql, const SqlParams &params = {});
+
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_inTransaction; }
+
+    // --- helpers --------------------------------------------------------------------
+    // The next value of a sequence, exact over the whole 64-bit range.
+    qint64 GetSequenceNextVal(const QString &sequenceName);
+    // Sets the workstation clock to the server's time through the clock setter.
+    void SyncClockWithServer();
+    // The server's current date and time (its wall clock, not the transaction's start).
+    QDateTime serverDateTime();
+
+    // Replaces the routine that sets the workstation clock (tests never touch the real one).
+    using ClockSetter = std::function<void(const QDateTime &)>;
+    void setClockSetter(ClockSetter setter) { m_clockSetter = std::move(setter); }
+
+private:
+    QSqlQuery run(const QString &sql, const SqlParams &params, bool writing);
+    void ensureTransaction();
+    void endTransaction(bool commit);
+    QSqlQuery prepareAndExec(const QString &sql, const SqlParams &params);
+    void plain(const QString &sql);
+
+    bool m_inTransaction = false;
+    ClockSetter m_clockSetter;
+};
+
+// The shared data module, created at start-up; null before that.
+TfrmDB *frmDB();

@@ -1,0 +1,142 @@
+#include "test_database.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace qvtest {
+namespace {
+
+ClusterSettings readSettings()
+{
+    ClusterSettings s;
+    QFile f(qEnvironmentVariable("QUORVANE_PGENV"));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return s;
+    while (!f.atEnd()) {
+        const QString line = QString::fromUtf8(f.readLine()).trimmed();
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq <= 0)
+            continue;
+        const QString key = line.left(eq), value = line.mid(eq + 1);
+        if (key == u"PGHOST") s.host = value;
+        else if (key == u"PGPORT") s.port = value.toInt();
+        else if (key == u"PGUSER") s.adminUser = value;
+        else if (key == u"PGDATABASE") s.templateDb = value;
+        else if (key == u"QV_SCHEMA_USER") s.schemaUser = value;
+        else if (key == u"QV_SCHEMA_PASSWORD") s.schemaPassword = value;
+        else if (key == u"QV_LOGIN_USER") s.loginUser = value;
+        else if (key == u"QV_LOGIN_PASSWORD") s.loginPassword = value;
+    }
+    return s;
+}
+
+// A short-lived administrator connection on the "postgres" database.
+class AdminConnection {
+public:
+    explicit AdminConnection(const QString &database = QStringLiteral("postgres"))
+        : m_name(QStringLiteral("qvtest-admin-") + QUuid::createUuid().toString(QUuid::Id128))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+        db.setHostName(cluster().host);
+        db.setPort(cluster().port);
+        db.setUserName(cluster().adminUser);
+        db.setDatabaseName(database);
+        db.open();
+    }
+    ~AdminConnection()
+    {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    QVariant value(const QString &sql)
+    {
+        QSqlQuery q(QSqlDatabase::database(m_name, false));
+        return q.exec(sql) && q.next() ? q.value(0) : QVariant();
+    }
+    bool exec(const QString &sql, QString *error)
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (!db.isOpen()) {
+            if (error) *error = db.lastError().text();
+            return false;
+        }
+        QSqlQuery q(db);
+        if (q.exec(sql))
+            return true;
+        if (error) *error = q.lastError().text();
+        return false;
+    }
+
+private:
+    QString m_name;
+};
+
+}  // namespace
+
+const ClusterSettings &cluster()
+{
+    static const ClusterSettings settings = readSettings();
+    return settings;
+}
+
+TestDatabase::TestDatabase()
+{
+    if (cluster().host.isEmpty()) {
+        m_error = QStringLiteral("no test cluster: QUORVANE_PGENV is not set or unreadable (run the tests through ctest or scripts/test)");
+        return;
+    }
+    m_name = QStringLiteral("t_%1_%2")
+                 .arg(QFileInfo(QCoreApplication::applicationFilePath()).baseName().toLower())
+                 .arg(QCoreApplication::applicationPid());
+    AdminConnection admin;
+    admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name), nullptr);
+    m_valid = admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_name, cluster().templateDb), &m_error);
+}
+
+TestDatabase::~TestDatabase()
+{
+    if (!m_valid)
+        return;
+    AdminConnection admin;
+    admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name), nullptr);
+}
+
+ConnectionSettings TestDatabase::schemaConnection() const
+{
+    ConnectionSettings c;
+    c.host = cluster().host;
+    c.port = cluster().port;
+    c.database = m_name;
+    c.user = cluster().schemaUser;
+    c.password = cluster().schemaPassword;
+    return c;
+}
+
+ConnectionSettings TestDatabase::loginConnection() const
+{
+    ConnectionSettings c = schemaConnection();
+    c.user = cluster().loginUser;
+    c.password = cluster().loginPassword;
+    return c;
+}
+
+bool TestDatabase::adminExec(const QString &sql, QString *error) const
+{
+    AdminConnection admin(m_name);
+    return admin.exec(sql, error);
+}
+
+}  // namespace qvtest
+
+namespace qvtest {
+QVariant TestDatabase::adminValue(const QString &sql) const
+{
+    AdminConnection admin(m_name);
+    return admin.value(sql);
+}
+}  // namespace qvtest

@@ -1,0 +1,54 @@
+#pragma once
+// Each test executable works on its own database, cloned from the template that
+// `scripts/db test-start` loaded (about 0.1 s), and dropped again when the executable ends.
+#include <QString>
+#include <QVariant>
+
+#include "shell/data_module.h"
+
+namespace qvtest {
+
+struct ClusterSettings {
+    QString host;  // socket folder (or 127.0.0.1)
+    int port = 5432;
+    QString adminUser;
+    QString templateDb;
+    QString schemaUser;
+    QString schemaPassword;
+    QString loginUser;
+    QString loginPassword;
+};
+
+// Reads the settings file named by QUORVANE_PGENV; fails the test (QFAIL-style message)
+// when there is none, since database tests cannot run without the cluster.
+const ClusterSettings &cluster();
+
+class TestDatabase {
+public:
+    // Clones the template into a database named after the executable and the process id.
+    TestDatabase();
+    ~TestDatabase();
+    TestDatabase(const TestDatabase &) = delete;
+    TestDatabase &operator=(const TestDatabase &) = delete;
+
+    bool isValid() const { return m_valid; }
+    QString error() const { return m_error; }
+    QString name() const { return m_name; }
+
+    // Connection settings for the schema owner on this database.
+    ConnectionSettings schemaConnection() const;
+    ConnectionSettings loginConnection() const;
+
+    // Runs statements as the administrator (set-up that the program's roles may not do).
+    bool adminExec(const QString &sql, QString *error = nullptr) const;
+    // The first value of a query run in a separate administrator session: it sees committed
+    // rows only.
+    QVariant adminValue(const QString &sql) const;
+
+private:
+    QString m_name;
+    QString m_error;
+    bool m_valid = false;
+};
+
+}  // namespace qvtest
