@@ -6,6 +6,7 @@ QString SysCode;
 QString TemplateFolder;
 bool LoginAccepted = false;
 QString CurUserId;
+QString CurDeptHospitalId;
 
 void InitSystemGlobals()
 {

@@ -13,3 +13,4 @@ void InitSystemGlobals();
 // --- sign-on -------------------------------------------------------------------------
 extern bool LoginAccepted;  // set by the sign-on dialog when a sign-on is accepted
 extern QString CurUserId;   // employee number of the signed-on user
+extern QString CurDeptHospitalId;  // hospital id of the department signed on to
