@@ -194,27 +194,19 @@ void TfrmDB::plain(const QString &sql)
         throw DbError(errorText(q.lastError()), sql);
 }
 
-QSqlQuery TfrmDB::prepareAndExec(const QString &sql, const SqlParams &params)
+bool TfrmDB::execQuery(QSqlQuery &q, const QString &sql, const SqlParams &params)
 {
-    QSqlQuery q(hisDb());
     qCDebug(lcSql).noquote() << sql;
-    bool ok;
-    if (params.isEmpty()) {
-        ok = q.exec(sql);
-    } else {
-        ok = q.prepare(sql);
-        if (ok) {
-            for (auto it = params.cbegin(); it != params.cend(); ++it) {
-                const QVariant &v = it.value();
-                const bool emptyText = v.typeId() == QMetaType::QString && v.toString().isEmpty();
-                q.bindValue(u':' + it.key(), emptyText ? QVariant(QMetaType::fromType<QString>()) : v);
-            }
-            ok = q.exec();
-        }
+    if (params.isEmpty())
+        return q.exec(sql);
+    if (!q.prepare(sql))
+        return false;
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+        const QVariant &v = it.value();
+        const bool emptyText = v.typeId() == QMetaType::QString && v.toString().isEmpty();
+        q.bindValue(u':' + it.key(), emptyText ? QVariant(QMetaType::fromType<QString>()) : v);
     }
-    if (!ok)
-        throw DbError(errorText(q.lastError()), sql);
-    return q;
+    return q.exec();
 }
 
 QSqlQuery TfrmDB::run(const QString &sql, const SqlParams &params, bool writing)
@@ -223,19 +215,23 @@ QSqlQuery TfrmDB::run(const QString &sql, const SqlParams &params, bool writing)
         throw DbError(QStringLiteral("数据库未连接"), sql);
     if (writing)
         ensureTransaction();
-    if (!m_inTransaction)
-        return prepareAndExec(sql, params);
-    // Inside the transaction a failed statement must undo only itself.
-    plain(kSavepoint);
-    try {
-        QSqlQuery q = prepareAndExec(sql, params);
-        plain(kReleaseSavepoint);
+    QSqlQuery q(hisDb());
+    if (!m_inTransaction) {
+        if (!execQuery(q, sql, params))
+            throw DbError(errorText(q.lastError()), sql);
         return q;
-    } catch (const DbError &) {
+    }
+    // Inside the transaction a failed statement must undo only itself. The savepoint is rolled
+    // back before the query is released, so its prepared statement can still be freed.
+    plain(kSavepoint);
+    if (!execQuery(q, sql, params)) {
+        const DbError error(errorText(q.lastError()), sql);
         plain(kRollbackToSavepoint);
         plain(kReleaseSavepoint);
-        throw;
+        throw error;
     }
+    plain(kReleaseSavepoint);
+    return q;
 }
 
 qint64 TfrmDB::GetSequenceNextVal(const QString &sequenceName)

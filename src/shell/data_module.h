@@ -105,7 +105,7 @@ private:
     QSqlQuery run(const QString &sql, const SqlParams &params, bool writing);
     void ensureTransaction();
     void endTransaction(bool commit);
-    QSqlQuery prepareAndExec(const QString &sql, const SqlParams &params);
+    static bool execQuery(QSqlQuery &q, const QString &sql, const SqlParams &params);
     void plain(const QString &sql);
 
     bool m_inTransaction = false;

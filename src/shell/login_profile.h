@@ -76,7 +76,8 @@ struct LoginProfile {
     QString fpPrint;
     QString qtPrint;
 
-    // Settings on which a start-up step must warn (a bad integer fell back to its default).
+    // Texts that start-up shows as warnings: a value that is not an integer fell back to its
+    // default, or AUTOPASS was ignored because the file is readable by other users.
     QStringList warnings;
 };
 

@@ -9,6 +9,7 @@
 #include <exception>
 #include <memory>
 
+#include "codec_settings_file.h"
 #include "data_module.h"
 #include "login_profile.h"
 #include "message_service.h"
@@ -106,6 +107,9 @@ int RunApplication(const StartupSteps &steps)
     SingleInstanceGuard guard(AppTitle, steps.lockFolder);  // released on every way out
     try {
         SetDateTimeFormats();
+        QString codecError;
+        if (!loadCodecSettingsFile(programFile(QStringLiteral("Credentials.INI")), &codecError))
+            ShowMsgBox(codecError, AppTitle, QMessageBox::Warning);
         ReadLoginIni();
         for (const QString &warning : Profile().warnings)
             ShowMsgBox(warning, AppTitle, QMessageBox::Warning);
