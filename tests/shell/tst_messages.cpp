@@ -437,10 +437,8 @@ class TestErrorDialog : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        m_db = std::make_unique<qvtest::TestDatabase>();
-        QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
-        m_dm = std::make_unique<TfrmDB>();
-        m_dm->openHisDb(m_db->schemaConnection());
+        const QString error = qvtest::cloneAndConnect(m_db, m_dm);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
     void init()

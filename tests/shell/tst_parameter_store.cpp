@@ -23,10 +23,8 @@ class TestParameterStore : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        m_db = std::make_unique<qvtest::TestDatabase>();
-        QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
-        m_dm = std::make_unique<TfrmDB>();
-        m_dm->openHisDb(m_db->schemaConnection());
+        const QString error = qvtest::cloneAndConnect(m_db, m_dm);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         m_dm->ExecSQLText(QStringLiteral("delete from XT_XTCS00 where NAME00 like 'T_%'"));
         addRow(QStringLiteral("T_EMPTY"), QStringLiteral(""), QStringLiteral("999"), QVariant());
         addRow(QStringLiteral("T_BLANK"), QStringLiteral("   "), QStringLiteral("999"), QVariant());

@@ -140,3 +140,19 @@ QVariant TestDatabase::adminValue(const QString &sql) const
     return admin.value(sql);
 }
 }  // namespace qvtest
+
+namespace qvtest {
+QString cloneAndConnect(std::unique_ptr<TestDatabase> &db, std::unique_ptr<TfrmDB> &dataModule)
+{
+    db = std::make_unique<TestDatabase>();
+    if (!db->isValid())
+        return db->error();
+    dataModule = std::make_unique<TfrmDB>();
+    try {
+        dataModule->openHisDb(db->schemaConnection());
+    } catch (const DbError &e) {
+        return e.message();
+    }
+    return {};
+}
+}  // namespace qvtest

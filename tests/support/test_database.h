@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
 #include "shell/data_module.h"
 
 namespace qvtest {
@@ -50,5 +52,9 @@ private:
     QString m_error;
     bool m_valid = false;
 };
+
+// Clones the template and connects a new data module to the clone as the schema owner.
+// Returns an empty text, or what went wrong.
+QString cloneAndConnect(std::unique_ptr<TestDatabase> &db, std::unique_ptr<TfrmDB> &dataModule);
 
 }  // namespace qvtest
