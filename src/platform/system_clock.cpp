@@ -2,9 +2,15 @@
 
 #include <ctime>
 
+namespace {
+bool g_enabled = true;
+}
+
+void setSystemClockEnabled(bool enabled) { g_enabled = enabled; }
+
 bool setSystemClock(const QDateTime &localTime)
 {
-    if (!localTime.isValid())
+    if (!g_enabled || !localTime.isValid())
         return false;
     const qint64 ms = localTime.toMSecsSinceEpoch();
     timespec ts{};

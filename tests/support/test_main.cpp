@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/fonts.h"
+#include "platform/system_clock.h"
 
 namespace qvtest {
 namespace {
@@ -33,6 +34,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     useChineseApplicationFont();
+    setSystemClockEnabled(false);
     const QByteArray only = qgetenv("QV_TEST_CLASS");
     int failed = 0;
     for (const auto &entry : qvtest::registry()) {
