@@ -1,12 +1,47 @@
 #include "sign_on_state.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 QString SysCode;
 QString TemplateFolder;
+
 bool LoginAccepted = false;
+QString LoginMode = QStringLiteral("0");
+QString LoginName;
+QString CurPassword;
 QString CurUserId;
+QString CurUserName;
+QString CurLoginNo;
+QString CurDeptNo;
+QString CurDeptName;
 QString CurDeptHospitalId;
+QString HospitalFilterA;
+QString HospitalId;
+QString HospitalName;
+QString HospitalShortName;
+
+QString DbServerName;
+QString DbUserName;
+QString DbInstanceName;
+QString DbHostName;
+QString OraSessionId;
+QString SessionTag;
+QString LocalHostName;
+QString LocalIP;
+QString MachineNo;
+QString LoginLogNo;
+
+QString SystemVersion;
+QString TestBuildFlag = QStringLiteral("N");
+
+QString CardNumber;
+QString CardInnerNumber;
+bool CardViaInterface = false;
+
+namespace {
+bool g_terminated = false;
+}
 
 void InitSystemGlobals()
 {
@@ -14,3 +49,13 @@ void InitSystemGlobals()
     // The Windows program used "C:\Templet\"; here a folder of the user's own.
     TemplateFolder = QDir::homePath() + QStringLiteral("/Templet/");
 }
+
+void TerminateApplication()
+{
+    g_terminated = true;
+    QCoreApplication::exit(0);
+}
+
+bool ApplicationTerminated() { return g_terminated; }
+
+void ResetTermination() { g_terminated = false; }
