@@ -4,17 +4,10 @@
 #include <QDateTime>
 #include <QString>
 
-#include <stdexcept>
+#include "controls/conversion_error.h"
 
 class QDateTimeEdit;
 class QLabel;
-
-// A text that is not a date (or date and time) in the expected form.
-class ConversionError : public std::runtime_error {
-public:
-    explicit ConversionError(const QString &message);
-    QString message() const { return QString::fromUtf8(what()); }
-};
 
 extern QString ReportDate;         // "YYYYMMDD", moved by StepReportDate
 extern QString MaxReportDate;      // today "YYYYMMDD", kept current by the main window's clock
