@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QThread>
 
 QString SysCode;
 QString TemplateFolder;
@@ -53,7 +54,10 @@ void InitSystemGlobals()
 void TerminateApplication()
 {
     g_terminated = true;
-    QCoreApplication::exit(0);
+    // Only a running event loop is told to end: with none running, Qt would keep the request
+    // and end every event loop started later at once. Start-up checks the flag instead.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
 
 bool ApplicationTerminated() { return g_terminated; }

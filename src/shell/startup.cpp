@@ -11,8 +11,10 @@
 
 #include "codec_settings_file.h"
 #include "data_module.h"
+#include "login_dialog.h"
 #include "login_profile.h"
 #include "message_service.h"
+#include "password_dialogs.h"
 #include "platform/outside_library.h"
 #include "platform/program_folder.h"
 #include "platform/single_instance.h"
@@ -80,10 +82,12 @@ StartupSteps defaultStartupSteps()
 {
     StartupSteps s;
     s.checkForUpdate = [] { return false; };
-    // No sign-on can be accepted until the sign-on dialog is part of the program.
-    s.signOn = [] { LoginAccepted = false; };
+    s.signOn = [] {
+        TfrmLogin dialog;
+        dialog.exec();
+    };
     s.loadUserSkin = [] { LoadUserSkin(); };
-    s.checkPasswordExpiry = [] { return true; };
+    s.checkPasswordExpiry = [] { return CheckPasswordExpiry() != 0; };
     s.checkSystemNotices = [] {};
     s.startNoticeTimer = [] {};
     s.fillSignOnRecord = [] {};
@@ -125,7 +129,7 @@ int RunApplication(const StartupSteps &steps)
         LoginAccepted = false;
         if (steps.signOn)
             steps.signOn();
-        if (!LoginAccepted)
+        if (!LoginAccepted || ApplicationTerminated())
             return 0;
 
         if (steps.loadUserSkin)
