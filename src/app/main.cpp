@@ -1,4 +1,5 @@
 // Quorvane: the hospital's management query client.
+#include "app/screen_registrations.h"
 #include "platform/fonts.h"
 #include "shell/application.h"
 #include "shell/sign_on_state.h"
@@ -10,5 +11,6 @@ int main(int argc, char **argv)
     useChineseApplicationFont();
     installChineseTranslations();
     InitSystemGlobals();
+    InstallApplicationScreens();
     return RunApplication(defaultStartupSteps());
 }

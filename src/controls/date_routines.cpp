@@ -8,7 +8,6 @@
 #include "shell/data_module.h"
 
 QString ReportDate;
-QString MaxReportDate;
 QString ReportDateText;
 QString ReportWeekdayText;
 

@@ -5,12 +5,12 @@
 #include <QString>
 
 #include "controls/conversion_error.h"
+#include "shell/shared_settings.h"  // MaxReportDate, kept current by the main window's clock
 
 class QDateTimeEdit;
 class QLabel;
 
 extern QString ReportDate;         // "YYYYMMDD", moved by StepReportDate
-extern QString MaxReportDate;      // today "YYYYMMDD", kept current by the main window's clock
 extern QString ReportDateText;     // Chinese reading of the last date given to MakeChineseDateText
 extern QString ReportWeekdayText;  // "星期一" … "星期日" of that date
 

@@ -14,77 +14,31 @@
 #include <QScreen>
 #include <QSqlQuery>
 #include <QTimer>
-#include <QValidator>
 #include <QVBoxLayout>
 
 #include <cmath>
 #include <exception>
 
 #include "card_reader.h"
+#include "voice_display.h"
 #include "data_module.h"
 #include "login_log.h"
 #include "login_profile.h"
 #include "message_service.h"
 #include "parameter_store.h"
 #include "password_check.h"
-#include "password_dialogs.h"
 #include "platform/ini_file.h"
 #include "platform/program_folder.h"
+#include "sign_on_checks.h"
 #include "sign_on_state.h"
-#include "text_helpers.h"
 #include "version_check.h"
 
 namespace {
 
-// --- statements --------------------------------------------------------------------------
-// The signed-on user is the active employee whose upper-cased login number is :login.
-const QString kActiveEmployee =
-    QStringLiteral("SELECT e.YGBH00 FROM BM_YGBM00 e WHERE e.CZBZ00 = '1' AND upper(e.XKH000) = :login");
-
-// Departments of the system's kinds that the user holds a right for, in the right's order.
-const QString kDeptsOfKinds = QStringLiteral(
-    "SELECT a.BMMC00, a.BMBH00 FROM BM_BMBM00 a"
-    " JOIN VW_XT_YHBMQX r ON r.BMBH00 = a.BMBH00"
-    " WHERE a.FLAG00 = '1'"
-    " AND a.BMXZ00 = ANY (regexp_split_to_array(CAST(:kinds AS text), ''))"
-    " AND r.XTDM00 = :system AND r.YGBH00 IN (%1)");
-const QString kDeptsOfKindsOrder = QStringLiteral(" ORDER BY r.PLXH00, a.BH0000");
-const QString kDeptLimit = QStringLiteral(" AND a.BMBH00 = ANY (CAST(string_to_array(CAST(:deptLimit AS text), ',') AS integer[]))");
-const QString kDeptOnly = QStringLiteral(" AND a.BMBH00 = ANY (CAST(string_to_array(CAST(:deptOnly AS text), ',') AS integer[]))");
-// Without kinds only the user's own department.
-const QString kOwnDept = QStringLiteral(
-    "SELECT a.BMMC00, a.BMBH00 FROM BM_BMBM00 a"
-    " WHERE a.FLAG00 = '1'"
-    " AND a.BMBH00 IN (SELECT e.BMBH00 FROM BM_YGBM00 e WHERE e.CZBZ00 = '1' AND upper(e.XKH000) = :login)");
-const QString kOwnDeptOrder = QStringLiteral(" ORDER BY a.BH0000");
-const QString kDeptHospital = QStringLiteral(" AND a.YYID00 = :hospital");
-
-// A group right of the system for one of the user's groups, or a module of the system.
-const QString kSystemRights = QStringLiteral(
-    "SELECT CASE WHEN EXISTS (SELECT 1 FROM XT_ZBQX00 q JOIN VW_XT_YHZB00 g ON g.ZBDM00 = q.ZBDM00"
-    "                         WHERE q.XTDM00 = :system AND g.YGBH00 IN (%1))"
-    " OR EXISTS (SELECT 1 FROM VW_XT_YHMKQX m WHERE m.XTDM00 = :system AND m.YGBH00 IN (%1))"
-    " THEN 1 ELSE 0 END");
-
-const QString kEmployeeNames = QStringLiteral("SELECT ZWXM00, XKH000 FROM BM_YGBM00 WHERE YGBH00 = :user");
-const QString kCardHolderLogin = QStringLiteral("SELECT XKH000 FROM BM_YGBM00 WHERE YGBH00 = :user");
+// --- statements (the ones shared with the lock dialog are in sign_on_checks.cpp) -------------
 const QString kHospital = QStringLiteral(
     "SELECT YYQC00, YYID00, YYJC00 FROM XT_YYXX00 WHERE FLAG00 IN ('0', '1') ORDER BY FLAG00 DESC LIMIT 1");
 const QString kHospitalKnown = QStringLiteral("SELECT COUNT(1) FROM XT_YYXX00 WHERE YYID00 IN (:hospital)");
-// The server has no host-name function; its address stands for it (none over a local socket).
-const QString kInstance = QStringLiteral("SELECT current_database() AS INSTANCE_NAME, host(inet_server_addr()) AS HOST_NAME");
-
-// Sessions of the user still alive that signed on to this system in the last seven days. A
-// session counts once: a sign-on retried after a refused workstation check is no second one.
-const QString kLiveSignOns = QStringLiteral(
-    "SELECT count(DISTINCT trim(x.JCID00)) FROM XT_XTRZ00 x"
-    " WHERE x.YGBH00 = :user"
-    " AND x.DLRQ00 >= to_char(clock_timestamp()::timestamp(0) - interval '7 days', 'YYYYMMDD')"
-    " AND x.XTDM00 = :system"
-    " AND EXISTS (SELECT 1 FROM pg_stat_activity s WHERE s.pid::text = trim(x.JCID00))");
-const QString kCreationDate = QStringLiteral(
-    "SELECT (SELECT b.CZRQ00 FROM BM_BRXXB0 b WHERE b.BRID00 = a.BRID00 LIMIT 1) AS YHCJRQ"
-    " FROM BM_YGBM00 a WHERE a.YGBH00 = :user");
 
 // --- texts and parameters ----------------------------------------------------------------
 const QString kCaption = QStringLiteral("系统友好登陆");
@@ -92,46 +46,8 @@ const QString kQueryDatabaseNotice = QStringLiteral("请注意：您当前登录
 const QString kWarningCaption = QStringLiteral("警告");
 const QString kLeaveQuestion = QStringLiteral("真得要退出该系统吗?");
 const QString kLeaveCaption = QStringLiteral("退出系统");
-const QString kSimultaneousLimit = QStringLiteral("XT_SFKQXZDLCS");
-const QString kPasswordPolicy = QStringLiteral("XT_SFKQMMQDYZ");
-constexpr int kMaxAttempts = 5;
-// An employee number that never signs on.
-constexpr int kNoEmployee = 99999999;
 
 const QColor kTitleColours[] = {QColor(0, 0, 255), QColor(0, 128, 128), QColor(255, 0, 0)};
-
-// Admits a text only when every character passes the field's key filter, so pasted text obeys
-// the same rule as typed text.
-class CharFilter : public QValidator {
-public:
-    CharFilter(bool (*admits)(QChar), QObject *parent) : QValidator(parent), m_admits(admits) {}
-    State validate(QString &input, int &) const override
-    {
-        for (const QChar c : input)
-            if (!m_admits(c))
-                return Invalid;
-        return Acceptable;
-    }
-
-private:
-    bool (*m_admits)(QChar);
-};
-
-// A comma list of department numbers as bound text: only whole numbers are kept, so a list
-// that names none admits no department rather than all.
-QString numberList(const QString &list)
-{
-    QStringList numbers;
-    for (const QString &entry : list.split(u',')) {
-        bool ok = false;
-        const int n = entry.trimmed().toInt(&ok);
-        if (ok)
-            numbers << QString::number(n);
-    }
-    return numbers.join(u',');
-}
-
-bool isStrongPassword(const QString &password) { return password.size() > 7 || CountCharClasses(password) > 2; }
 
 bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
@@ -193,12 +109,12 @@ void TfrmLogin::buildWidgets()
 
     edtUser = new QLineEdit(this);
     edtUser->setObjectName(QStringLiteral("edtUser"));
-    edtUser->setValidator(new CharFilter(&TfrmLogin::edtUserKeyPress, edtUser));
+    edtUser->setValidator(new KeyFilterValidator(&TfrmLogin::edtUserKeyPress, edtUser));
     edtPasswd = new QLineEdit(this);
     edtPasswd->setObjectName(QStringLiteral("edtPasswd"));
     edtPasswd->setEchoMode(QLineEdit::Password);
     edtPasswd->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
-    edtPasswd->setValidator(new CharFilter(&TfrmLogin::edtPasswdKeyPress, edtPasswd));
+    edtPasswd->setValidator(new KeyFilterValidator(&TfrmLogin::edtPasswdKeyPress, edtPasswd));
     cmbDept = new QComboBox(this);
     cmbDept->setObjectName(QStringLiteral("cmbDept"));
     cmbDept->setEditable(false);
@@ -509,7 +425,7 @@ void TfrmLogin::edtPasswdExit()
             return;
         }
         const QString password = edtPasswd->text().trimmed();
-        if (!password.isEmpty() && ++m_attempts > kMaxAttempts) {
+        if (!password.isEmpty() && ++m_attempts > MaxSignOnAttempts) {
             ShowError(QStringLiteral("五次登录不成功,退出系统!"));
             endProgram(false);
             return;
@@ -539,7 +455,7 @@ void TfrmLogin::edtPasswdExit()
                 return;
         }
         showStatus(result);
-        if (result < 0 || result == kNoEmployee) {
+        if (result < 0 || result == NoEmployee) {
             if (Label8->text().isEmpty())
                 Label8->setText(QStringLiteral("用户名或密码错误！"));
             return;
@@ -556,36 +472,20 @@ void TfrmLogin::edtPasswdExit()
 
 void TfrmLogin::showStatus(int result)
 {
-    struct Outcome {
-        int result;
-        const char *mode;  // nullptr: unchanged
-        const char *text;
-        bool userEditable;
-        int cardPollMs;    // 0: stopped
-    };
-    static const Outcome outcomes[] = {
-        {check_result::UnknownLogin, "0", "用户名错误！", true, 0},
-        {check_result::NoSystemOrConnection, nullptr, "用户名或密码错误！", true, 0},
-        {check_result::NoCardHolder, "1", "不是合法的员工卡！", false, CardPollFirstMs},
-        {check_result::WrongPassword, "0", "密码错误！", true, 0},
-        {check_result::WrongPin, "1", "密码错误！", false, CardPollAgainMs},
-        {check_result::NoCardHolderCardOnly, "2", "不是合法的员工卡！", false, CardPollFirstMs},
-    };
-    for (const Outcome &o : outcomes) {
-        if (o.result != result)
-            continue;
-        if (o.mode)
-            LoginMode = QString::fromLatin1(o.mode);
-        Label8->setText(QString::fromUtf8(o.text));
-        setUserEditable(o.userEditable);
-        focusAndSelect(o.userEditable ? edtUser : edtPasswd);
-        if (o.cardPollMs > 0)
-            startCardTimer(o.cardPollMs);
-        else
-            TimerCheckIC->stop();
+    const CheckOutcome *o = checkOutcome(result);
+    if (!o) {
+        TimerCheckIC->stop();
         return;
     }
-    TimerCheckIC->stop();
+    if (o->loginMode)
+        LoginMode = QString::fromLatin1(o->loginMode);
+    Label8->setText(QString::fromUtf8(o->text));
+    setUserEditable(o->userEditable);
+    focusAndSelect(o->userEditable ? edtUser : edtPasswd);
+    if (o->cardPollMs > 0)
+        startCardTimer(o->cardPollMs);
+    else
+        TimerCheckIC->stop();
 }
 
 void TfrmLogin::postAutomaticConfirmation()
@@ -600,36 +500,12 @@ void TfrmLogin::postAutomaticConfirmation()
 
 void TfrmLogin::FillDeptList()
 {
-    SqlParams params{{QStringLiteral("login"), LoginName}};
-    QString sql;
-    if (!m_allowedDeptKinds.isEmpty()) {
-        sql = kDeptsOfKinds.arg(kActiveEmployee);
-        params.insert(QStringLiteral("kinds"), m_allowedDeptKinds);
-        params.insert(QStringLiteral("system"), SysCode);
-        const LoginProfile &p = Profile();
-        if (!p.loginDeptLimit.trimmed().isEmpty()) {
-            sql += kDeptLimit;
-            params.insert(QStringLiteral("deptLimit"), numberList(p.loginDeptLimit));
-        }
-        if (p.deptOnly != u"0") {
-            sql += kDeptOnly;
-            params.insert(QStringLiteral("deptOnly"), numberList(p.deptOnly));
-        }
-    } else {
-        sql = kOwnDept;
-    }
-    if (!Profile().loginHospitalId.isEmpty()) {
-        sql += kDeptHospital;
-        params.insert(QStringLiteral("hospital"), Profile().loginHospitalId);
-    }
-    sql += m_allowedDeptKinds.isEmpty() ? kOwnDeptOrder : kDeptsOfKindsOrder;
-
-    QSqlQuery q = frmDB()->open(sql, params);
+    const QList<SignOnDept> depts = QuerySignOnDepts(LoginName, m_allowedDeptKinds);
     cmbDept->clear();
     m_deptCodes.clear();
-    while (q.next()) {
-        cmbDept->addItem(q.value(0).toString());
-        m_deptCodes << q.value(1).toString();
+    for (const SignOnDept &d : depts) {
+        cmbDept->addItem(d.name);
+        m_deptCodes << d.code;
     }
 }
 
@@ -641,20 +517,13 @@ bool TfrmLogin::LoadSignOnSettings()
         endProgram(false);
         return false;
     }
+    // Once per run: the card poll calls this every two seconds.
+    if (!CardReaders().loaded)
+        LoadCardReaderSettings();
     return true;
 }
 
-void TfrmLogin::ReadInstanceInfo()
-{
-    QSqlQuery q = frmDB()->open(kInstance);
-    DbHostName.clear();
-    if (q.next()) {
-        DbInstanceName = q.value(0).toString();
-        DbHostName = q.value(1).toString();
-    }
-    if (DbHostName.isEmpty())
-        DbHostName = QStringLiteral("HIS");
-}
+void TfrmLogin::ReadInstanceInfo() { ReadServerInstance(); }
 
 // --- card polling ---------------------------------------------------------------------------
 
@@ -710,8 +579,7 @@ void TfrmLogin::ProbeLoginMode()
         }
         m_cardHolder = holder;
         CurUserId = QString::number(holder);
-        const QString loginNumber =
-            frmDB()->queryValue(kCardHolderLogin, {{QStringLiteral("user"), holder}}).toString().trimmed();
+        const QString loginNumber = EmployeeLoginNumber(holder);
         edtUser->setText(loginNumber);
         setUserEditable(loginNumber.isEmpty());
         btnOK->setEnabled(true);
@@ -722,21 +590,11 @@ void TfrmLogin::ProbeLoginMode()
 
 bool TfrmLogin::CheckDeptChoice() const { return cmbDept->findText(cmbDept->currentText(), Qt::MatchExactly) >= 0; }
 
-bool TfrmLogin::CheckSystemRights()
-{
-    const QVariant held = frmDB()->queryValue(kSystemRights.arg(kActiveEmployee),
-                                              {{QStringLiteral("system"), SysCode},
-                                               {QStringLiteral("login"), edtUser->text().trimmed().toUpper()}});
-    return held.toInt() == 1;
-}
+bool TfrmLogin::CheckSystemRights() { return HoldsSystemRights(edtUser->text()); }
 
 void TfrmLogin::FillSessionGlobals()
 {
-    QSqlQuery names = frmDB()->open(kEmployeeNames, {{QStringLiteral("user"), CurUserId.toLongLong()}});
-    const bool found = names.next();
-    CurUserName = found ? names.value(0).toString().trimmed() : QString();
-    CurLoginNo = found ? names.value(1).toString().trimmed() : QString();
-
+    ReadUserNames(CurUserId);
     CurDeptName = cmbDept->currentText().trimmed();
     const int index = cmbDept->findText(cmbDept->currentText(), Qt::MatchExactly);
     CurDeptNo = m_deptCodes.value(index < 0 ? 0 : index);
@@ -751,39 +609,21 @@ void TfrmLogin::FillSessionGlobals()
         HospitalShortName = sign_on_defaults::HospitalTitle;
         HospitalId = sign_on_defaults::HospitalId;
     }
+    VoiceShowNotify(QStringLiteral("0"), QString());
 }
 
 bool TfrmLogin::checkSimultaneousSignOns()
 {
-    const double limit = TextToNumber(SysParameter()->GetCS(kSimultaneousLimit, QStringLiteral("0")));
-    if (limit <= 0)
+    if (WithinSignOnLimit())
         return true;
-    const double count = TextToNumber(
-        QueryFirstValue(kLiveSignOns, {{QStringLiteral("user"), CurUserId.toLongLong()}, {QStringLiteral("system"), SysCode}}));
-    if (limit >= count)
-        return true;
-    ShowMsgBox(QStringLiteral("超过系统允许同时登录单个子系统的最大次数！"), kWarningCaption, QMessageBox::Critical);
     endProgram(true);
     return false;
 }
 
 bool TfrmLogin::checkPasswordPolicy(const QString &password)
 {
-    const QString policy = SysParameter()->GetCS(kPasswordPolicy, QStringLiteral("N"));
-    if (GetTokenByDelimiter(policy, QStringLiteral("|"), 1) != u"Y")
+    if (MeetsPasswordPolicy(this, password))
         return true;
-    const QString created = QueryFirstValue(kCreationDate, {{QStringLiteral("user"), CurUserId.toLongLong()}});
-    if (created < GetTokenByDelimiter(policy, QStringLiteral("|"), 2))
-        return true;
-    if (isStrongPassword(password))
-        return true;
-
-    TfrmChangePasswd change(this);
-    change.setOldPassword(password);
-    execPasswordDialog(change);
-    if (isStrongPassword(CurPassword))
-        return true;
-    ShowMsgBox(QStringLiteral("口令修改失败！"), kWarningCaption, QMessageBox::Critical);
     endProgram(true);
     return false;
 }

@@ -11,6 +11,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include "sign_on_checks.h"
+
 class QComboBox;
 class QEvent;
 class QKeyEvent;
@@ -34,8 +36,8 @@ double TextToNumber(const QString &text);
 class TfrmLogin : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int CardPollFirstMs = 300;
-    static constexpr int CardPollAgainMs = 2000;
+    static constexpr int CardPollFirstMs = card_poll::FirstMs;
+    static constexpr int CardPollAgainMs = card_poll::AgainMs;
     static constexpr int TitleColourMs = 500;
 
     explicit TfrmLogin(QWidget *parent = nullptr);

@@ -11,6 +11,7 @@
 #include "login_profile.h"
 #include "message_service.h"
 #include "sign_on_state.h"
+#include "stat_services.h"
 
 namespace {
 
@@ -49,10 +50,6 @@ const QString kTakeWindowSql = QStringLiteral(
     "UPDATE BM_CKBM00 SET ZT0000 = '0', CZY000 = :user WHERE CKBH00 = :window");
 const QString kTakeWindowStateSql = QStringLiteral("UPDATE BM_CKBM00 SET ZT0000 = '0' WHERE CKBH00 = :window");
 const QString kLeaveWindowSql = QStringLiteral("UPDATE BM_CKBM00 SET ZT0000 = '2' WHERE CKBH00 = :window");
-
-const QString kWindowLogSql = QStringLiteral(
-    "INSERT INTO XT_XTCZRZ (CZID00, CZTABLE, CZLX00, CZRYBM, CZNR00, DATAID)"
-    " VALUES (nextval('SQ_XT_XTCZRZ_ID0000'), 'BM_CKBM00', 1, :user, :text, :window)");
 
 ServiceWindow g_currentWindow;
 // YF_CKJRZTXG as read by the last check: how taking over a window changes its state.
@@ -239,17 +236,6 @@ bool CheckMachineAndWindow()
         && runCommitted(kLeaveWindowSql, {{QStringLiteral("window"), previous.number}}))
         LogWindowStatus(previous.number, previous.state, QStringLiteral("2"));
     return true;
-}
-
-void LogWindowStatus(const QString &window, const QString &oldState, const QString &newState)
-{
-    const QString text = QStringLiteral("XTDM:") + SysCode + u' ' + QStringLiteral("操作员:") + CurUserName + u' '
-                         + QStringLiteral("操作员机器ip:") + LocalIP + u' ' + QStringLiteral("操作内容：")
-                         + QStringLiteral("窗口") + window + QStringLiteral("状态") + oldState + QStringLiteral("->")
-                         + newState;
-    runCommitted(kWindowLogSql, {{QStringLiteral("user"), CurUserId.trimmed()},
-                                 {QStringLiteral("text"), text},
-                                 {QStringLiteral("window"), window.trimmed()}});
 }
 
 QString GetLocalIP(const QString &fallback)

@@ -29,7 +29,3 @@ bool CheckMachineAndWindow();
 QString GetLocalIP(const QString &fallback = {});
 // True when a running process has this executable file name (case ignored, folder optional).
 bool IsProcessRunning(const QString &exeName);
-
-// Records a state change of a service window in the operation log (XT_XTCZRZ); failures are
-// ignored.
-void LogWindowStatus(const QString &window, const QString &oldState, const QString &newState);

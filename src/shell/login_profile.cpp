@@ -10,6 +10,7 @@
 #include "platform/ansi_text.h"
 #include "platform/ini_file.h"
 #include "platform/program_folder.h"
+#include "sign_on_state.h"
 
 namespace {
 
@@ -183,4 +184,9 @@ void ReadLoginIni()
     LoginProfile profile = readLoginProfile(programFile(QStringLiteral("Login.INI")));
     runTestBuildStep(profile.testBuildFlag, QDir::currentPath());
     Profile() = std::move(profile);
+    // The sign-on state starts from the profile; the sign-on and the database switch read it.
+    DbServerName = Profile().dbServerName;
+    DbUserName = Profile().dbUserName;
+    LoginMode = Profile().loginMode;
+    TestBuildFlag = Profile().testBuildFlag;
 }

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QAction;
 class QMenu;
 class QMenuBar;
@@ -26,9 +28,46 @@ public:
 void setMenuHost(MenuHost *host);
 MenuHost *menuHost();
 
-// Enables each action by the user's rights and rebuilds the host's run-time menus.
+// Enables each action by the user's rights and rebuilds the host's run-time menus. Without a
+// host only the actions are set. A failing rights query throws DbError.
 void SetModuleRights(const QList<QAction *> &actions);
 // The main window's own call: its action list, then hides menu entries that stay disabled.
 void ApplyMenuVisibility();
 // Copies the signed-on user's values into the record handed to outside libraries.
 void FillSignOnRecord();
+
+// An action that a setting hides for the whole run (the main window's ZH_DXFZWH) carries this
+// property set to true: the visibility rules then keep it hidden, also after a switch of user.
+inline constexpr char kHiddenBySetting[] = "hiddenBySetting";
+// The number behind a run-time menu entry (template number, module number) is its "tag".
+inline constexpr char kMenuTag[] = "tag";
+
+// The sign-on record handed to outside libraries (Tallvar), in its field order.
+struct Tallvar {
+    QString userName;
+    QString loginNo;
+    qint32 userId = 0;
+    QString hospitalName;
+    QString deptName;
+    qint32 deptNo = 0;
+};
+extern Tallvar SignOnRecord;
+
+// --- menu handlers; `entry` is the clicked entry -------------------------------------------
+// Runs the print template of the entry's tag (when above 0).
+void MenuReportClick(QAction *entry);
+// Hides the launch panel and shows the integrated-report window "FrmBB_FORM".
+void MenuIntegratedReportClick();
+// "消息查询": the notice window "FrmXT_Message".
+void MenuSysMessageClick();
+// "系统换肤": the skin dialog.
+void MenuSkinClick();
+// "正式库与查询库相互切换": the production/query database switch.
+void MenuSwitchDbClick();
+// Every other common-menu entry: "Corvan.dll" does its work.
+void MenuCommonEntryClick(QAction *entry);
+
+// The print-template preview lies in an area above the shell, which registers how a template
+// is run (ShowTemplateReport). Until it has, a template entry opens the preview form by name,
+// which tells that the screen is not registered.
+void setTemplateReportOpener(std::function<void(int templateNumber)> opener);

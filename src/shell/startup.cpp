@@ -11,9 +11,13 @@
 
 #include "codec_settings_file.h"
 #include "data_module.h"
+#include "database_switch.h"
+#include "skin_dialog.h"
 #include "login_dialog.h"
 #include "login_profile.h"
+#include "main_window.h"
 #include "message_service.h"
+#include "module_rights.h"
 #include "password_dialogs.h"
 #include "platform/outside_library.h"
 #include "platform/program_folder.h"
@@ -27,6 +31,22 @@ const QString kNoSkin = QStringLiteral("无");
 // Dates and times are shown as "yyyy.MM.dd" and "HH:mm:ss" (formats.h); the locale gives
 // Chinese month and weekday names wherever Qt's own formatting is used.
 void SetDateTimeFormats() { QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China)); }
+
+// The main window, maximised. A refused workstation, or a session the statistics cannot use,
+// has already closed it (signing the session off): the program ends instead.
+QWidget *createMainWindow()
+{
+    auto window = std::make_unique<TfrmMAIN>();
+    if (window->closingFlag() == u"Y")
+        return nullptr;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->showMaximized();
+    if (ApplicationTerminated()) {
+        window->close();
+        return nullptr;
+    }
+    return window.release();
+}
 
 }  // namespace
 
@@ -68,14 +88,7 @@ void LoadUserSkin()
                                 {{QStringLiteral("user"), CurUserId}});
     if (q.next() && !q.value(0).toString().isEmpty())
         choice = q.value(0).toString();
-    const QString file = skinFileForChoice(choice);
-    QString styleSheet;
-    if (!file.isEmpty()) {
-        QFile f(file);
-        if (f.open(QIODevice::ReadOnly))
-            styleSheet = QString::fromUtf8(f.readAll());
-    }
-    qApp->setStyleSheet(styleSheet);
+    ApplySkin(choice);
 }
 
 StartupSteps defaultStartupSteps()
@@ -90,8 +103,8 @@ StartupSteps defaultStartupSteps()
     s.checkPasswordExpiry = [] { return CheckPasswordExpiry() != 0; };
     s.checkSystemNotices = [] {};
     s.startNoticeTimer = [] {};
-    s.fillSignOnRecord = [] {};
-    s.createMainWindow = []() -> QWidget * { return nullptr; };
+    s.fillSignOnRecord = [] { FillSignOnRecord(); };
+    s.createMainWindow = []() -> QWidget * { return createMainWindow(); };
     s.runMessageLoop = [] { return QApplication::exec(); };
     return s;
 }
@@ -119,7 +132,10 @@ int RunApplication(const StartupSteps &steps)
             ShowMsgBox(warning, AppTitle, QMessageBox::Warning);
         dataModule = std::make_unique<TfrmDB>();
 
-        if (!guard.tryAcquire() && Profile().sfdxtyx != u"Y") {
+        const bool firstCopy = guard.tryAcquire();
+        if (firstCopy)
+            setRunningInstanceGuard(&guard);  // the database switch lets go of it before restarting
+        if (!firstCopy && Profile().sfdxtyx != u"Y") {
             ShowMsgBox(QStringLiteral("应用程序正在运行!"), QStringLiteral("注意"), QMessageBox::Information);
             guard.activateRunningCopy();
             return 0;

@@ -1,0 +1,31 @@
+// The screen classes that the main window opens by name, and the input-edit hooks of the base
+// forms. Each screen is registered here as its area provides it; a name without a class tells
+// the user so when it is opened.
+#include "app/screen_registrations.h"
+
+#include "controls/input_edit.h"
+#include "controls/input_settings.h"
+#include "shell/about_box.h"
+#include "shell/base_forms.h"
+#include "shell/main_window.h"
+#include "shell/screen_registry.h"
+
+namespace {
+
+void RegisterApplicationScreens()
+{
+    RegisterScreenClass<TfrmAbout>(QStringLiteral("TfrmAbout"));
+    RegisterScreenClass<TfrmZH_SysParams>(QStringLiteral("TfrmZH_SysParams"));
+}
+
+}  // namespace
+
+void InstallApplicationScreens()
+{
+    setScreenRegistration(&RegisterApplicationScreens);
+    setInputEditPrefsHook([](QWidget *edit) {
+        if (auto *input = qobject_cast<TInputEditBDE *>(edit))
+            ApplyInputEditPrefs(input);
+    });
+    setInputPrefsLoader(&LoadInputPrefs);
+}

@@ -1,0 +1,30 @@
+#include "shell_dialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+
+namespace {
+ReSignOnRoutines g_routines;
+ShellDialogDriver g_driver;
+}  // namespace
+
+ReSignOnRoutines &reSignOnRoutines() { return g_routines; }
+
+ShellDialogDriver setShellDialogDriver(ShellDialogDriver driver)
+{
+    ShellDialogDriver previous = std::move(g_driver);
+    g_driver = std::move(driver);
+    return previous;
+}
+
+int execShellDialog(QDialog &dialog)
+{
+    if (!g_driver)
+        return dialog.exec();
+    g_driver(dialog);
+    return dialog.result();
+}
+
+WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+
+WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
