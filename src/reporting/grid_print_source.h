@@ -1,0 +1,33 @@
+#pragma once
+// What the grid printer, the spreadsheet export and the grid's own print need of a grid: its
+// rows (a model), its columns in display order with their titles, widths and footers. The data
+// grid hands this out; printing never reaches into the grid's widgets.
+#include <QFont>
+#include <QList>
+#include <QString>
+
+class QAbstractItemModel;
+
+struct GridPrintColumn {
+    int modelColumn = 0;          // column of the model holding the values
+    QString fieldName;            // the query's field name
+    QString title;                // levels separated by "|": "收入|药品"
+    int width = 80;               // on screen, in pixels
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    QString displayFormat;        // number format, e.g. "0.00" or "#,##0.00"; empty: as the model shows it
+    QString footerText;           // the footer (sum list) cell as shown; empty: none
+};
+
+struct GridPrintSource {
+    const QAbstractItemModel *model = nullptr;
+    QList<GridPrintColumn> columns;  // visible columns in display order
+    int frozenColumns = 0;
+    QFont titleFont;
+    QFont font;
+    QString objectName;              // the grid's component name
+
+    // The title levels of a column ("a|b" gives {"a","b"}).
+    static QStringList titleLevels(const QString &title);
+    int titleDepth() const;          // the most levels of any column
+    bool hasFooter() const;
+};
