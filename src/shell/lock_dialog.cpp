@@ -120,19 +120,7 @@ void TfrmLogout::connectSignals()
         w->installEventFilter(this);
 }
 
-template <typename F>
-void TfrmLogout::guarded(F &&body)
-{
-    try {
-        body();
-    } catch (const std::exception &e) {
-        ShowMsgBox(QString::fromUtf8(e.what()), AppTitle, QMessageBox::Critical);
-    }
-}
-
 bool TfrmLogout::finished() const { return m_done || ApplicationTerminated(); }
-
-bool TfrmLogout::cardMode() const { return LoginMode == u"1" || LoginMode == u"2"; }
 
 void TfrmLogout::setFieldLook(QLineEdit *edit, bool editable, int readOnlyRole)
 {
@@ -141,18 +129,6 @@ void TfrmLogout::setFieldLook(QLineEdit *edit, bool editable, int readOnlyRole)
     const auto role = editable ? QPalette::Base : QPalette::ColorRole(readOnlyRole);
     p.setColor(QPalette::Base, QApplication::palette().color(role));
     edit->setPalette(p);
-}
-
-void TfrmLogout::focusAndSelect(QLineEdit *edit)
-{
-    edit->setFocus();
-    edit->selectAll();
-}
-
-void TfrmLogout::startCardTimer(int intervalMs)
-{
-    TimerCheckIC->setInterval(intervalMs);
-    TimerCheckIC->start();
 }
 
 void TfrmLogout::endProgram()
@@ -195,7 +171,7 @@ void TfrmLogout::FormShow()
     m_deptCodes.clear();
     edtUser->setText(CurLoginNo);
     applyMode();
-    if (cardMode()) {
+    if (IsCardLoginMode()) {
         if (m_mode == 1)
             edtUser->clear();
         setFieldLook(edtUser, false, QPalette::Window);
@@ -312,11 +288,11 @@ void TfrmLogout::edtPasswdExit()
     if (m_checking || finished())
         return;
     const QScopedValueRollback<bool> checking(m_checking, true);
-    guarded([this] {
+    RunGuarded([this] {
         m_passwordChecked = false;
         const QString user = edtUser->text().trimmed();
         if (user.isEmpty()) {
-            focusAndSelect(edtUser);
+            FocusAndSelect(edtUser);
             return;
         }
         const QString password = edtPasswd->text().trimmed();
@@ -333,12 +309,12 @@ void TfrmLogout::edtPasswdExit()
         const int cardRefusal = LoginMode == u"1" ? check_result::NoCardHolder : check_result::NoCardHolderCardOnly;
         // Locked, the login field holds the locked user, so the card is read here: without the
         // locked user's own card in the reader nothing unlocks.
-        int result = cardMode() && m_mode == 0 && !readCardOfLockedUser() ? cardRefusal : runCheck(user, password);
+        int result = IsCardLoginMode() && m_mode == 0 && !readCardOfLockedUser() ? cardRefusal : runCheck(user, password);
         if (ApplicationTerminated()) {  // the connection failed for good; its message is shown
             endProgram();
             return;
         }
-        if (result >= 0 && cardMode() && result != m_cardHolder)
+        if (result >= 0 && IsCardLoginMode() && result != m_cardHolder)
             result = cardRefusal;
         m_connected = result != check_result::NoSystemOrConnection;
         if (result > 0)
@@ -369,9 +345,9 @@ void TfrmLogout::showResult(int result)
     // "注销(&X)", so the caller knows to rebuild what belongs to the user.
     const bool editable = o->userEditable && m_mode == 1;
     setFieldLook(edtUser, editable, m_mode == 1 ? QPalette::Window : QPalette::Button);
-    focusAndSelect(editable ? edtUser : edtPasswd);
+    FocusAndSelect(editable ? edtUser : edtPasswd);
     if (o->cardPollMs > 0)
-        startCardTimer(o->cardPollMs);
+        RestartTimer(TimerCheckIC, o->cardPollMs);
     else
         TimerCheckIC->stop();
     if (result != check_result::NoSystemOrConnection)
@@ -417,7 +393,7 @@ void TfrmLogout::ProbeLoginMode()
 {
     if (finished())
         return;
-    guarded([this] {
+    RunGuarded([this] {
         if (!m_connected) {
             const int mode = runCheck(QStringLiteral("0"), QStringLiteral("0"));
             if (ApplicationTerminated()) {
@@ -428,7 +404,7 @@ void TfrmLogout::ProbeLoginMode()
             if (mode == check_result::UnknownLogin) {
                 LoginMode = QStringLiteral("0");
                 setFieldLook(edtUser, true, QPalette::Base);
-                focusAndSelect(edtUser);
+                FocusAndSelect(edtUser);
                 return;
             }
             if (mode == check_result::NoSystemOrConnection) {
@@ -438,11 +414,11 @@ void TfrmLogout::ProbeLoginMode()
             if (mode == check_result::NoCardHolder || mode == check_result::NoCardHolderCardOnly) {
                 LoginMode = mode == check_result::NoCardHolder ? QStringLiteral("1") : QStringLiteral("2");
                 setFieldLook(edtUser, false, QPalette::Window);
-                focusAndSelect(edtPasswd);
+                FocusAndSelect(edtPasswd);
             }
         }
         ReadDeptKinds();
-        if (!cardMode())
+        if (!IsCardLoginMode())
             return;
 
         btnOK->setEnabled(false);
@@ -454,7 +430,7 @@ void TfrmLogout::ProbeLoginMode()
         QString kmh, patientId;
         if (!ReadLoginCard(QStringLiteral("0"), CardNumber, holder, kmh, patientId)) {
             m_cardHolder = -1;
-            startCardTimer(CardPollMs);
+            RestartTimer(TimerCheckIC, CardPollMs);
             return;
         }
         m_cardHolder = holder;
@@ -496,13 +472,13 @@ void TfrmLogout::btnOKClick()
 {
     if (finished())
         return;
-    guarded([this] {
+    RunGuarded([this] {
         LoginAccepted = false;
         const QString user = edtUser->text().trimmed();
         if (user.isEmpty())
             return;
         if (cmbDept->currentText().trimmed().isEmpty()) {
-            focusAndSelect(edtPasswd);
+            FocusAndSelect(edtPasswd);
             return;
         }
         if (!m_passwordChecked)

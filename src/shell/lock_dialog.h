@@ -76,13 +76,8 @@ private:
     void connectSignals();
     void applyMode();
 
-    template <typename F>
-    void guarded(F &&body);
-    bool cardMode() const;
     bool finished() const;
     void setFieldLook(QLineEdit *edit, bool editable, int readOnlyRole);
-    void focusAndSelect(QLineEdit *edit);
-    void startCardTimer(int intervalMs);
     int runCheck(const QString &loginNumber, const QString &password);
     bool readCardOfLockedUser();
     void showResult(int result);

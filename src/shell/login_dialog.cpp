@@ -185,19 +185,7 @@ void TfrmLogin::connectSignals()
         w->installEventFilter(this);
 }
 
-template <typename F>
-void TfrmLogin::guarded(F &&body)
-{
-    try {
-        body();
-    } catch (const std::exception &e) {
-        ShowMsgBox(QString::fromUtf8(e.what()), AppTitle, QMessageBox::Critical);
-    }
-}
-
 bool TfrmLogin::finished() const { return m_done || ApplicationTerminated(); }
-
-bool TfrmLogin::cardMode() const { return LoginMode == u"1" || LoginMode == u"2"; }
 
 void TfrmLogin::setUserEditable(bool editable)
 {
@@ -206,18 +194,6 @@ void TfrmLogin::setUserEditable(bool editable)
     p.setColor(QPalette::Base, editable ? QApplication::palette().color(QPalette::Base)
                                         : QApplication::palette().color(QPalette::Window));
     edtUser->setPalette(p);
-}
-
-void TfrmLogin::focusAndSelect(QLineEdit *edit)
-{
-    edit->setFocus();
-    edit->selectAll();
-}
-
-void TfrmLogin::startCardTimer(int intervalMs)
-{
-    TimerCheckIC->setInterval(intervalMs);
-    TimerCheckIC->start();
 }
 
 void TfrmLogin::endProgram(bool closeSession)
@@ -257,7 +233,7 @@ void TfrmLogin::showEvent(QShowEvent *event)
 
 void TfrmLogin::FormShow()
 {
-    guarded([this] {
+    RunGuarded([this] {
         const QString picture = fileInFolder(programFolder(), sign_on_defaults::BackgroundPicture);
         QPixmap background;
         if (QFileInfo::exists(picture) && background.load(picture)) {
@@ -283,7 +259,7 @@ void TfrmLogin::FormShow()
         Label6->setText(AppTitle);
 
         if (LoginMode == u"1") {
-            startCardTimer(CardPollFirstMs);
+            RestartTimer(TimerCheckIC, CardPollFirstMs);
             edtPasswd->setFocus();
         }
         LocalHostName = QHostInfo::localHostName();
@@ -416,12 +392,12 @@ void TfrmLogin::edtPasswdExit()
     if (m_checking || finished())
         return;
     const QScopedValueRollback<bool> checking(m_checking, true);
-    guarded([this] {
+    RunGuarded([this] {
         m_passwordChecked = false;
         Label8->clear();
         const QString user = edtUser->text().trimmed();
         if (user.isEmpty()) {
-            focusAndSelect(edtUser);
+            FocusAndSelect(edtUser);
             return;
         }
         const QString password = edtPasswd->text().trimmed();
@@ -443,7 +419,7 @@ void TfrmLogin::edtPasswdExit()
             return;
         }
         // In a card mode only the holder of the card that was read signs on.
-        if (result >= 0 && cardMode() && result != m_cardHolder)
+        if (result >= 0 && IsCardLoginMode() && result != m_cardHolder)
             result = LoginMode == u"1" ? check_result::NoCardHolder : check_result::NoCardHolderCardOnly;
         CurUserId = QString::number(result);
         // Kept for the password dialogs of this session, and only after a successful check.
@@ -481,9 +457,9 @@ void TfrmLogin::showStatus(int result)
         LoginMode = QString::fromLatin1(o->loginMode);
     Label8->setText(QString::fromUtf8(o->text));
     setUserEditable(o->userEditable);
-    focusAndSelect(o->userEditable ? edtUser : edtPasswd);
+    FocusAndSelect(o->userEditable ? edtUser : edtPasswd);
     if (o->cardPollMs > 0)
-        startCardTimer(o->cardPollMs);
+        RestartTimer(TimerCheckIC, o->cardPollMs);
     else
         TimerCheckIC->stop();
 }
@@ -537,7 +513,7 @@ void TfrmLogin::ProbeLoginMode()
 {
     if (finished())
         return;
-    guarded([this] {
+    RunGuarded([this] {
         if (!m_connected) {
             const int mode = LoginSystem(*frmDB(), QStringLiteral("0"), QStringLiteral("0"), AppTitle, SysCode);
             if (ApplicationTerminated()) {
@@ -549,7 +525,7 @@ void TfrmLogin::ProbeLoginMode()
             if (mode == check_result::UnknownLogin) {
                 LoginMode = QStringLiteral("0");
                 setUserEditable(true);
-                focusAndSelect(edtUser);
+                FocusAndSelect(edtUser);
                 return;
             }
             if (mode == check_result::NoSystemOrConnection) {
@@ -559,10 +535,10 @@ void TfrmLogin::ProbeLoginMode()
             if (mode == check_result::NoCardHolder || mode == check_result::NoCardHolderCardOnly) {
                 LoginMode = mode == check_result::NoCardHolder ? QStringLiteral("1") : QStringLiteral("2");
                 setUserEditable(false);
-                focusAndSelect(edtPasswd);
+                FocusAndSelect(edtPasswd);
             }
         }
-        if (!LoadSignOnSettings() || !cardMode())
+        if (!LoadSignOnSettings() || !IsCardLoginMode())
             return;
 
         btnOK->setEnabled(false);
@@ -574,7 +550,7 @@ void TfrmLogin::ProbeLoginMode()
         QString kmh, patientId;
         if (!ReadLoginCard(QStringLiteral("0"), CardNumber, holder, kmh, patientId)) {
             m_cardHolder = -1;
-            startCardTimer(CardPollAgainMs);
+            RestartTimer(TimerCheckIC, CardPollAgainMs);
             return;
         }
         m_cardHolder = holder;
@@ -632,7 +608,7 @@ void TfrmLogin::BtnOKClick()
 {
     if (finished())
         return;
-    guarded([this] {
+    RunGuarded([this] {
         LoginAccepted = false;
         if (edtUser->text().trimmed().isEmpty()) {
             Label8->setText(QStringLiteral("请输入用户名（胸卡号）！"));
@@ -645,7 +621,7 @@ void TfrmLogin::BtnOKClick()
                 return;
         }
         if (cmbDept->currentText().trimmed().isEmpty()) {
-            focusAndSelect(edtUser);
+            FocusAndSelect(edtUser);
             return;
         }
         if (!CheckDeptChoice()) {
@@ -690,5 +666,5 @@ void TfrmLogin::btnExitClick()
         endProgram(false);
         return;
     }
-    focusAndSelect(LoginMode != u"0" ? edtPasswd : edtUser);
+    FocusAndSelect(LoginMode != u"0" ? edtPasswd : edtUser);
 }

@@ -95,12 +95,7 @@ private:
     void connectSignals();
 
     // Runs a handler's body; an error that escapes it is shown and the dialog stays.
-    template <typename F>
-    void guarded(F &&body);
-    bool cardMode() const;
     void setUserEditable(bool editable);
-    void focusAndSelect(QLineEdit *edit);
-    void startCardTimer(int intervalMs);
     void showStatus(int result);
     void postAutomaticConfirmation();
     bool finished() const;

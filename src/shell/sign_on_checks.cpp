@@ -1,5 +1,8 @@
 #include "sign_on_checks.h"
 
+#include <QLineEdit>
+#include <QTimer>
+
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -215,4 +218,18 @@ bool MeetsPasswordPolicy(QWidget *parent, const QString &password)
         return true;
     ShowMsgBox(QStringLiteral("口令修改失败！"), kWarningCaption, QMessageBox::Critical);
     return false;
+}
+
+bool IsCardLoginMode() { return LoginMode == u"1" || LoginMode == u"2"; }
+
+void FocusAndSelect(QLineEdit *edit)
+{
+    edit->setFocus();
+    edit->selectAll();
+}
+
+void RestartTimer(QTimer *timer, int intervalMs)
+{
+    timer->setInterval(intervalMs);
+    timer->start();
 }

@@ -7,6 +7,13 @@
 #include <QString>
 #include <QValidator>
 
+#include <exception>
+
+#include "message_service.h"
+#include "sign_on_state.h"
+
+class QLineEdit;
+class QTimer;
 class QWidget;
 
 namespace card_poll {
@@ -77,3 +84,19 @@ bool WithinSignOnLimit();
 // of an account the policy covers must be changed at once (the change dialog opens on
 // `parent`). False, after the message, when it was not; the caller ends the program.
 bool MeetsPasswordPolicy(QWidget *parent, const QString &password);
+
+// --- small pieces the sign-on and lock dialogs share ---------------------------------
+// Runs a handler's body; an error it raises is shown instead of escaping the event loop.
+template <typename F>
+void RunGuarded(F &&body)
+{
+    try {
+        body();
+    } catch (const std::exception &e) {
+        ShowMsgBox(QString::fromUtf8(e.what()), AppTitle, QMessageBox::Critical);
+    }
+}
+// The login mode reads a card ("1" with PIN, "2" alone).
+bool IsCardLoginMode();
+void FocusAndSelect(QLineEdit *edit);
+void RestartTimer(QTimer *timer, int intervalMs);

@@ -32,20 +32,6 @@ namespace {
 const QString kAlias = QStringLiteral("QVLOCK");
 const QString kWrong = QStringLiteral("Wrong.2026");
 
-// The demo employees' password, as the cluster's loader stored it.
-QString demoPassword()
-{
-    QFile f(qEnvironmentVariable("QUORVANE_PGENV"));
-    if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        while (!f.atEnd()) {
-            const QString line = QString::fromUtf8(f.readLine()).trimmed();
-            if (line.startsWith(u"QV_USER_PASSWORD="))
-                return line.mid(int(qstrlen("QV_USER_PASSWORD=")));
-        }
-    }
-    return QStringLiteral("Demo.2026");
-}
-
 void writeFile(const QString &path, const QString &content)
 {
     QFile f(path);
@@ -154,21 +140,11 @@ private Q_SLOTS:
         m_db = std::make_unique<qvtest::TestDatabase>();
         QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
         m_dm = std::make_unique<TfrmDB>();
-        m_password = demoPassword();
-        writeFile(m_home.filePath(QStringLiteral("pg_service.conf")),
-                  QStringLiteral("[%1]\nhost=%2\nport=%3\ndbname=%4\n")
-                      .arg(kAlias, qvtest::cluster().host)
-                      .arg(qvtest::cluster().port)
-                      .arg(m_db->name()));
-        writeFile(m_home.filePath(QStringLiteral("FirstLogin.INI")),
-                  QStringLiteral("[MAIN]\nFirstName=%1\nFirstPass=%2\n")
-                      .arg(EncryptPassword(QStringLiteral("QV"), qvtest::cluster().loginUser),
-                           EncryptPassword(QStringLiteral("QV"), qvtest::cluster().loginPassword)));
+        m_password = qvtest::cluster().userPassword;
+        qvtest::writeSignOnFiles(m_home.path(), *m_db, kAlias);
         const QString profile = m_home.filePath(QStringLiteral("Login.INI"));
         writeFile(profile, QStringLiteral("[MAIN]\nSERVERNAME=%1\nUSERNAME=%2\nCXKSERVERNAME=N\nLoginType=0\n")
                                .arg(kAlias, qvtest::cluster().schemaUser));
-        qputenv("QUORVANE_HOME", m_home.path().toUtf8());
-        qputenv("PGSERVICEFILE", m_home.filePath(QStringLiteral("pg_service.conf")).toUtf8());
         Profile() = readLoginProfile(profile);
         SysCode = QStringLiteral("B");
     }

@@ -101,19 +101,6 @@ void registerTestScreens()
     RegisterScreenClass<OwnWindowScreen>(QStringLiteral("TFrmOwnWindow"));
 }
 
-QString demoPassword()
-{
-    QFile f(qEnvironmentVariable("QUORVANE_PGENV"));
-    if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        while (!f.atEnd()) {
-            const QString line = QString::fromUtf8(f.readLine()).trimmed();
-            if (line.startsWith(u"QV_USER_PASSWORD="))
-                return line.mid(int(qstrlen("QV_USER_PASSWORD=")));
-        }
-    }
-    return QStringLiteral("Demo.2026");
-}
-
 QString sqlText(const QString &text) { return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\''; }
 
 void settle()
@@ -701,7 +688,7 @@ private Q_SLOTS:
         m_dm->execute(QStringLiteral("SELECT package_zhcx.set_var('stale')"));
         m_dm->commit();
 
-        const QString password = demoPassword();
+        const QString password = qvtest::cluster().userPassword;
         setShellDialogDriver([&password](QDialog &d) {
             auto &dialog = static_cast<TfrmLogout &>(d);
             dialog.FormShow();

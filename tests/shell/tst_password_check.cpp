@@ -16,20 +16,6 @@
 
 namespace {
 
-// The password the loader gave every demo employee.
-QString demoUserPassword()
-{
-    QFile f(qEnvironmentVariable("QUORVANE_PGENV"));
-    if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        while (!f.atEnd()) {
-            const QString line = QString::fromUtf8(f.readLine()).trimmed();
-            if (line.startsWith(u"QV_USER_PASSWORD="))
-                return line.mid(int(qstrlen("QV_USER_PASSWORD=")));
-        }
-    }
-    return QStringLiteral("Demo.2026");
-}
-
 const QString kCard1001 = QStringLiteral("1100001000001001");
 const QString kCard1002 = QStringLiteral("1100001000001002");
 
@@ -85,7 +71,7 @@ private Q_SLOTS:
     {
         const QString error = qvtest::cloneAndConnect(m_db, m_dm);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        m_password = demoUserPassword();
+        m_password = qvtest::cluster().userPassword;
         QCOMPARE(m_dm->queryValue(QStringLiteral("select YHKL00 from BM_YGBM00 where YGBH00 = 1001")).toString(),
                  PasswordHash(1001, m_password));
     }
@@ -369,21 +355,11 @@ private Q_SLOTS:
     {
         m_db = std::make_unique<qvtest::TestDatabase>();
         QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
-        m_password = demoUserPassword();
+        m_password = qvtest::cluster().userPassword;
         const QString alias = QStringLiteral("QVPWD");
-        writeFile(m_home.filePath(QStringLiteral("pg_service.conf")),
-                  QStringLiteral("[%1]\nhost=%2\nport=%3\ndbname=%4\n")
-                      .arg(alias, qvtest::cluster().host)
-                      .arg(qvtest::cluster().port)
-                      .arg(m_db->name()));
+        qvtest::writeSignOnFiles(m_home.path(), *m_db, alias);
         writeFile(m_home.filePath(QStringLiteral("Login.INI")),
                   QStringLiteral("[MAIN]\nSERVERNAME=%1\nUSERNAME=%2\n").arg(alias, qvtest::cluster().schemaUser));
-        writeFile(m_home.filePath(QStringLiteral("FirstLogin.INI")),
-                  QStringLiteral("[MAIN]\nFirstName=%1\nFirstPass=%2\n")
-                      .arg(EncryptPassword(QStringLiteral("K1"), qvtest::cluster().loginUser),
-                           EncryptPassword(QStringLiteral("K2"), qvtest::cluster().loginPassword)));
-        qputenv("PGSERVICEFILE", m_home.filePath(QStringLiteral("pg_service.conf")).toUtf8());
-        qputenv("QUORVANE_HOME", m_home.path().toUtf8());
         // Employee number 0 is a user like any other.
         QString error;
         QVERIFY2(m_db->adminExec(QStringLiteral("insert into %1.BM_YGBM00 (YGBH00, XKH000, ZWXM00, BMBH00, CZBZ00, YHKL00)"

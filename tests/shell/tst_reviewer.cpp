@@ -18,20 +18,6 @@
 
 namespace {
 
-// The password the loader gave every demo employee.
-QString demoUserPassword()
-{
-    QFile f(qEnvironmentVariable("QUORVANE_PGENV"));
-    if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        while (!f.atEnd()) {
-            const QString line = QString::fromUtf8(f.readLine()).trimmed();
-            if (line.startsWith(u"QV_USER_PASSWORD="))
-                return line.mid(int(qstrlen("QV_USER_PASSWORD=")));
-        }
-    }
-    return QStringLiteral("Demo.2026");
-}
-
 const QString kSalesRanking = QStringLiteral("ZH_YPXSPMSH");    // granted to groups 00, 01, 03
 const QString kFeePrint = QStringLiteral("ZH_BRFYXXCXDY");      // granted to groups 00, 01, 04
 const QString kCard1002 = QStringLiteral("1100001000001002");
@@ -142,7 +128,7 @@ private Q_SLOTS:
     {
         const QString error = qvtest::cloneAndConnect(m_db, m_dm);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        m_password = demoUserPassword();
+        m_password = qvtest::cluster().userPassword;
         SysCode = QStringLiteral("B");
         CurDeptHospitalId = QStringLiteral("100001");
         run(QStringLiteral("insert into BM_YGBM00 (YGBH00, XKH000, ZWXM00, BMBH00, CZBZ00, YHKL00)"

@@ -8,6 +8,8 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include "shell/credential_codecs.h"
+
 namespace qvtest {
 namespace {
 
@@ -31,6 +33,7 @@ ClusterSettings readSettings()
         else if (key == u"QV_SCHEMA_PASSWORD") s.schemaPassword = value;
         else if (key == u"QV_LOGIN_USER") s.loginUser = value;
         else if (key == u"QV_LOGIN_PASSWORD") s.loginPassword = value;
+        else if (key == u"QV_USER_PASSWORD") s.userPassword = value;
     }
     return s;
 }
@@ -154,5 +157,31 @@ QString cloneAndConnect(std::unique_ptr<TestDatabase> &db, std::unique_ptr<TfrmD
         return e.message();
     }
     return {};
+}
+}  // namespace qvtest
+
+namespace qvtest {
+void writeOwnerOnlyFile(const QString &path, const QString &content)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(content.toUtf8());
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void writeSignOnFiles(const QString &folder, const TestDatabase &db, const QString &alias)
+{
+    const QString services = folder + QStringLiteral("/pg_service.conf");
+    writeOwnerOnlyFile(services, QStringLiteral("[%1]\nhost=%2\nport=%3\ndbname=%4\n")
+                                     .arg(alias, cluster().host)
+                                     .arg(cluster().port)
+                                     .arg(db.name()));
+    writeOwnerOnlyFile(folder + QStringLiteral("/FirstLogin.INI"),
+                       QStringLiteral("[MAIN]\nFirstName=%1\nFirstPass=%2\n")
+                           .arg(EncryptPassword(QStringLiteral("QV"), cluster().loginUser),
+                                EncryptPassword(QStringLiteral("QV"), cluster().loginPassword)));
+    qputenv("QUORVANE_HOME", folder.toUtf8());
+    qputenv("PGSERVICEFILE", services.toUtf8());
 }
 }  // namespace qvtest

@@ -19,6 +19,7 @@ struct ClusterSettings {
     QString schemaPassword;
     QString loginUser;
     QString loginPassword;
+    QString userPassword;  // every demo employee's password
 };
 
 // Reads the settings file named by QUORVANE_PGENV; fails the test (QFAIL-style message)
@@ -52,6 +53,13 @@ private:
     QString m_error;
     bool m_valid = false;
 };
+
+// Prepares `folder` for a real two-step sign-on on `db`: a libpq service `alias` naming the
+// database, "FirstLogin.INI" with the first-login account (owner-only, as a workstation keeps it),
+// and QUORVANE_HOME / PGSERVICEFILE pointing at them. "Login.INI" is each test's own.
+void writeSignOnFiles(const QString &folder, const TestDatabase &db, const QString &alias);
+// Writes a text file readable by its owner only.
+void writeOwnerOnlyFile(const QString &path, const QString &content);
 
 // Clones the template and connects a new data module to the clone as the schema owner.
 // Returns an empty text, or what went wrong.
