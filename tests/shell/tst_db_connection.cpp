@@ -25,8 +25,6 @@ namespace {
 
 const QString kAlias = QStringLiteral("QVTEST");
 
-QString sqlText(const QString &text) { return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\''; }
-
 void writeFile(const QString &path, const QString &content)
 {
     QFile f(path);
@@ -83,7 +81,7 @@ class TestDbConnection : public QObject {
         admin(QStringLiteral("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS SJKKL0 varchar(200)").arg(table(QStringLiteral("XT_DBMS00"))));
         admin(QStringLiteral("GRANT SELECT (SJKKL0) ON %1 TO %2").arg(table(QStringLiteral("XT_DBMS00")), loginUser()));
         admin(QStringLiteral("UPDATE %1 SET SJKKL0 = %2, SJKMM0 = %3, SYZT00 = '1'")
-                  .arg(table(QStringLiteral("XT_DBMS00")), sqlText(m_storedNew), sqlText(m_storedOld)));
+                  .arg(table(QStringLiteral("XT_DBMS00")), qvtest::sqlText(m_storedNew), qvtest::sqlText(m_storedOld)));
     }
     void verifyEnded(const MessageRecorder &messages, const QString &textStart)
     {
@@ -217,8 +215,8 @@ private Q_SLOTS:
         QFETCH(bool, inUse);
         QFETCH(bool, connects);
         admin(QStringLiteral("UPDATE %1 SET SJKKL0 = %2, SJKMM0 = %3, SYZT00 = %4")
-                  .arg(table(QStringLiteral("XT_DBMS00")), newValue.isNull() ? QStringLiteral("NULL") : sqlText(newValue),
-                       sqlText(oldValue), inUse ? QStringLiteral("'1'") : QStringLiteral("'0'")));
+                  .arg(table(QStringLiteral("XT_DBMS00")), newValue.isNull() ? QStringLiteral("NULL") : qvtest::sqlText(newValue),
+                       qvtest::sqlText(oldValue), inUse ? QStringLiteral("'1'") : QStringLiteral("'0'")));
         if (withoutNewColumn)
             admin(QStringLiteral("ALTER TABLE %1 DROP COLUMN SJKKL0").arg(table(QStringLiteral("XT_DBMS00"))));
 

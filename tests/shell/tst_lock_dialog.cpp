@@ -41,8 +41,6 @@ void writeFile(const QString &path, const QString &content)
     QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
 }
 
-QString sqlText(const QString &text) { return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\''; }
-
 template <typename Dialog>
 QLineEdit *edit(const Dialog &d, const char *name) { return d.template findChild<QLineEdit *>(QLatin1String(name)); }
 QComboBox *depts(const TfrmLogout &d) { return d.findChild<QComboBox *>(QStringLiteral("cmbDept")); }
@@ -76,14 +74,12 @@ class TestLockDialog : public QObject {
     }
     void change(const QString &tableName, const QString &column, const QString &value, const QString &where)
     {
-        const QString t = table(tableName);
-        const QString old = m_db->adminValue(QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1").arg(column, t, where)).toString();
-        admin(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4").arg(t, column, value.isNull() ? QStringLiteral("NULL") : sqlText(value), where));
-        m_restore << QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4").arg(t, column, old.isEmpty() ? QStringLiteral("NULL") : sqlText(old), where);
+        QString error;
+        QVERIFY2(qvtest::changeRows(*m_db, m_restore, tableName, column, value, where, &error), qPrintable(error));
     }
     void setParameter(const QString &name, const QString &value)
     {
-        change(QStringLiteral("XT_XTCS00"), QStringLiteral("VALUE0"), value, QStringLiteral("NAME00 = %1").arg(sqlText(name)));
+        change(QStringLiteral("XT_XTCS00"), QStringLiteral("VALUE0"), value, QStringLiteral("NAME00 = %1").arg(qvtest::sqlText(name)));
     }
     QString logRow(const QString &no) const
     {

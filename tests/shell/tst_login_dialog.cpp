@@ -41,8 +41,6 @@ void writeFile(const QString &path, const QString &content)
     QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
 }
 
-QString sqlText(const QString &text) { return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\''; }
-
 QLineEdit *edit(const TfrmLogin &d, const char *name) { return d.findChild<QLineEdit *>(QLatin1String(name)); }
 QString status(const TfrmLogin &d) { return d.findChild<QLabel *>(QStringLiteral("Label8"))->text(); }
 
@@ -67,14 +65,12 @@ class TestLoginDialog : public QObject {
     // Changes a column of some rows now and puts the old values back after the test.
     void change(const QString &tableName, const QString &column, const QString &value, const QString &where)
     {
-        const QString t = table(tableName);
-        const QString old = m_db->adminValue(QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1").arg(column, t, where)).toString();
-        admin(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4").arg(t, column, value.isNull() ? QStringLiteral("NULL") : sqlText(value), where));
-        m_restore << QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4").arg(t, column, old.isEmpty() ? QStringLiteral("NULL") : sqlText(old), where);
+        QString error;
+        QVERIFY2(qvtest::changeRows(*m_db, m_restore, tableName, column, value, where, &error), qPrintable(error));
     }
     void setParameter(const QString &name, const QString &value)
     {
-        change(QStringLiteral("XT_XTCS00"), QStringLiteral("VALUE0"), value, QStringLiteral("NAME00 = %1").arg(sqlText(name)));
+        change(QStringLiteral("XT_XTCS00"), QStringLiteral("VALUE0"), value, QStringLiteral("NAME00 = %1").arg(qvtest::sqlText(name)));
     }
     QVariant adminValue(const QString &sql) const { return m_db->adminValue(sql); }
 
@@ -445,7 +441,7 @@ private Q_SLOTS:
         QFETCH(bool, accepted);
         setParameter(QStringLiteral("XT_SFKQMMQDYZ"), QStringLiteral("Y|20240101"));
         admin(QStringLiteral("INSERT INTO %1 (BRID00, BRXM00, CZRQ00) VALUES (990001, '钱丽华', %2)")
-                  .arg(table(QStringLiteral("BM_BRXXB0")), sqlText(created)));
+                  .arg(table(QStringLiteral("BM_BRXXB0")), qvtest::sqlText(created)));
         m_restore << QStringLiteral("DELETE FROM %1 WHERE BRID00 = 990001").arg(table(QStringLiteral("BM_BRXXB0")));
         const QString employee = QStringLiteral("YGBH00 = 1002");
         change(QStringLiteral("BM_YGBM00"), QStringLiteral("BRID00"), QStringLiteral("990001"), employee);

@@ -101,8 +101,6 @@ void registerTestScreens()
     RegisterScreenClass<OwnWindowScreen>(QStringLiteral("TFrmOwnWindow"));
 }
 
-QString sqlText(const QString &text) { return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\''; }
-
 void settle()
 {
     for (int i = 0; i < 3; ++i) {
@@ -146,15 +144,15 @@ class TestMainWindow : public QObject {
     void setParameterRows(const QString &name, const QStringList &rows)
     {
         const QString t = table(QStringLiteral("XT_XTCS00"));
-        admin(QStringLiteral("DELETE FROM %1 WHERE NAME00 = %2").arg(t, sqlText(name)));
+        admin(QStringLiteral("DELETE FROM %1 WHERE NAME00 = %2").arg(t, qvtest::sqlText(name)));
         m_restore << QStringLiteral("DELETE FROM %1 WHERE NAME00 = %2; INSERT INTO %1 SELECT * FROM public.qv_saved_xtcs WHERE NAME00 = %2")
-                         .arg(t, sqlText(name));
+                         .arg(t, qvtest::sqlText(name));
         for (const QString &row : rows) {
             // "value|hospital|system"; "NULL" stands for a null column
             const QStringList f = row.split(u'|');
-            auto column = [](const QString &v) { return v == u"NULL" ? QStringLiteral("NULL") : sqlText(v); };
+            auto column = [](const QString &v) { return v == u"NULL" ? QStringLiteral("NULL") : qvtest::sqlText(v); };
             admin(QStringLiteral("INSERT INTO %1 (NAME00, VALUE0, YYID00, SYXT00) VALUES (%2, %3, %4, %5)")
-                      .arg(t, sqlText(name), column(f.value(0)), column(f.value(1, QStringLiteral("NULL"))),
+                      .arg(t, qvtest::sqlText(name), column(f.value(0)), column(f.value(1, QStringLiteral("NULL"))),
                            column(f.value(2, QStringLiteral("999")))));
         }
     }
@@ -266,13 +264,13 @@ private Q_SLOTS:
         QFETCH(QStringList, rows);
         QFETCH(bool, admitted);
         const QString t = table(QStringLiteral("BM_TYZD00"));
-        m_restore << QStringLiteral("DELETE FROM %1 WHERE ZDMC00 = %2 AND MC0000 <> '-1'").arg(t, sqlText(kBindingName));
+        m_restore << QStringLiteral("DELETE FROM %1 WHERE ZDMC00 = %2 AND MC0000 <> '-1'").arg(t, qvtest::sqlText(kBindingName));
         for (const QString &row : rows) {
             const QStringList f = row.split(u'|');
             QString address = f[0];
             address.replace(u'*', GetLocalIP());
             admin(QStringLiteral("INSERT INTO %1 (ZDMC00, BH0000, MC0000, YXBZ00) VALUES (%2, '002', %3, %4)")
-                      .arg(t, sqlText(kBindingName), sqlText(address), sqlText(f[1])));
+                      .arg(t, qvtest::sqlText(kBindingName), qvtest::sqlText(address), qvtest::sqlText(f[1])));
         }
         MessageRecorder messages;
         TfrmMAIN w;
@@ -307,8 +305,8 @@ private Q_SLOTS:
         if (obstacle == u"binding") {
             const QString t = table(QStringLiteral("BM_TYZD00"));
             admin(QStringLiteral("INSERT INTO %1 (ZDMC00, BH0000, MC0000, YXBZ00) VALUES (%2, '002', '10.254.254.254', '1')")
-                      .arg(t, sqlText(kBindingName)));
-            m_restore << QStringLiteral("DELETE FROM %1 WHERE ZDMC00 = %2 AND MC0000 <> '-1'").arg(t, sqlText(kBindingName));
+                      .arg(t, qvtest::sqlText(kBindingName)));
+            m_restore << QStringLiteral("DELETE FROM %1 WHERE ZDMC00 = %2 AND MC0000 <> '-1'").arg(t, qvtest::sqlText(kBindingName));
         } else if (obstacle == u"package") {
             admin(QStringLiteral("ALTER FUNCTION package_zhcx.set_var(text) RENAME TO set_var_gone"));
             m_restore << QStringLiteral("ALTER FUNCTION package_zhcx.set_var_gone(text) RENAME TO set_var");

@@ -24,8 +24,6 @@
 
 namespace {
 
-QString sqlText(const QString &text) { return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\''; }
-
 QByteArray readAll(const QString &path)
 {
     QFile f(path);
@@ -81,7 +79,7 @@ class TestShellDialogs : public QObject {
         admin(QStringLiteral("DELETE FROM %1 WHERE YGBH00 = 1001 AND NAME00 = 'SYSTEMSKIN'").arg(table(QStringLiteral("XT_YHCS00"))));
         if (!value.isNull())
             admin(QStringLiteral("INSERT INTO %1 (YGBH00, NAME00, VALUE0, BZ0000) VALUES (1001, 'SYSTEMSKIN', %2, '系统皮肤')")
-                      .arg(table(QStringLiteral("XT_YHCS00")), sqlText(value)));
+                      .arg(table(QStringLiteral("XT_YHCS00")), qvtest::sqlText(value)));
     }
     void makeSkins(const QStringList &files)
     {
@@ -364,8 +362,8 @@ private Q_SLOTS:
             m_restore << QStringLiteral("ALTER TABLE %1 RENAME COLUMN DBBB00_OFF TO DBBB00").arg(versions);
         } else {
             const QString old = m_db->adminValue(QStringLiteral("SELECT DBBB00 FROM %1 LIMIT 1").arg(versions)).toString();
-            admin(QStringLiteral("UPDATE %1 SET DBBB00 = %2").arg(versions, sqlText(databaseVersion)));
-            m_restore << QStringLiteral("UPDATE %1 SET DBBB00 = %2").arg(versions, sqlText(old));
+            admin(QStringLiteral("UPDATE %1 SET DBBB00 = %2").arg(versions, qvtest::sqlText(databaseVersion)));
+            m_restore << QStringLiteral("UPDATE %1 SET DBBB00 = %2").arg(versions, qvtest::sqlText(old));
         }
         SystemVersion = systemVersion;
         TestBuildFlag = buildFlag;

@@ -185,3 +185,19 @@ void writeSignOnFiles(const QString &folder, const TestDatabase &db, const QStri
     qputenv("PGSERVICEFILE", services.toUtf8());
 }
 }  // namespace qvtest
+
+namespace qvtest {
+QString sqlText(const QString &text) { return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\''; }
+
+bool changeRows(const TestDatabase &db, QStringList &restore, const QString &table, const QString &column,
+                const QString &value, const QString &where, QString *error)
+{
+    const QString t = cluster().schemaUser + u'.' + table;
+    const QString old = db.adminValue(QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1").arg(column, t, where)).toString();
+    const QString set = QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4");
+    if (!db.adminExec(set.arg(t, column, value.isNull() ? QStringLiteral("NULL") : sqlText(value), where), error))
+        return false;
+    restore << set.arg(t, column, old.isEmpty() ? QStringLiteral("NULL") : sqlText(old), where);
+    return true;
+}
+}  // namespace qvtest

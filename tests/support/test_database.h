@@ -2,6 +2,7 @@
 // Each test executable works on its own database, cloned from the template that
 // `scripts/db test-start` loaded (about 0.1 s), and dropped again when the executable ends.
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -58,6 +59,13 @@ private:
 // database, "FirstLogin.INI" with the first-login account (owner-only, as a workstation keeps it),
 // and QUORVANE_HOME / PGSERVICEFILE pointing at them. "Login.INI" is each test's own.
 void writeSignOnFiles(const QString &folder, const TestDatabase &db, const QString &alias);
+// A text as an SQL literal, for the administrator's set-up statements of a test.
+QString sqlText(const QString &text);
+// Sets `column` of the rows of `table` (in the schema) matching `where` to `value` (a null text:
+// NULL) as the administrator, and appends to `restore` the statement that puts the old value back.
+bool changeRows(const TestDatabase &db, QStringList &restore, const QString &table, const QString &column,
+                const QString &value, const QString &where, QString *error = nullptr);
+
 // Writes a text file readable by its owner only.
 void writeOwnerOnlyFile(const QString &path, const QString &content);
 
