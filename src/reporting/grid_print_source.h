@@ -31,3 +31,9 @@ struct GridPrintSource {
     int titleDepth() const;          // the most levels of any column
     bool hasFooter() const;
 };
+
+// Formats a number by a display format of the "#,##0.00" kind (grouping when the format holds
+// ",", decimals as the zeros and hashes after "." — zeros always shown, hashes when needed, "%"
+// at the end for percent). The plain text for an empty format. Screen and print share it, so a
+// number reads the same in both.
+QString formatDisplayNumber(double value, const QString &format);

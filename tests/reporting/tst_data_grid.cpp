@@ -1,0 +1,361 @@
+// The data grid: its value model, number formats and exact footer sums, merged titles, sort
+// markers, frozen columns, what it hands to printing, and rows loaded from a query in batches.
+#include <QAbstractItemModelTester>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "reporting/data_grid.h"
+#include "shell/main_window.h"
+#include "support/test_database.h"
+#include "support/test_registry.h"
+
+namespace {
+
+GridColumn textColumn(const QString &field, const QString &title = {})
+{
+    GridColumn c;
+    c.fieldName = field;
+    c.title = title;
+    c.type = QMetaType::fromType<QString>();
+    return c;
+}
+
+GridColumn numberColumn(const QString &field, const QString &title = {}, const QString &format = {})
+{
+    GridColumn c = textColumn(field, title);
+    c.type = QMetaType::fromType<double>();
+    c.displayFormat = format;
+    return c;
+}
+
+QStringList columnTexts(const DataGrid &grid, int column)
+{
+    QStringList texts;
+    for (int r = 0; r < grid.rowCount(); ++r)
+        texts.append(grid.value(r, column).toString());
+    return texts;
+}
+
+}  // namespace
+
+class TestDataGrid : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const QString error = qvtest::cloneAndConnect(m_db, m_dm);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
+    void modelAndProxyPassTheModelTester()
+    {
+        DataGrid grid(QStringLiteral("DbgTest"));
+        QAbstractItemModelTester modelTester(grid.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester proxyTester(grid.filterModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        grid.setRows({textColumn("XM0000"), numberColumn("JE0000", {}, "0.00")},
+                     {{"张三", 12.5}, {"李四", QVariant()}, {"王五", -3.0}});
+        grid.model()->appendRows({{"赵六", 1.0}});
+        grid.setSortMarkers({{1, Qt::DescendingOrder}});
+        QCOMPARE(columnTexts(grid, 0), (QStringList{"张三", "赵六", "王五", "李四"}));
+        const QModelIndex cell = grid.model()->index(0, 1);
+        QCOMPARE(cell.data().toString(), QStringLiteral("12.50"));
+        QCOMPARE(cell.data(Qt::EditRole).toDouble(), 12.5);
+        QCOMPARE(cell.data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        QCOMPARE(grid.model()->index(0, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
+                 Qt::AlignLeft);
+        QCOMPARE(grid.model()->index(3, 1).data().toString(), QString());
+        grid.clear();
+        QCOMPARE(grid.rowCount(), 0);
+    }
+
+    void componentName()
+    {
+        DataGrid grid(QStringLiteral("DbgMZ"));
+        QCOMPARE(grid.objectName(), QStringLiteral("DbgMZ"));
+        // The wheel rule looks for the scroll area under the mouse.
+        QVERIFY(isDataGrid(grid.view()));
+        QVERIFY(isDataGrid(grid.frozenView()));
+    }
+
+    void numberFormats_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("grouped") << 1234567.891 << "#,##0.00" << "1,234,567.89";
+        QTest::newRow("grouped negative") << -1234.5 << "#,##0.00" << "-1,234.50";
+        QTest::newRow("small negative no group") << -123.0 << "#,##0" << "-123";
+        QTest::newRow("fixed") << 2.005 << "0.00" << "2.00";
+        QTest::newRow("whole") << 41.6 << "0" << "42";
+        QTest::newRow("optional decimals") << 1.5 << "0.##" << "1.5";
+        QTest::newRow("optional decimals whole") << 3.0 << "0.##" << "3";
+        QTest::newRow("negative zero") << -0.001 << "0.00" << "0.00";
+        QTest::newRow("percent") << 0.1234 << "0.0%" << "12.3%";
+        QTest::newRow("no format") << 0.25 << "" << "0.25";
+    }
+    void numberFormats()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, format);
+        QFETCH(QString, text);
+        QCOMPARE(formatDisplayNumber(value, format), text);
+    }
+
+    void exactSums_data()
+    {
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QString>("sum");
+        QTest::newRow("doubles that binary adds inexactly") << QVariantList{0.1, 0.2} << "0.3";
+        QTest::newRow("numeric texts keep their scale") << QVariantList{"12.10", "0.2", "-3"} << "9.30";
+        QTest::newRow("texts that are not numbers skipped") << QVariantList{"1.5", "abc", QVariant(), ""} << "1.5";
+        QTest::newRow("integers") << QVariantList{qlonglong(9000000000LL), 1} << "9000000001";
+        QTest::newRow("negative total below one") << QVariantList{"0.05", "-0.10"} << "-0.05";
+    }
+    void exactSums()
+    {
+        QFETCH(QVariantList, values);
+        QFETCH(QString, sum);
+        DecimalSum total;
+        for (const QVariant &v : values)
+            total.add(v);
+        QCOMPARE(total.text(), sum);
+    }
+
+    void footerSumsCountsAndTextsFollowTheFilter()
+    {
+        DataGrid grid(QStringLiteral("DBGMX"));
+        GridColumn bed = textColumn("CH0000", "床号");
+        bed.footerKind = FooterKind::Text;
+        bed.footerText = QStringLiteral("合计");
+        GridColumn admission = textColumn("ZYH000", "住院号");
+        admission.footerKind = FooterKind::Count;
+        GridColumn charge = textColumn("CWF000", "床位费");
+        charge.footerKind = FooterKind::Sum;
+        GridColumn amount = numberColumn("JE0000", "金额", "#,##0.00");
+        amount.footerKind = FooterKind::Sum;
+        grid.setRows({bed, admission, charge, amount},
+                     {{"01", "A1", "10.10", 1000.1}, {"02", "A2", "20.20", 2000.2}, {"03", "A3", "0.01", 0.7}});
+        grid.setFooterVisible(true);
+        QCOMPARE(grid.footerText(0), QStringLiteral("合计"));
+        QCOMPARE(grid.footerText(1), QStringLiteral("3"));
+        QCOMPARE(grid.footerText(2), QStringLiteral("30.31"));
+        QCOMPARE(grid.footerText(3), QStringLiteral("3,001.00"));
+
+        TFieldList entry;
+        entry.fieldName = QStringLiteral("zyh000");
+        entry.low = entry.high = QStringLiteral("a2");
+        entry.grid = &grid;
+        GridFilterList().append(entry);
+        grid.filterModel()->refilter();
+        QCOMPARE(grid.footerText(1), QStringLiteral("1"));
+        QCOMPARE(grid.footerText(2), QStringLiteral("20.20"));
+        GridFilterList().removeIf([&](const TFieldList &e) { return e.grid == &grid; });
+    }
+
+    void mergedTitles()
+    {
+        DataGrid grid(QStringLiteral("DbgMZ"));
+        grid.setRows({textColumn("KSMC00", "科室"), numberColumn("XY", "收入|药品|西药"), numberColumn("ZY", "收入|药品|中药"),
+                      numberColumn("ZL", "收入|治疗"), numberColumn("HJ", "合计")},
+                     {});
+        auto describe = [&] {
+            QStringList out;
+            for (const GridHeaderView::Cell &c : grid.header()->cells())
+                out.append(QStringLiteral("%1:%2 %3-%4 %5").arg(c.level).arg(c.levels).arg(c.firstVisual).arg(c.lastVisual).arg(c.text));
+            return out;
+        };
+        QCOMPARE(grid.header()->levelCount(), 3);
+        QCOMPARE(describe(), (QStringList{"0:3 0-0 科室", "0:1 1-3 收入", "0:3 4-4 合计", "1:1 1-2 药品", "1:2 3-3 治疗",
+                                          "2:1 1-1 西药", "2:1 2-2 中药"}));
+        // A column moved between two of a group splits it; a hidden one drops out of it.
+        grid.moveColumn(4, 2);
+        QCOMPARE(describe(), (QStringList{"0:3 0-0 科室", "0:1 1-1 收入", "0:3 2-2 合计", "0:1 3-4 收入", "1:1 1-1 药品",
+                                          "1:1 3-3 药品", "1:2 4-4 治疗", "2:1 1-1 西药", "2:1 3-3 中药"}));
+        grid.moveColumn(4, 4);
+        grid.setColumnVisible(2, false);
+        QCOMPARE(describe(), (QStringList{"0:3 0-0 科室", "0:1 1-3 收入", "0:3 4-4 合计", "1:1 1-1 药品", "1:2 3-3 治疗",
+                                          "2:1 1-1 西药"}));
+        grid.resize(500, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(grid.header()->height() >= 3 * grid.header()->fontMetrics().height());
+        grid.setColumnVisible(1, false);  // the only column with a third level
+        QCoreApplication::processEvents();
+        QVERIFY(grid.header()->height() < 3 * grid.header()->fontMetrics().height());
+    }
+
+    void sortMarkers()
+    {
+        DataGrid grid(QStringLiteral("DbgTest"));
+        grid.setRows({textColumn("KS", "科室"), numberColumn("JE", "金额"), textColumn("ID", "序")},
+                     {{"内科", 2.0, "1"}, {"外科", 1.0, "2"}, {"儿科", 2.0, "3"}, {"内科", QVariant(), "4"}, {"外科", 2.0, "5"}});
+        QSignalSpy changed(&grid, &DataGrid::sortMarkersChanged);
+        // The up marker first, the down marker second; equal keys keep their order.
+        grid.setSortMarkers({{1, Qt::DescendingOrder}, {0, Qt::AscendingOrder}});
+        QCOMPARE(columnTexts(grid, 2), (QStringList{"3", "1", "5", "2", "4"}));
+        grid.toggleSortMarker(0, true);  // turns the second marker
+        QCOMPARE(grid.sortMarkers(), (QList<SortKey>{{1, Qt::DescendingOrder}, {0, Qt::DescendingOrder}}));
+        QCOMPARE(columnTexts(grid, 2), (QStringList{"5", "1", "3", "2", "4"}));
+        grid.toggleSortMarker(2, false);  // alone: replaces every marker
+        QCOMPARE(grid.sortMarkers(), (QList<SortKey>{{2, Qt::AscendingOrder}}));
+        QCOMPARE(columnTexts(grid, 2), (QStringList{"1", "2", "3", "4", "5"}));
+        QCOMPARE(changed.count(), 3);
+
+        grid.setSortMode(DataGrid::SortMode::Requery);
+        grid.toggleSortMarker(2, false);
+        QCOMPARE(grid.sortMarkers(), (QList<SortKey>{{2, Qt::DescendingOrder}}));
+        QCOMPARE(columnTexts(grid, 2), (QStringList{"1", "2", "3", "4", "5"}));  // left to the re-query
+    }
+
+    void frozenColumnsFollowTheVisualOrder()
+    {
+        DataGrid grid(QStringLiteral("DbgTest"));
+        grid.resize(400, 200);
+        grid.setRows({textColumn("A"), textColumn("B"), textColumn("C"), textColumn("D")}, {{"a", "b", "c", "d"}});
+        grid.setFrozenColumns(2);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QHeaderView *frozen = grid.frozenView()->horizontalHeader();
+        auto frozenShown = [&] {
+            QList<int> shown;
+            for (int v = 0; v < frozen->count(); ++v)
+                if (!frozen->isSectionHidden(frozen->logicalIndex(v)))
+                    shown.append(frozen->logicalIndex(v));
+            return shown;
+        };
+        QVERIFY(grid.frozenView()->isVisible());
+        QCOMPARE(frozenShown(), (QList<int>{0, 1}));
+        grid.moveColumn(3, 0);
+        QCOMPARE(frozenShown(), (QList<int>{3, 0}));
+        grid.setColumnWidth(3, 123);
+        QCOMPARE(frozen->sectionSize(3), 123);
+        QCOMPARE(grid.frozenView()->width(), 123 + grid.columnWidth(0));
+        grid.setFrozenColumns(0);
+        QVERIFY(!grid.frozenView()->isVisible());
+    }
+
+    void printSourceShowsVisibleColumnsInDisplayOrder()
+    {
+        DataGrid grid(QStringLiteral("DbgZY"));
+        GridColumn amount = numberColumn("JE", "收入|金额", "#,##0.00");
+        amount.footerKind = FooterKind::Sum;
+        amount.width = 90;
+        grid.setRows({textColumn("KS", "科室"), textColumn("BM", "编码"), amount}, {{"内科", "01", 1.0}, {"外科", "02", 2.5}});
+        grid.setFooterVisible(true);
+        grid.setFrozenColumns(1);
+        grid.setColumnVisible(1, false);
+        grid.moveColumn(2, 0);
+        const GridPrintSource source = grid.printSource();
+        QCOMPARE(source.objectName, QStringLiteral("DbgZY"));
+        QCOMPARE(source.columns.size(), 2);
+        QCOMPARE(source.columns[0].modelColumn, 2);
+        QCOMPARE(source.columns[0].title, QStringLiteral("收入|金额"));
+        QCOMPARE(source.columns[0].width, 90);
+        QCOMPARE(source.columns[0].footerText, QStringLiteral("3.50"));
+        QCOMPARE(source.columns[0].alignment & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        QCOMPARE(source.columns[1].fieldName, QStringLiteral("KS"));
+        QCOMPARE(source.frozenColumns, 1);
+        QCOMPARE(source.titleDepth(), 2);
+        QCOMPARE(source.model->rowCount(), 2);
+    }
+
+    void hundredThousandRowsOpenAndScroll()
+    {
+        QList<GridRow> rows;
+        rows.reserve(100000);
+        for (int i = 0; i < 100000; ++i)
+            rows.append({QString::number(i), QStringLiteral("科室%1").arg(i % 50), QString::number(i % 100) + QStringLiteral(".01")});
+        DataGrid grid(QStringLiteral("DbgBig"));
+        GridColumn amount = textColumn("JE", "金额");
+        amount.footerKind = FooterKind::Sum;
+        grid.setRows({textColumn("ID"), textColumn("KS", "科室"), amount}, std::move(rows));
+        grid.setFooterVisible(true);
+        grid.resize(600, 400);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.view()->scrollToBottom();
+        QCoreApplication::processEvents();
+        QCOMPARE(grid.view()->verticalScrollBar()->value(), grid.view()->verticalScrollBar()->maximum());
+        QCOMPARE(grid.rowCount(), 100000);
+        // 1000 of each of 0.01 … 99.01: 1000 × (4950 + 100 × 0.01)
+        QCOMPARE(grid.footerText(2), QStringLiteral("4951000.00"));
+    }
+
+    // --- from the database -------------------------------------------------------------------
+
+    void queryRowsArriveInBatches()
+    {
+        DataGrid grid(QStringLiteral("DbgQuery"));
+        GridColumn amount = numberColumn("je0000", "金额", "0.00");
+        amount.footerKind = FooterKind::Sum;
+        grid.setColumns({amount});
+        QSignalSpy finished(&grid, &DataGrid::loadFinished);
+        grid.openQuery(QStringLiteral("SELECT n AS id0000, n * 0.01 AS je0000, :label::text AS bz0000 "
+                                      "FROM generate_series(1, :count) AS n ORDER BY n"),
+                       {{"label", "它's"}, {"count", 5000}});
+        QVERIFY(grid.isLoading());
+        QVERIFY(grid.rowCount() > 0 && grid.rowCount() < 5000);
+        // A printer asks for the rest through the model it is handed.
+        const GridPrintSource source = grid.printSource();
+        auto *shown = const_cast<QAbstractItemModel *>(source.model);
+        while (shown->canFetchMore({}))
+            shown->fetchMore({});
+        QCOMPARE(shown->rowCount(), 5000);
+        QVERIFY(!grid.isLoading());
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(grid.rowCount(), 5000);
+        QCOMPARE(grid.columnCount(), 3);
+        QCOMPARE(grid.findColumn(QStringLiteral("JE0000")), 1);
+        QCOMPARE(grid.title(1), QStringLiteral("金额"));  // configured before the query opened
+        QCOMPARE(grid.value(4999, 2).toString(), QStringLiteral("它's"));
+        grid.setFooterVisible(true);
+        QCOMPARE(grid.footerText(1), QStringLiteral("125025.00"));
+    }
+
+    void queryInsideTheSessionTransaction()
+    {
+        m_dm->execute(QStringLiteral("CREATE TEMP TABLE grid_probe (id int)"));
+        QVERIFY(m_dm->inTransaction());
+        DataGrid grid(QStringLiteral("DbgQuery"));
+        QVERIFY_THROWS_EXCEPTION(DbError, grid.openQuery(QStringLiteral("SELECT no_such_column FROM grid_probe")));
+        // The failed read undid only itself: the pending work goes on.
+        m_dm->execute(QStringLiteral("INSERT INTO grid_probe VALUES (1), (2)"));
+        grid.openQuery(QStringLiteral("SELECT id FROM grid_probe ORDER BY id"));
+        grid.finishLoading();
+        QCOMPARE(grid.rowCount(), 2);
+        m_dm->ExecSQLText(QStringLiteral("RollBack"));
+    }
+
+    void statementBetweenBatchesLosesNoRows()
+    {
+        DataGrid grid(QStringLiteral("DbgQuery"));
+        grid.openQuery(QStringLiteral("SELECT n FROM generate_series(1, 4500) AS n ORDER BY n"));
+        QVERIFY(grid.isLoading());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Query results lost")));
+        QCOMPARE(m_dm->queryValue(QStringLiteral("SELECT 7")).toInt(), 7);
+        grid.finishLoading();
+        QCOMPARE(grid.rowCount(), 4500);
+        QCOMPARE(grid.value(4499, 0).toInt(), 4500);
+    }
+
+    void finishLoadingReadsTheRest()
+    {
+        DataGrid grid(QStringLiteral("DbgQuery"));
+        grid.openQuery(QStringLiteral("SELECT n FROM generate_series(1, 4500) AS n"));
+        grid.finishLoading();
+        QVERIFY(!grid.isLoading());
+        QCOMPARE(grid.rowCount(), 4500);
+        // A second statement on the connection works once the grid has all its rows.
+        QCOMPARE(m_dm->queryValue(QStringLiteral("SELECT 7")).toInt(), 7);
+    }
+
+private:
+    std::unique_ptr<qvtest::TestDatabase> m_db;
+    std::unique_ptr<TfrmDB> m_dm;
+};
+
+QV_TEST(TestDataGrid);
+#include "tst_data_grid.moc"
