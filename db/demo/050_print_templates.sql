@@ -1,0 +1,62 @@
+-- Two demo print templates of system 'B' (not on any menu): a personnel slip per department,
+-- one document per master row with its employees as detail rows, and a charge-item price list
+-- with two caption levels, page subtotals and totals. Their stored SQL is PostgreSQL.
+
+INSERT INTO T_CTLTEMP (F_SYSID, F_TEMPID, F_NAMECN, F_SQL, F_WIDTH, F_HEIGHT, F_ORIENTATION, F_DATASRC, F_MODEL, F_MENUSHOW) VALUES
+    ('B', 901, '科室人员单',
+     'select b.BMBH00, b.BMMC00, :XT_YGMC as CZY from BM_BMBM00 b'
+     || ' where b.BMMC00 like ''%'' || :KSMC || ''%'''
+     || ' and exists (select 1 from BM_YGBM00 y where y.BMBH00 = b.BMBH00) -- one slip per department'
+     || ' order by b.BMBH00',
+     210, 148, 1, 0, 0, 0),
+    ('B', 902, '收费项目价格表',
+     'select 1 as ZT', 210, 297, 0, 0, 0, 1);
+
+INSERT INTO T_CTLTEMP1 (F_SYSID, F_TEMPID, F_SEQUENCE) VALUES ('B', 901, 1), ('B', 902, 1);
+
+INSERT INTO T_SQLPARAMS (F_SYSID, F_TEMPID, F_SEQUENCE, F_PARAMID, F_PARAMNAME, F_VALUETYPE, F_EDITTYPE) VALUES
+    ('B', 901, 1, 1, 'KSMC', 0, 0),
+    ('B', 901, 2, 2, 'XT_YGMC', 0, 0),
+    ('B', 902, 1, 1, 'ZT', 0, 3),
+    ('B', 902, 2, 2, 'XT_DATE', 0, 0);
+UPDATE T_SQLPARAMS SET F_COMBOSTR = '1|0||在用|停用' WHERE F_TEMPID = 902 AND F_PARAMNAME = 'ZT';
+
+INSERT INTO T_CTLLABEL (F_SYSID, F_TEMPID, F_SEQUENCE, F_NAMEEG, F_CAPTION, F_FIELD, F_FONTNAME, F_FONTSIZE, F_FONTSTYLE, F_HALIGN, F_VALIGN, F_LEFT, F_TOP, F_WIDTH, F_HEIGHT) VALUES
+    ('B', 901, 1, 'Title',  '科室人员单', NULL,           '黑体', 16, '10', '2', '2', 0,    60, 2100, 90),
+    ('B', 901, 2, 'Dept',   '科室：',     'BMMC00',       '宋体', 10, '00', '0', '2', 100, 170,  800, 50),
+    ('B', 901, 3, 'Date',   '',           'XT_DATE',      '宋体', 10, '00', '1', '2', 1200, 170, 800, 50),
+    ('B', 901, 4, 'Page',   '',           'XT_PAGE',      '宋体',  9, '00', '0', '2', 100, 1380, 400, 50),
+    ('B', 901, 5, 'Pages',  '',           'XT_TOTALPAGE', '宋体',  9, '00', '0', '2', 500, 1380, 400, 50),
+    ('B', 902, 1, 'Title',  '收费项目价格表', NULL,       '宋体', 16, '10', '2', '2', 0,    80, 2100, 90),
+    ('B', 902, 2, 'Date',   '',           'XT_DAY',       '宋体', 10, '00', '1', '2', 1100, 190, 900, 50),
+    ('B', 902, 3, 'Page',   '',           'XT_PAGE',      '宋体',  9, '00', '2', '2', 0,  2850, 2100, 50);
+
+INSERT INTO T_CTLEDIT (F_SYSID, F_TEMPID, F_SEQUENCE, F_NAMEEG, F_FIELD, F_FONTNAME, F_FONTSIZE, F_LEFT, F_TOP, F_WIDTH, F_HEIGHT) VALUES
+    ('B', 901, 1, 'Operator', 'CZY', '宋体', 10, 1200, 1300, 800, 50);
+
+INSERT INTO T_CTLLINE (F_SYSID, F_TEMPID, F_SEQUENCE, F_NAMEEG, F_LEFT, F_TOP, F_LENGTH, F_DIRECTION) VALUES
+    ('B', 901, 1, 'Rule', 100, 1280, 1900, 1),
+    ('B', 902, 1, 'Rule', 150, 270, 1800, 1);
+
+INSERT INTO T_CTLGRID (F_SYSID, F_TEMPID, F_SEQUENCE, F_NAMEEG, F_SQL, F_MASTERFIELD, F_FIXROWS, F_LEFT, F_TOP, F_WIDTH, F_HEIGHT, F_FIXHEIGHT, F_DETAILHEIGHT) VALUES
+    ('B', 901, 1, 'Staff',
+     'select YGBH00, XKH000, ZWXM00, XB0000, BMBH00 from BM_YGBM00 order by BMBH00, YGBH00',
+     'BMBH00', 1, 100, 240, 1900, 1020, 60, 60),
+    ('B', 902, 1, 'Items',
+     'select BH0000, XMMC00, DW0000, SFJE00, BZ0000 from BM_YYSFXM where FLAG00 = :ZT order by SFXMID',
+     NULL, 2, 150, 300, 1800, 840, 60, 60);
+
+INSERT INTO T_CTLGRIDCOL (F_SYSID, F_TEMPID, F_SEQUENCE, F_COLID, F_COLCAPTION, F_COLFIELD, F_COLALIGN, F_COLWIDTH, F_COLPAGETYPE, F_COLDATATYPE, F_COLDATANAME) VALUES
+    ('B', 901, 1, 0, '工号',     'XKH000', 0, 400, 2, 0, '合计'),
+    ('B', 901, 1, 1, '姓名',     'ZWXM00', 0, 600, 2, 1, NULL),
+    ('B', 901, 1, 2, '性别',     'XB0000', 2, 300, 2, 0, NULL),
+    ('B', 901, 1, 3, '编号',     'YGBH00', 1, 600, 2, 0, NULL),
+    ('B', 902, 1, 0, '项目|编码', 'BH0000', 0, 150, 2, 0, '小计|合计'),
+    ('B', 902, 1, 1, '项目|名称', 'XMMC00', 0, 800, 2, 1, NULL),
+    ('B', 902, 1, 2, '项目|单位', 'DW0000', 2, 120, 2, 0, NULL),
+    ('B', 902, 1, 3, '单价',      'SFJE00', 1, 230, 2, 2, NULL),
+    ('B', 902, 1, 4, '备注',      'BZ0000', 0, 500, 2, 0, NULL);
+
+INSERT INTO T_SQLLIST (F_SYSID, F_TEMPID, F_SEQUENCE, F_NAMECN, F_SQL) VALUES
+    ('B', 902, 1, '停用项目',
+     'select BH0000, XMMC00, DW0000, SFJE00, BZ0000 from BM_YYSFXM where FLAG00 <> :ZT order by SFXMID');

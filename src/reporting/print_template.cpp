@@ -1,0 +1,512 @@
+#include "print_template.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QSqlRecord>
+
+#include <cmath>
+
+#include "reporting/template_fields.h"
+#include "reporting/template_sql.h"
+#include "shell/message_service.h"
+
+Q_LOGGING_CATEGORY(lcTemplate, "quorvane.template")
+
+namespace {
+
+const QString kKeyWhere = QStringLiteral(" where f_sysid=:f_sysid and f_tempid=:f_tempid");
+QString itemSql(const char *table)
+{
+    return QStringLiteral("select * from %1").arg(QLatin1String(table)) + kKeyWhere +
+           QStringLiteral(" order by F_Sequence");
+}
+// One row per parameter name: the row of its smallest sequence and, among those, the smallest
+// id; a name is never lost when its smallest sequence and smallest id lie on different rows.
+const QString kParamsSql = QStringLiteral(
+    "select * from (select distinct on (f_paramname) a.* from t_sqlparams a"
+    " where a.f_sysid=:f_sysid and a.f_tempid=:f_tempid"
+    " order by a.f_paramname, a.f_sequence, a.f_paramid) p order by p.f_sequence, p.f_paramid");
+
+TPrintTemplate::ParamAsker &paramAsker()
+{
+    static TPrintTemplate::ParamAsker asker;
+    return asker;
+}
+
+bool flag(const QVariant &v) { return v.toString().trimmed() == u'1'; }
+int toInt(const QVariant &v)
+{
+    bool ok = false;
+    const int i = v.toString().trimmed().toInt(&ok);
+    return ok ? i : 0;
+}
+TFontStyle toStyle(const QVariant &v)
+{
+    const QString s = v.toString();
+    return {s.size() > 0 && s.at(0) == u'1', s.size() > 1 && s.at(1) == u'1'};
+}
+
+void showInvalidSql(const QString &sql)
+{
+    ShowMsgBox(QStringLiteral("无效的SQL语句：") + sql, QStringLiteral("报表"), QMessageBox::Warning);
+}
+
+}  // namespace
+
+// --- TemplateDataSet -------------------------------------------------------------------------
+
+void TemplateDataSet::load(QSqlQuery &query)
+{
+    QStringList fields;
+    const QSqlRecord rec = query.record();
+    for (int i = 0; i < rec.count(); ++i)
+        fields.append(rec.fieldName(i));
+    QList<QVariantList> rows;
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(rec.count());
+        for (int i = 0; i < rec.count(); ++i)
+            row.append(query.value(i));
+        rows.append(std::move(row));
+    }
+    setRows(fields, rows);
+}
+
+void TemplateDataSet::setRows(const QStringList &fields, const QList<QVariantList> &rows)
+{
+    m_fields = fields;
+    m_rows = rows;
+    m_open = true;
+    clearFilter();
+}
+
+void TemplateDataSet::close()
+{
+    m_open = false;
+    m_fields.clear();
+    m_rows.clear();
+    m_visible.clear();
+    m_pos = 0;
+}
+
+int TemplateDataSet::fieldIndex(const QString &name) const
+{
+    const QString n = name.trimmed();
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields.at(i).compare(n, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant TemplateDataSet::value(const QString &name) const
+{
+    const int f = fieldIndex(name);
+    if (f < 0 || eof() || m_pos < 0)
+        return {};
+    return m_rows.at(m_visible.at(m_pos)).at(f);
+}
+
+void TemplateDataSet::setFilter(const QString &field, const QVariant &value)
+{
+    const int f = fieldIndex(field);
+    if (f < 0)
+        return;
+    m_visible.clear();
+    bool okKey = false;
+    const double key = value.toString().trimmed().toDouble(&okKey);
+    for (int r = 0; r < m_rows.size(); ++r) {
+        const QVariant &v = m_rows.at(r).at(f);
+        bool ok = false;
+        const double d = v.toString().trimmed().toDouble(&ok);
+        if ((okKey && ok) ? d == key : v.toString() == value.toString())
+            m_visible.append(r);
+    }
+    m_pos = 0;
+}
+
+void TemplateDataSet::clearFilter()
+{
+    m_visible.clear();
+    for (int r = 0; r < m_rows.size(); ++r)
+        m_visible.append(r);
+    m_pos = 0;
+}
+
+// --- records -----------------------------------------------------------------------------------
+
+bool TxxGridCol::isChangeLineColumn() const
+{
+    return !visible && !captions.isEmpty() && captions.first().caption.contains(QStringLiteral("打印横线"));
+}
+
+int TxxGrid::captionLevels() const
+{
+    int levels = 1;
+    for (const TxxGridCol &c : columns)
+        levels = std::max(levels, int(c.captions.size()));
+    return levels;
+}
+
+int TemplateRowsPerPage(int height, int fixRows, int fixHeight, int detailHeight)
+{
+    if (detailHeight <= 0)
+        return 20;
+    return int(std::floor(double(height - fixRows * fixHeight) / detailHeight));
+}
+
+void EqualiseCaptionLevels(QList<TxxGridCol> &columns)
+{
+    int levels = 0;
+    for (const TxxGridCol &c : columns)
+        levels = std::max(levels, int(c.captions.size()));
+    for (TxxGridCol &c : columns) {
+        if (c.captions.size() >= levels)
+            continue;
+        while (c.captions.size() < levels)
+            c.captions.append(TGridHead{});
+        for (int p = 1; p < levels; ++p)
+            if (c.captions[p].caption.isEmpty())
+                c.captions[p].caption = c.captions[p - 1].caption;
+    }
+}
+
+// --- TPrintTemplate ----------------------------------------------------------------------------
+
+TPrintTemplate::TPrintTemplate() = default;
+
+void TPrintTemplate::setParamAsker(ParamAsker asker) { paramAsker() = std::move(asker); }
+
+bool TPrintTemplate::OpenTemplateTables()
+{
+    TfrmDB *db = frmDB();
+    if (!db) {
+        m_loadError = QStringLiteral("数据库未连接");
+        return false;
+    }
+    const SqlParams key{{QStringLiteral("f_sysid"), systemCode}, {QStringLiteral("f_tempid"), templateNo}};
+    try {
+        m_header = db->open(QStringLiteral("select * from t_ctltemp") + kKeyWhere, key);
+        m_temp1 = db->open(itemSql("t_CtlTemp1"), key);
+        m_labels = db->open(itemSql("t_CtlLabel"), key);
+        m_edits = db->open(itemSql("t_CtlEdit"), key);
+        m_dates = db->open(itemSql("t_CtlDate"), key);
+        m_lines = db->open(itemSql("t_CtlLine"), key);
+        m_gridCols = db->open(itemSql("t_CtlGridCol"), key);
+        m_grids = db->open(itemSql("t_CtlGrid"), key);
+        m_sqlList = db->open(itemSql("t_SQLlist"), key);
+        rowsPerPage = 20;
+        if (m_grids.first()) {
+            const QSqlRecord r = m_grids.record();
+            rowsPerPage = TemplateRowsPerPage(toInt(r.value("F_HEIGHT")), toInt(r.value("F_FIXROWS")),
+                                              toInt(r.value("F_FIXHEIGHT")), toInt(r.value("F_DETAILHEIGHT")));
+        }
+        m_params = db->open(kParamsSql, key);
+    } catch (const DbError &e) {
+        m_loadError = e.message();
+        return false;
+    }
+    return true;
+}
+
+bool TPrintTemplate::LoadTemplate(const QVariantList &values, int count, const QString &systemCode_, int templateNo_)
+{
+    callerValues = values.mid(0, std::max(0, count));
+    programFolder = QCoreApplication::applicationDirPath();
+    systemCode = systemCode_;
+    templateNo = templateNo_;
+    m_loadError.clear();
+    labels.clear();
+    lines.clear();
+    edits.clear();
+    dates.clear();
+    grids.clear();
+    params.clear();
+    sqlList.clear();
+    alternativeSql.clear();
+    if (!OpenTemplateTables())
+        return false;
+    readHeader();
+    if (dataSrc == 0) {
+        readParams();
+        const bool ask = std::any_of(params.cbegin(), params.cend(),
+                                     [](const TSqlParamList &p) { return !p.param.name.startsWith(QStringLiteral("XT")); });
+        if (ask && paramAsker() && !paramAsker()(*this, alternativeSql))
+            return false;
+    }
+    for (TSqlParamList &p : params)
+        if (IsPlaceholderName(p.param.name)) {
+            p.param.value = ResolvePlaceholder(*this, p.param.name);
+            p.param.displayText = p.param.value;
+        }
+    if (dataSrc == 0 && !mainSql.trimmed().isEmpty() && !mainQuery.isOpen()) {
+        QList<TSqlParam> list;
+        for (const TSqlParamList &p : params)
+            list.append(p.param);
+        openTemplateQuery(mainSql, list, mainQuery);
+    }
+    try {
+        readItems();
+        readGrids();
+    } catch (const DbError &e) {
+        m_loadError = e.message();
+        return false;
+    }
+    return true;
+}
+
+void TPrintTemplate::readHeader()
+{
+    if (!m_header.first()) {
+        zoom = 0;
+        pageWidth = pageHeight = color = borderColor = 0;
+        templateName.clear();
+        mainSql.clear();
+        pack = orientation = dataSrc = model = modelDirect = modelColCount = modelRowCount = exportFlag = 0;
+        return;
+    }
+    const QSqlRecord r = m_header.record();
+    pack = toInt(r.value("F_PACK"));
+    mainSql = r.value("F_SQL").toString();
+    zoom = std::round(r.value("F_ZOOM").toDouble() * 100) / 100;
+    templateName = r.value("F_NAMECN").toString();
+    pageWidth = toInt(r.value("F_WIDTH"));
+    pageHeight = toInt(r.value("F_HEIGHT"));
+    color = toInt(r.value("F_COLOR"));
+    borderColor = toInt(r.value("F_BORDERCOLOR"));
+    orientation = toInt(r.value("F_ORIENTATION"));
+    dataSrc = toInt(r.value("F_DATASRC"));
+    model = toInt(r.value("F_MODEL"));
+    modelDirect = toInt(r.value("F_MODELDIRECT"));
+    modelColCount = toInt(r.value("F_MODELCOLCOUNT"));
+    modelRowCount = toInt(r.value("F_MODELROWCOUNT"));
+    exportFlag = toInt(r.value("F_MENUSHOW"));
+}
+
+void TPrintTemplate::readParams()
+{
+    m_params.seek(-1);
+    while (m_params.next()) {
+        const QSqlRecord r = m_params.record();
+        TSqlParamList p;
+        p.sequence = toInt(r.value("F_SEQUENCE"));
+        p.paramId = toInt(r.value("F_PARAMID"));
+        p.param.name = r.value("F_PARAMNAME").toString();
+        p.param.valueKind = toInt(r.value("F_VALUETYPE"));
+        p.param.editKind = toInt(r.value("F_EDITTYPE"));
+        p.param.choiceSource = r.value("F_COMBOSTR").toString();
+        if (presetValues.contains(p.param.name)) {
+            p.param.value = presetValues.value(p.param.name);
+            p.param.displayText = p.param.value;
+        }
+        params.append(p);
+    }
+    m_sqlList.seek(-1);
+    while (m_sqlList.next())
+        sqlList.append({m_sqlList.value(QStringLiteral("F_NAMECN")).toString(),
+                        m_sqlList.value(QStringLiteral("F_SQL")).toString()});
+}
+
+bool TPrintTemplate::openTemplateQuery(const QString &sql, const QList<TSqlParam> &values, TemplateDataSet &target)
+{
+    target.close();
+    QList<TemplateSqlValue> bound;
+    for (const TSqlParam &p : values) {
+        TemplateSqlValue v{p.name, p.value, IsPlaceholderName(p.name)};
+        if (!v.placeholder && p.valueKind != 0 && p.valueKind != 2) {
+            bool ok = false;
+            const double d = p.value.trimmed().toDouble(&ok);
+            // A number parameter that is not a number is bound as NULL rather than failing.
+            v.value = ok ? QVariant(d) : QVariant(QMetaType::fromType<double>());
+        }
+        bound.append(v);
+    }
+    const BoundSql b = bindTemplateSql(sql, bound);
+    try {
+        if (!b.missing.isEmpty())
+            throw DbError(QStringLiteral("参数没有值: %1").arg(b.missing.join(u',')), sql);
+        // Doubling quotes keeps a pasted text inside its literal only when backslashes are
+        // plain characters there.
+        if (b.literalSubstituted &&
+            frmDB()->queryValue(QStringLiteral("select current_setting('standard_conforming_strings')")).toString() != u"on")
+            throw DbError(QStringLiteral("standard_conforming_strings 未打开"), sql);
+        QSqlQuery q = frmDB()->open(b.sql, b.params);
+        target.load(q);
+        return true;
+    } catch (const DbError &e) {
+        qCWarning(lcTemplate).noquote() << e.message();
+        showInvalidSql(sql);
+        return false;
+    }
+}
+
+void TPrintTemplate::readItems()
+{
+    m_labels.seek(-1);
+    while (m_labels.next()) {
+        const QSqlRecord r = m_labels.record();
+        TxxLabel l;
+        l.name = r.value("F_NAMEEG").toString() + QStringLiteral("Design");
+        l.caption = r.value("F_CAPTION").toString();
+        l.field = r.value("F_FIELD").toString();
+        l.print = flag(r.value("F_PRINT"));
+        l.fontName = r.value("F_FONTNAME").toString();
+        l.fontSize = toInt(r.value("F_FONTSIZE"));
+        l.fontStyle = toStyle(r.value("F_FONTSTYLE"));
+        l.fontColor = toInt(r.value("F_FONTCOLOR"));
+        l.hAlign = toInt(r.value("F_HALIGN"));
+        l.vAlign = toInt(r.value("F_VALIGN"));
+        l.disperse = flag(r.value("F_DISPERSE"));
+        l.mulLine = flag(r.value("F_MULLINE"));
+        l.left = toInt(r.value("F_LEFT"));
+        l.top = toInt(r.value("F_TOP"));
+        l.height = toInt(r.value("F_HEIGHT"));
+        l.width = toInt(r.value("F_WIDTH"));
+        l.visible = flag(r.value("F_VISUAL"));
+        labels.append(l);
+    }
+    m_lines.seek(-1);
+    while (m_lines.next()) {
+        const QSqlRecord r = m_lines.record();
+        TxxLine l;
+        l.name = r.value("F_NAMEEG").toString() + QStringLiteral("Design");
+        l.color = toInt(r.value("F_COLOR"));
+        l.print = flag(r.value("F_PRINT"));
+        l.left = toInt(r.value("F_LEFT"));
+        l.top = toInt(r.value("F_TOP"));
+        l.length = toInt(r.value("F_LENGTH"));
+        l.direction = toInt(r.value("F_DIRECTION"));
+        l.thickness = toInt(r.value("F_THICKNESS"));
+        l.visible = flag(r.value("F_VISUAL"));
+        lines.append(l);
+    }
+    m_edits.seek(-1);
+    while (m_edits.next()) {
+        const QSqlRecord r = m_edits.record();
+        TxxEdit e;
+        e.name = r.value("F_NAMEEG").toString() + QStringLiteral("Design");
+        e.sequence = toInt(r.value("F_SEQUENCE"));
+        e.field = r.value("F_FIELD").toString();
+        e.print = flag(r.value("F_PRINT"));
+        e.fontName = r.value("F_FONTNAME").toString();
+        e.fontSize = toInt(r.value("F_FONTSIZE"));
+        e.fontStyle = toStyle(r.value("F_FONTSTYLE"));
+        e.fontColor = toInt(r.value("F_FONTCOLOR"));
+        e.hAlign = toInt(r.value("F_HALIGN"));
+        e.vAlign = toInt(r.value("F_VALIGN"));
+        e.disperse = flag(r.value("F_DISPERSE"));
+        e.left = toInt(r.value("F_LEFT"));
+        e.top = toInt(r.value("F_TOP"));
+        e.height = toInt(r.value("F_HEIGHT"));
+        e.width = toInt(r.value("F_WIDTH"));
+        e.visible = flag(r.value("F_VISUAL"));
+        edits.append(e);
+    }
+    m_dates.seek(-1);
+    while (m_dates.next()) {
+        const QSqlRecord r = m_dates.record();
+        TxxDate d;
+        d.name = r.value("F_NAMEEG").toString() + QStringLiteral("Design");
+        d.sequence = toInt(r.value("F_SEQUENCE"));
+        d.field = r.value("F_FIELD").toString();
+        d.print = flag(r.value("F_PRINT"));
+        d.fontName = r.value("F_FONTNAME").toString();
+        d.fontSize = toInt(r.value("F_FONTSIZE"));
+        d.fontStyle = toStyle(r.value("F_FONTSTYLE"));
+        d.fontColor = toInt(r.value("F_FONTCOLOR"));
+        d.left = toInt(r.value("F_LEFT"));
+        d.top = toInt(r.value("F_TOP"));
+        d.height = toInt(r.value("F_HEIGHT"));
+        d.width = toInt(r.value("F_WIDTH"));
+        d.visible = flag(r.value("F_VISUAL"));
+        dates.append(d);
+    }
+}
+
+void TPrintTemplate::readGrids()
+{
+    m_grids.seek(-1);
+    while (m_grids.next()) {
+        const QSqlRecord r = m_grids.record();
+        TxxGrid g;
+        g.name = r.value("F_NAMEEG").toString();
+        g.sql = alternativeSql.isEmpty() ? r.value("F_SQL").toString() : alternativeSql;
+        g.pack = toInt(r.value("F_PACK"));
+        g.masterField = r.value("F_MASTERFIELD").toString().trimmed();
+        g.fixRows = toInt(r.value("F_FIXROWS"));
+        g.rows = toInt(r.value("F_ROWS"));
+        g.fixColor = toInt(r.value("F_FIXCOLOR"));
+        g.detailColor = toInt(r.value("F_DETAILCOLOR"));
+        g.lineColor = toInt(r.value("F_LINECOLOR"));
+        g.visible = flag(r.value("F_VISUAL"));
+        g.left = toInt(r.value("F_LEFT"));
+        g.top = toInt(r.value("F_TOP"));
+        g.width = toInt(r.value("F_WIDTH"));
+        g.height = toInt(r.value("F_HEIGHT"));
+        g.fixHeight = toInt(r.value("F_FIXHEIGHT"));
+        g.detailHeight = toInt(r.value("F_DETAILHEIGHT"));
+        g.fontName1 = r.value("F_FONTNAME1").toString();
+        g.fontSize1 = toInt(r.value("F_FONTSIZE1"));
+        g.fontColor1 = toInt(r.value("F_FONTCOLOR1"));
+        g.fontStyle1 = toStyle(r.value("F_FONTSTYLE1"));
+        g.fontName2 = r.value("F_FONTNAME2").toString();
+        g.fontSize2 = toInt(r.value("F_FONTSIZE2"));
+        g.fontColor2 = toInt(r.value("F_FONTCOLOR2"));
+        g.fontStyle2 = toStyle(r.value("F_FONTSTYLE2"));
+        g.printHeader = flag(r.value("F_PRINTHEADER"));
+        g.printDetail = flag(r.value("F_PRINTDETAIL"));
+        g.printColor = flag(r.value("F_PRINTCOLOR"));
+        g.printVLine = flag(r.value("F_PRINTVLINE"));
+        g.printHLine = flag(r.value("F_PRINTHLINE"));
+        g.interval = toInt(r.value("F_INTERVAL"));
+        g.borderWidth = toInt(r.value("F_BORDERSTYLE")) * 3;
+        g.borderColor = toInt(r.value("F_BORDERCOLOR"));
+        g.fillAll = flag(r.value("F_FILLALL"));
+        g.sequence = toInt(r.value("F_SEQUENCE"));
+
+        QList<QSqlRecord> colRows;
+        m_gridCols.seek(-1);
+        while (m_gridCols.next())
+            if (toInt(m_gridCols.value(QStringLiteral("F_SEQUENCE"))) == g.sequence)
+                colRows.append(m_gridCols.record());
+        g.columns.resize(colRows.size());
+        for (const QSqlRecord &c : colRows) {
+            const int id = toInt(c.value("F_COLID"));
+            if (id < 0 || id >= colRows.size()) {
+                qCWarning(lcTemplate) << "template" << templateNo << "grid" << g.sequence << "ignores column id" << id;
+                continue;
+            }
+            TxxGridCol col;
+            for (const QString &level : c.value("F_COLCAPTION").toString().split(u'|'))
+                col.captions.append(TGridHead{level, false});
+            col.field = c.value("F_COLFIELD").toString();
+            col.align = toInt(c.value("F_COLALIGN"));
+            col.width = toInt(c.value("F_COLWIDTH"));
+            col.pageType = toInt(c.value("F_COLPAGETYPE"));
+            col.dataType = toInt(c.value("F_COLDATATYPE"));
+            const QString dataName = c.value("F_COLDATANAME").toString();
+            const qsizetype bar = dataName.indexOf(u'|');
+            col.accumulators[0][0] = bar < 0 ? dataName : dataName.left(bar);
+            col.accumulators[1][0] = bar < 0 ? dataName : dataName.mid(bar + 1).section(u'|', 0, 0);
+            col.visible = flag(c.value("F_COLVISUAL"));
+            col.print = flag(c.value("F_COLPRINT"));
+            col.fixed = flag(c.value("F_COLFIXED"));
+            g.columns[id] = col;
+        }
+        for (const TxxGridCol &col : g.columns) {
+            const bool counts = col.dataType == 1 || col.dataType == 2;
+            if ((col.pageType == 0 || col.pageType == 2) && (!col.accumulators[0][0].toString().isEmpty() || counts))
+                g.hasPageFooter = true;
+            if ((col.pageType == 1 || col.pageType == 2) && (!col.accumulators[1][0].toString().isEmpty() || counts))
+                g.hasTotalFooter = true;
+        }
+        g.pageFooterReserve = g.hasPageFooter ? 1 : 0;
+        EqualiseCaptionLevels(g.columns);
+        if (dataSrc == 0) {
+            for (const TSqlParamList &p : params)
+                g.params.append(p.param);
+            if (!g.sql.trimmed().isEmpty() && !detailQuery.isOpen())
+                openTemplateQuery(g.sql, g.params, detailQuery);
+        }
+        grids.append(g);
+    }
+}
