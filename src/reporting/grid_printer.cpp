@@ -3,28 +3,36 @@
 #include <QAbstractItemModel>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ansi_text.h"
 #include "reporting/page_preview.h"
 #include "reporting/xlsx_export.h"
 #include "shell/message_service.h"
 #include "shell/printer_setup.h"
 
 namespace {
-constexpr int CellPadding = 8;            // 0.8 mm between a cell's frame and its text
-constexpr double UnitsPerScreenPixel = 254.0 / 96.0;
-constexpr int MaxCaptionLines = 3;
+constexpr int TitleHeight = 600;
+constexpr int SubtitleRowHeight = 400;
+constexpr int CaptionHeightUnderSubtitle = 500;
+constexpr int EndRowHeight = 2;
+const QString SheetFont = QStringLiteral("宋体");
 
 bool isNumber(const QVariant &v)
 {
@@ -43,177 +51,6 @@ bool isNumber(const QVariant &v)
     }
 }
 
-struct Band {
-    QList<int> columns;  // indexes into source.columns
-    QList<int> widths;   // page units
-    int width = 0;
-};
-
-struct Geometry {
-    QRect content;
-    QFont titleFont, subtitleFont, captionFont, dataFont, footerFont, pageNumberFont;
-    int titleHeight = 0;
-    int subtitleHeight = 0;
-    QList<int> levelHeights;
-    int captionHeight = 0;
-    int rowHeight = 0;
-    int pageNumberHeight = 0;
-    int dataTop = 0;
-    int dataBottom = 0;  // last y a data row may reach
-};
-
-QList<Band> splitIntoBands(const GridPrintSource &source, int pageWidth)
-{
-    const int n = int(source.columns.size());
-    QList<int> widths;
-    for (const GridPrintColumn &c : source.columns)
-        widths << std::clamp(int(std::lround(c.width * UnitsPerScreenPixel)), 1, pageWidth);
-    int frozen = std::clamp(source.frozenColumns, 0, n);
-    int frozenWidth = 0;
-    for (int i = 0; i < frozen; ++i)
-        frozenWidth += widths[i];
-    if (frozen == n || frozenWidth >= pageWidth / 2) {  // freezing that leaves no room is dropped
-        frozen = 0;
-        frozenWidth = 0;
-    }
-    QList<Band> bands;
-    int i = frozen;
-    do {
-        Band band;
-        for (int f = 0; f < frozen; ++f) {
-            band.columns << f;
-            band.widths << widths[f];
-        }
-        band.width = frozenWidth;
-        while (i < n && (band.columns.size() == frozen || band.width + widths[i] <= pageWidth)) {
-            const int w = std::min(widths[i], pageWidth - band.width);
-            band.columns << i;
-            band.widths << w;
-            band.width += w;
-            ++i;
-        }
-        bands << band;
-    } while (i < n);
-    return bands;
-}
-
-void drawHeader(PageDocument &doc, const Geometry &g, const GridPrintSource &source, const GridReportTexts &texts,
-                const Band &band)
-{
-    int y = g.content.top();
-    if (g.titleHeight > 0) {
-        doc.drawText(QRect(g.content.left(), y, g.content.width(), g.titleHeight), texts.title, g.titleFont,
-                     Qt::AlignCenter | Qt::TextWordWrap);
-        y += g.titleHeight;
-    }
-    if (g.subtitleHeight > 0) {
-        doc.drawText(QRect(g.content.left(), y, g.content.width(), g.subtitleHeight).adjusted(CellPadding, 0, -CellPadding, 0),
-                     texts.subtitle, g.subtitleFont, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap);
-        y += g.subtitleHeight;
-    }
-    QStringList titles;
-    QList<int> xs{g.content.left()};
-    for (int k = 0; k < band.columns.size(); ++k) {
-        titles << source.columns[band.columns[k]].title;
-        xs << xs.last() + band.widths[k];
-    }
-    QList<int> ys{y};
-    for (int h : g.levelHeights)
-        ys << ys.last() + h;
-    for (const HeaderCell &cell : mergedHeaderCells(titles)) {
-        const QRect box(QPoint(xs[cell.column], ys[cell.row]),
-                        QPoint(xs[cell.column + cell.columnSpan] - 1, ys[cell.row + cell.rowSpan] - 1));
-        doc.drawRect(box, 1);
-        doc.drawText(box.adjusted(CellPadding, 0, -CellPadding, 0), cell.text, g.captionFont,
-                     Qt::AlignCenter | Qt::TextWordWrap);
-    }
-}
-
-// Frames the data rows drawn on a page: one line per row and column boundary, not one
-// rectangle per cell, so large reports stay light.
-void drawRowLines(PageDocument &doc, const Band &band, int left, int top, int bottom, int rowHeight)
-{
-    if (bottom <= top)
-        return;
-    const int right = left + band.width - 1;
-    for (int y = top + rowHeight; y <= bottom; y += rowHeight)
-        doc.drawLine(QPoint(left, y), QPoint(right, y), 1);
-    int x = left;
-    doc.drawLine(QPoint(x, top), QPoint(x, bottom), 1);
-    for (int w : band.widths) {
-        x += w;
-        doc.drawLine(QPoint(x - 1, top), QPoint(x - 1, bottom), 1);
-    }
-}
-
-// `numbers` marks cells whose value is a number (their text may carry group separators).
-void drawRow(PageDocument &doc, const Geometry &g, const Band &band, int y, const QStringList &cells,
-             const QList<bool> &numbers, const GridPrintSource &source, bool numericRight, bool rightAlignAll)
-{
-    int x = g.content.left();
-    for (int k = 0; k < band.columns.size(); ++k) {
-        const QString &text = cells[band.columns[k]];
-        Qt::Alignment align = source.columns[band.columns[k]].alignment & Qt::AlignHorizontal_Mask;
-        if (rightAlignAll)
-            align = Qt::AlignRight;
-        else if (numericRight)
-            align = numbers[band.columns[k]] || IsNumeric(text) ? Qt::AlignRight : Qt::AlignLeft;
-        if (!text.isEmpty())
-            doc.drawText(QRect(x + CellPadding, y, band.widths[k] - 2 * CellPadding, g.rowHeight), text, g.dataFont,
-                         int(align | Qt::AlignVCenter));
-        x += band.widths[k];
-    }
-}
-
-Geometry measure(const PageDocument &doc, const GridPrintSource &source, const GridReportTexts &texts)
-{
-    Geometry g;
-    g.content = doc.contentRect();
-    const QFont base = source.font;
-    g.titleFont = base;
-    g.titleFont.setPointSizeF(16);
-    g.titleFont.setBold(true);
-    g.subtitleFont = base;
-    g.subtitleFont.setPointSizeF(11);
-    g.captionFont = base;
-    if (source.titleFont.pointSizeF() > 0)
-        g.captionFont.setPointSizeF(source.titleFont.pointSizeF());
-    g.captionFont.setBold(true);
-    g.dataFont = base;
-    g.footerFont = g.subtitleFont;
-    g.pageNumberFont = base;
-    g.pageNumberFont.setPointSizeF(9);
-
-    const int w = g.content.width();
-    if (!texts.title.isEmpty())
-        g.titleHeight = PageDocument::textHeight(texts.title, g.titleFont, w, Qt::AlignCenter | Qt::TextWordWrap) + 4 * CellPadding;
-    if (!texts.subtitle.isEmpty())
-        g.subtitleHeight = PageDocument::textHeight(texts.subtitle, g.subtitleFont, w - 2 * CellPadding, Qt::TextWordWrap) +
-                           2 * CellPadding;
-    QStringList titles;
-    QList<int> xs{0};
-    for (const GridPrintColumn &c : source.columns) {
-        titles << c.title;
-        xs << xs.last() + std::clamp(int(std::lround(c.width * UnitsPerScreenPixel)), 1, w);
-    }
-    const int lineHeight = PageDocument::lineHeight(g.captionFont);
-    g.levelHeights = QList<int>(source.titleDepth(), lineHeight + 2 * CellPadding);
-    for (const HeaderCell &cell : mergedHeaderCells(titles)) {
-        if (cell.rowSpan != 1)
-            continue;
-        const int width = std::min(w, xs[cell.column + cell.columnSpan] - xs[cell.column]) - 2 * CellPadding;
-        const int h = std::min(PageDocument::textHeight(cell.text, g.captionFont, width, Qt::AlignCenter | Qt::TextWordWrap),
-                               MaxCaptionLines * lineHeight);
-        g.levelHeights[cell.row] = std::max(g.levelHeights[cell.row], h + 2 * CellPadding);
-    }
-    for (int h : g.levelHeights)
-        g.captionHeight += h;
-    g.rowHeight = PageDocument::lineHeight(g.dataFont) + 2 * CellPadding;
-    g.pageNumberHeight = PageDocument::lineHeight(g.pageNumberFont) + 2 * CellPadding;
-    g.dataTop = g.content.top() + g.titleHeight + g.subtitleHeight + g.captionHeight;
-    g.dataBottom = g.content.bottom() - g.pageNumberHeight;
-    return g;
-}
 }  // namespace
 
 QList<HeaderCell> mergedHeaderCells(const QStringList &titles)
@@ -284,85 +121,161 @@ QString gridCellText(const GridPrintSource &source, int row, const GridPrintColu
     return source.model->data(index, Qt::DisplayRole).toString().trimmed();
 }
 
+GridSheetResult fillGridSheet(Sheet &sheet, const GridPrintSource &source, const GridReportTexts &texts,
+                              bool numericTextsRight, const QDate &today)
+{
+    sheet.clear();
+    if (!source.model)
+        return GridSheetResult::UnknownGrid;
+    const int n = int(source.columns.size());
+    const int depth = std::max(1, source.titleDepth());
+    int row = 0;
+    const int titleRow = texts.title.isEmpty() ? -1 : row++;
+    const int subtitleRow = texts.subtitle.isEmpty() ? -1 : row++;
+    const int captionTop = row;
+    const int firstDataRow = captionTop + depth;
+    sheet.resize(firstDataRow, n);
+    const auto whole = [n](int top, int bottom) { return SheetRange{top, 0, bottom, std::max(0, n - 1)}; };
+
+    // A column the grid hides (width 0) keeps its place, so sheet and grid columns match.
+    int sheetWidth = 0;
+    QStringList titles;
+    for (int c = 0; c < n; ++c) {
+        const GridPrintColumn &column = source.columns[c];
+        const int width = std::max(0, column.width) * SheetUnitsPerScreenPixel;
+        sheet.setColumnWidth(c, width);
+        sheetWidth += width;
+        titles << column.title;
+    }
+    const double captionSize = source.titleFont.pointSizeF() > 0 ? source.titleFont.pointSizeF() : 9;
+    const double dataSize = source.font.pointSizeF() > 0 ? source.font.pointSizeF() : 9;
+    if (n > 0) {
+        sheet.changeFormat(whole(captionTop, firstDataRow - 1), [&](SheetCellFormat &f) {
+            f.horizontal = Qt::AlignHCenter;
+            f.vertical = Qt::AlignVCenter;
+            f.bold = true;
+            f.wordWrap = true;
+            f.fontName = SheetFont;
+            f.fontSize = captionSize;
+        });
+        for (const HeaderCell &cell : mergedHeaderCells(titles)) {
+            sheet.setText(captionTop + cell.row, cell.column, cell.text);
+            if (cell.rowSpan > 1 || cell.columnSpan > 1)
+                sheet.merge({captionTop + cell.row, cell.column, captionTop + cell.row + cell.rowSpan - 1,
+                             cell.column + cell.columnSpan - 1});
+        }
+    }
+
+    const auto mergedLine = [&](int r, const QString &text, double size, Qt::Alignment horizontal, bool bold) {
+        sheet.changeFormat(whole(r, r), [&](SheetCellFormat &f) {
+            f.horizontal = horizontal;
+            f.vertical = Qt::AlignVCenter;
+            f.bold = bold;
+            f.wordWrap = true;
+            f.fontName = SheetFont;
+            f.fontSize = size;
+        });
+        sheet.merge(whole(r, r));
+        sheet.setText(r, 0, text);
+    };
+    if (titleRow >= 0) {
+        sheet.setRowHeight(titleRow, TitleHeight);
+        sheet.setRowHeight(titleRow + 1, SubtitleRowHeight);
+        mergedLine(titleRow, texts.title, 16, Qt::AlignHCenter, true);
+    }
+    if (subtitleRow >= 0) {
+        sheet.setRowHeights(captionTop, firstDataRow - 1, CaptionHeightUnderSubtitle);
+        mergedLine(subtitleRow, texts.subtitle, 11, Qt::AlignLeft, false);
+        sheet.setRowHeight(subtitleRow, wrappedRowHeight(ansiByteLength(texts.subtitle), sheetWidth, 400));
+    }
+    sheet.printFooter = texts.footer;
+    sheet.setFixedRows(firstDataRow);
+    sheet.setFixedColumns(source.frozenColumns);
+
+    const int records = fetchAllRows(source);
+    if (records == 0)
+        return GridSheetResult::NoRecords;
+
+    SheetCellFormat dataFormat;
+    dataFormat.vertical = Qt::AlignVCenter;
+    dataFormat.fontName = SheetFont;
+    dataFormat.fontSize = dataSize;
+    QList<int> leftFormats, rightFormats, ownFormats;
+    for (const GridPrintColumn &column : source.columns) {
+        SheetCellFormat f = dataFormat;
+        f.pattern = column.displayFormat;
+        f.horizontal = Qt::AlignLeft;
+        leftFormats << sheet.formatIndex(f);
+        f.horizontal = Qt::AlignRight;
+        rightFormats << sheet.formatIndex(f);
+        f.horizontal = column.alignment & Qt::AlignHorizontal_Mask;
+        ownFormats << sheet.formatIndex(f);
+    }
+    int r = firstDataRow;
+    sheet.resize(firstDataRow + records, n);
+    for (int record = 0; record < records; ++record, ++r) {
+        for (int c = 0; c < n; ++c) {
+            const GridPrintColumn &column = source.columns[c];
+            if (column.width <= 0)
+                continue;
+            const QVariant value = source.model->data(source.model->index(record, column.modelColumn), Qt::EditRole);
+            const QString text = gridCellText(source, record, column);
+            const bool number = isNumber(value);
+            if (number)
+                sheet.setNumber(r, c, value.toDouble(), text);
+            else
+                sheet.setText(r, c, text);
+            if (!numericTextsRight)
+                sheet.setFormatIndex(r, c, ownFormats[c]);
+            else
+                sheet.setFormatIndex(r, c, number || IsNumeric(text) ? rightFormats[c] : leftFormats[c]);
+        }
+    }
+    if (source.hasFooter()) {
+        for (int c = 0; c < n; ++c) {
+            const QString text = source.columns[c].footerText.trimmed();
+            bool ok = false;
+            const double value = QLocale::c().toDouble(QString(text).remove(u','), &ok);
+            if (ok)
+                sheet.setNumber(r, c, value, text);
+            else
+                sheet.setText(r, c, text);
+            sheet.setFormatIndex(r, c, rightFormats[c]);
+        }
+        ++r;
+    }
+    const int lastGridRow = r - 1;
+    for (const QString &line : {footerWithDate(texts.footer, today), texts.secondFooter}) {
+        if (line.trimmed().isEmpty())
+            continue;
+        mergedLine(r, line, 11, Qt::AlignLeft, false);
+        sheet.setRowHeight(r, wrappedRowHeight(ansiByteLength(line), sheetWidth, 300));
+        ++r;
+    }
+
+    sheet.resize(r + 1, n);
+    // The footer lines keep the heights their length gave them.
+    sheet.setRowHeights(firstDataRow, lastGridRow, Sheet::DefaultRowHeight);
+    sheet.setRowHeight(r, EndRowHeight);
+    if (n > 0) {
+        sheet.setBorders(whole(captionTop, r - 1), SheetBorders::OutlineAndInner);
+        if (titleRow >= 0)
+            sheet.setBorders(whole(titleRow, titleRow), SheetBorders::Outline);
+    }
+    sheet.printHeader.clear();
+    sheet.printFooter.clear();
+    return GridSheetResult::Built;
+}
+
 PageDocument layoutGridReport(const GridPrintSource &source, const GridReportTexts &texts, const GridLayoutOptions &options,
                               const QDate &today)
 {
-    PageDocument doc(options.paperSize, options.margins);
-    const Geometry g = measure(doc, source, texts);
-    const QList<Band> bands = splitIntoBands(source, g.content.width());
-    const int rows = fetchAllRows(source);
-    const int rowsPerPage = std::max(1, (g.dataBottom - g.dataTop) / std::max(1, g.rowHeight));
-
-    QStringList footerLines;
-    for (const QString &f : {footerWithDate(texts.footer, today), texts.secondFooter})
-        if (!f.trimmed().isEmpty())
-            footerLines << f;
-    QList<int> footerLineHeights;
-    int tailHeight = source.hasFooter() ? g.rowHeight : 0;
-    for (const QString &line : footerLines) {
-        footerLineHeights << PageDocument::textHeight(line, g.footerFont, g.content.width() - 2 * CellPadding, Qt::TextWordWrap) +
-                                 2 * CellPadding;
-        tailHeight += footerLineHeights.last();
-    }
-    QStringList footerCells;
-    for (const GridPrintColumn &c : source.columns)
-        footerCells << c.footerText;
-
-    const auto drawTail = [&](const Band &band, int y) {
-        if (source.hasFooter()) {
-            drawRowLines(doc, band, g.content.left(), y, y + g.rowHeight, g.rowHeight);
-            doc.drawLine(QPoint(g.content.left(), y), QPoint(g.content.left() + band.width - 1, y), 1);
-            drawRow(doc, g, band, y, footerCells, {}, source, false, true);
-            y += g.rowHeight;
-        }
-        for (int i = 0; i < footerLines.size(); ++i) {
-            doc.drawText(QRect(g.content.left() + CellPadding, y, g.content.width() - 2 * CellPadding, footerLineHeights[i]),
-                         footerLines[i], g.footerFont, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap);
-            y += footerLineHeights[i];
-        }
-    };
-
-    bool tailDrawn = rows == 0;  // without rows the report keeps only its title and captions
-    QStringList cells(source.columns.size());
-    QList<bool> numbers(source.columns.size());
-    for (int first = 0; first < rows || first == 0; first += rowsPerPage) {
-        const int last = std::min(rows, first + rowsPerPage);
-        for (const Band &band : bands) {
-            doc.newPage();
-            drawHeader(doc, g, source, texts, band);
-            int y = g.dataTop;
-            for (int r = first; r < last; ++r, y += g.rowHeight) {
-                for (int k : band.columns) {
-                    const GridPrintColumn &column = source.columns[k];
-                    cells[k] = gridCellText(source, r, column);
-                    numbers[k] = isNumber(source.model->data(source.model->index(r, column.modelColumn), Qt::EditRole));
-                }
-                drawRow(doc, g, band, y, cells, numbers, source, options.numericTextsRight, false);
-            }
-            drawRowLines(doc, band, g.content.left(), g.dataTop, y, g.rowHeight);
-            if (last == rows && rows > 0 && y + tailHeight <= g.dataBottom) {
-                drawTail(band, y);
-                tailDrawn = true;
-            }
-        }
-        if (rows == 0)
-            break;
-    }
-    if (!tailDrawn && tailHeight > 0) {
-        for (const Band &band : bands) {
-            doc.newPage();
-            drawHeader(doc, g, source, texts, band);
-            drawTail(band, g.dataTop);
-        }
-    }
-
-    const int total = doc.pageCount();
-    for (int p = 0; p < total; ++p) {
-        doc.setCurrentPage(p);
-        doc.drawText(QRect(g.content.left(), g.content.bottom() - g.pageNumberHeight + 1, g.content.width(), g.pageNumberHeight),
-                     QStringLiteral("第%1页 共%2页").arg(p + 1).arg(total), g.pageNumberFont, Qt::AlignCenter);
-    }
-    return doc;
+    Sheet sheet;
+    fillGridSheet(sheet, source, texts, options.numericTextsRight, today);
+    SheetLayoutOptions layout;
+    layout.paperSize = options.paperSize;
+    layout.margins = options.margins;
+    return layoutSheet(sheet, layout);
 }
 
 // --- the window ------------------------------------------------------------------------
@@ -373,6 +286,7 @@ TfrmPrintGrid::TfrmPrintGrid(const GridPrintSource &source, const GridReportText
     setObjectName(QStringLiteral("frmPrintGrid"));
     setWindowTitle(texts.title);
     buildWidgets();
+    buildMenus();
     connectSignals();
 }
 
@@ -394,6 +308,18 @@ void TfrmPrintGrid::buildWidgets()
     ToolBtnReply = button("ToolBtnReply", QStringLiteral("重新统计"));
     ToolBtnSetPrinter = button("ToolBtnSetPrinter", QStringLiteral("打印设置"));
     ToolBtnPrint = button("ToolBtnPrint", QStringLiteral("打印"));
+    ToolBtnFont = button("ToolBtnFont", QStringLiteral("设置字体"));
+    ToolBtnLeft = button("ToolBtnLeft", QStringLiteral("左对齐"));
+    ToolBtnCenter = button("ToolBtnCenter", QStringLiteral("居中"));
+    ToolBtnRight = button("ToolBtnRight", QStringLiteral("右对齐"));
+    ToolBtnGeneral = button("ToolBtnGeneral", QStringLiteral("一般格式"));
+    ToolBtnCurrency = button("ToolBtnCurrency", QStringLiteral("货币格式"));
+    ToolBtnPercent = button("ToolBtnPercent", QStringLiteral("百分数"));
+    ToolBtnFixed = button("ToolBtnFixed", QStringLiteral("千位分隔符"));
+    ToolBtnNoBorder = button("ToolBtnNoBorder", QStringLiteral("清除边框"));
+    ToolBtnFillBorder = button("ToolBtnFillBorder", QStringLiteral("生成内外边框"));
+    ToolBtnBorder = button("ToolBtnBorder", QStringLiteral("生成外边框"));
+    ToolBtnCenterBorder = button("ToolBtnCenterBorder", QStringLiteral("生成内边框"));
     bar->addWidget(new QLabel(QStringLiteral("显示比例："), this));
     m_scale = new QComboBox(this);
     m_scale->setObjectName(QStringLiteral("ScaleList"));
@@ -405,9 +331,51 @@ void TfrmPrintGrid::buildWidgets()
     ToolBtnExit = button("ToolBtnExit", QStringLiteral("退出"));
     bar->addStretch();
     layout->addLayout(bar);
-    m_preview = new PagePreview(this);
-    m_preview->setObjectName(QStringLiteral("F1Book1"));
-    layout->addWidget(m_preview, 1);
+
+    F1Book1 = new QTableView(this);
+    F1Book1->setObjectName(QStringLiteral("F1Book1"));
+    m_model = new SheetModel(&m_sheet, this);
+    F1Book1->setModel(m_model);
+    F1Book1->setItemDelegate(new SheetBorderDelegate(F1Book1));
+    F1Book1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    F1Book1->setShowGrid(false);
+    F1Book1->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    F1Book1->setWordWrap(true);
+    F1Book1->verticalHeader()->setMinimumSectionSize(1);
+    F1Book1->horizontalHeader()->setMinimumSectionSize(1);
+    layout->addWidget(F1Book1, 1);
+}
+
+void TfrmPrintGrid::buildMenus()
+{
+    auto *menus = new QMenuBar(this);
+    layout()->setMenuBar(menus);
+    QMenu *file = menus->addMenu(QStringLiteral("文件(&F)"));
+    connect(file->addAction(QStringLiteral("保存(&S)")), &QAction::triggered, this, &TfrmPrintGrid::saveFile);
+    connect(file->addAction(QStringLiteral("退出(&X)")), &QAction::triggered, this, &QDialog::reject);
+
+    QMenu *edit = menus->addMenu(QStringLiteral("编辑(&E)"));
+    QMenu *horizontal = edit->addMenu(QStringLiteral("水平对齐方式(&H)"));
+    const auto alignH = [this](Qt::Alignment a) { return [this, a] { setHorizontalAlignment(a); }; };
+    connect(horizontal->addAction(QStringLiteral("左对齐(&L)")), &QAction::triggered, this, alignH(Qt::AlignLeft));
+    connect(horizontal->addAction(QStringLiteral("居中(&M)")), &QAction::triggered, this, alignH(Qt::AlignHCenter));
+    connect(horizontal->addAction(QStringLiteral("右对齐(&R)")), &QAction::triggered, this, alignH(Qt::AlignRight));
+    QMenu *vertical = edit->addMenu(QStringLiteral("垂直对齐方式(&V)"));
+    const auto alignV = [this](Qt::Alignment a) { return [this, a] { setVerticalAlignment(a); }; };
+    connect(vertical->addAction(QStringLiteral("上对齐(&T)")), &QAction::triggered, this, alignV(Qt::AlignTop));
+    connect(vertical->addAction(QStringLiteral("居中(&M)")), &QAction::triggered, this, alignV(Qt::AlignVCenter));
+    connect(vertical->addAction(QStringLiteral("下对齐(&B)")), &QAction::triggered, this, alignV(Qt::AlignBottom));
+
+    QMenu *format = menus->addMenu(QStringLiteral("格式(&O)"));
+    connect(format->addAction(QStringLiteral("字体(&F)...")), &QAction::triggered, this, &TfrmPrintGrid::chooseFont);
+    const auto number = [this](SheetNumberFormat f) { return [this, f] { setNumberFormat(f); }; };
+    connect(format->addAction(QStringLiteral("普通格式(G)")), &QAction::triggered, this, number(SheetNumberFormat::General));
+    connect(format->addAction(QStringLiteral("货币格式(&C)")), &QAction::triggered, this, number(SheetNumberFormat::Currency));
+    connect(format->addAction(QStringLiteral("千位分隔符(&S)")), &QAction::triggered, this,
+            number(SheetNumberFormat::Thousands));
+    connect(format->addAction(QStringLiteral("百分数(&P)")), &QAction::triggered, this, number(SheetNumberFormat::Percent));
+
+    connect(menus->addAction(QStringLiteral("退出(&X)")), &QAction::triggered, this, &QDialog::reject);
 }
 
 void TfrmPrintGrid::connectSignals()
@@ -417,34 +385,182 @@ void TfrmPrintGrid::connectSignals()
     connect(ToolBtnSetPrinter, &QToolButton::clicked, this, &TfrmPrintGrid::setUpPrinter);
     connect(ToolBtnPrint, &QToolButton::clicked, this, &TfrmPrintGrid::printSheet);
     connect(ToolBtnExit, &QToolButton::clicked, this, &QDialog::reject);
-    connect(m_scale, &QComboBox::currentTextChanged, this,
-            [this](const QString &percent) { m_preview->setZoom(percent.toDouble() / 100.0); });
+    connect(ToolBtnFont, &QToolButton::clicked, this, &TfrmPrintGrid::chooseFont);
+    connect(ToolBtnLeft, &QToolButton::clicked, this, [this] { alignFromToolBar(Qt::AlignLeft); });
+    connect(ToolBtnCenter, &QToolButton::clicked, this, [this] { alignFromToolBar(Qt::AlignHCenter); });
+    connect(ToolBtnRight, &QToolButton::clicked, this, [this] { alignFromToolBar(Qt::AlignRight); });
+    connect(ToolBtnGeneral, &QToolButton::clicked, this, [this] { setNumberFormat(SheetNumberFormat::General); });
+    connect(ToolBtnCurrency, &QToolButton::clicked, this, [this] { setNumberFormat(SheetNumberFormat::Currency); });
+    connect(ToolBtnPercent, &QToolButton::clicked, this, [this] { setNumberFormat(SheetNumberFormat::Percent); });
+    connect(ToolBtnFixed, &QToolButton::clicked, this, [this] { setNumberFormat(SheetNumberFormat::Thousands); });
+    connect(ToolBtnNoBorder, &QToolButton::clicked, this, [this] { setBorders(SheetBorders::None); });
+    connect(ToolBtnFillBorder, &QToolButton::clicked, this, [this] { setBorders(SheetBorders::OutlineAndInner); });
+    connect(ToolBtnBorder, &QToolButton::clicked, this, [this] { setBorders(SheetBorders::Outline); });
+    connect(ToolBtnCenterBorder, &QToolButton::clicked, this, [this] { setBorders(SheetBorders::Inner); });
+    connect(m_scale, &QComboBox::currentTextChanged, this, [this](const QString &percent) { setViewScale(percent.toInt()); });
 }
 
 void TfrmPrintGrid::BuildGridSheet()
 {
     setWindowTitle(m_texts.title);
-    if (!m_source.model) {
-        ShowErrorMessage(QStringLiteral("提示"), QStringLiteral("参数Grid传入有误！或无法识别的Grid"));
-        return;
-    }
-    m_document = layoutGridReport(m_source, m_texts);
-    m_preview->setDocument(&m_document);
+    GridSheetResult result = GridSheetResult::Built;
+    m_model->resetWith([&] { result = fillGridSheet(m_sheet, m_source, m_texts); });
+    showSheet();
     // The window never commits or rolls back: the calling screen's pending work is its own.
-    if (m_source.model->rowCount() == 0)
+    if (result == GridSheetResult::UnknownGrid)
+        ShowErrorMessage(QStringLiteral("提示"), QStringLiteral("参数Grid传入有误！或无法识别的Grid"));
+    else if (result == GridSheetResult::NoRecords)
         ShowError(QStringLiteral("没有您要的统计结果！"));
+}
+
+void TfrmPrintGrid::showSheet()
+{
+    F1Book1->clearSpans();
+    for (const SheetRange &m : m_sheet.merges())
+        F1Book1->setSpan(m.top, m.left, m.bottom - m.top + 1, m.right - m.left + 1);
+    applyViewGeometry();
+    setSelection({0, 0, 0, 0});
+    F1Book1->scrollToTop();
+}
+
+void TfrmPrintGrid::applyViewGeometry()
+{
+    const double zoom = m_viewScale / 100.0;
+    for (int c = 0; c < m_sheet.columnCount(); ++c) {
+        const int width = m_sheet.columnWidth(c);
+        F1Book1->setColumnHidden(c, width == 0);
+        F1Book1->setColumnWidth(c, std::max(1, int(std::lround(width / double(SheetUnitsPerScreenPixel) * zoom))));
+    }
+    // Twentieths of a point at 96 pixels an inch: 15 to a pixel. Rows of the usual height take
+    // the header's default size: resizing every row of a large sheet one by one is slow.
+    const auto pixels = [zoom](int height) { return std::max(1, int(std::lround(height / 15.0 * zoom))); };
+    QHeaderView *rows = F1Book1->verticalHeader();
+    rows->setDefaultSectionSize(pixels(Sheet::DefaultRowHeight));
+    for (int r = 0; r < m_sheet.rowCount(); ++r)
+        if (m_sheet.rowHeight(r) != Sheet::DefaultRowHeight)
+            F1Book1->setRowHeight(r, pixels(m_sheet.rowHeight(r)));
+}
+
+void TfrmPrintGrid::setViewScale(int percent)
+{
+    if (percent <= 0)
+        return;
+    m_viewScale = percent;
+    if (m_scale->currentText() != QString::number(percent))
+        m_scale->setCurrentText(QString::number(percent));
+    m_model->setZoom(percent / 100.0);
+    applyViewGeometry();
+}
+
+const PageDocument &TfrmPrintGrid::document()
+{
+    m_document = layoutSheet(m_sheet);
+    return m_document;
+}
+
+SheetRange TfrmPrintGrid::selection() const
+{
+    // A merged cell is selected as a whole, as the spreadsheet did.
+    const QModelIndexList selected = F1Book1->selectionModel()->selectedIndexes();
+    if (selected.isEmpty()) {
+        const QModelIndex current = F1Book1->currentIndex();
+        const int r = std::max(0, current.row()), c = std::max(0, current.column());
+        return m_sheet.coveringMerges({r, c, r, c});
+    }
+    SheetRange range{selected.first().row(), selected.first().column(), selected.first().row(), selected.first().column()};
+    for (const QModelIndex &i : selected) {
+        range.top = std::min(range.top, i.row());
+        range.bottom = std::max(range.bottom, i.row());
+        range.left = std::min(range.left, i.column());
+        range.right = std::max(range.right, i.column());
+    }
+    return m_sheet.coveringMerges(range);
+}
+
+void TfrmPrintGrid::setSelection(const SheetRange &range)
+{
+    if (m_model->rowCount() == 0 || m_model->columnCount() == 0)
+        return;
+    const QModelIndex topLeft = m_model->index(range.top, range.left);
+    const QModelIndex bottomRight = m_model->index(range.bottom, range.right);
+    F1Book1->selectionModel()->setCurrentIndex(topLeft, QItemSelectionModel::NoUpdate);
+    F1Book1->selectionModel()->select(QItemSelection(topLeft, bottomRight), QItemSelectionModel::ClearAndSelect);
+}
+
+void TfrmPrintGrid::formatChanged(const SheetRange &range)
+{
+    m_model->cellsChanged(range);
+    F1Book1->viewport()->update();
+}
+
+QFont TfrmPrintGrid::selectionFont() const
+{
+    const SheetRange range = selection();
+    return m_sheet.font(range.top, range.left);
+}
+
+void TfrmPrintGrid::setSelectionFont(const QFont &font)
+{
+    const SheetRange range = selection();
+    m_sheet.setFont(range, font);
+    formatChanged(range);
+}
+
+void TfrmPrintGrid::alignFromToolBar(Qt::Alignment horizontal)
+{
+    const SheetRange range = selection();
+    m_sheet.setHorizontalAlignment(range, horizontal);
+    m_sheet.setVerticalAlignment(range, Qt::AlignBottom);
+    formatChanged(range);
+}
+
+void TfrmPrintGrid::setHorizontalAlignment(Qt::Alignment horizontal)
+{
+    const SheetRange range = selection();
+    m_sheet.setHorizontalAlignment(range, horizontal);
+    formatChanged(range);
+}
+
+void TfrmPrintGrid::setVerticalAlignment(Qt::Alignment vertical)
+{
+    const SheetRange range = selection();
+    m_sheet.setVerticalAlignment(range, vertical);
+    formatChanged(range);
+}
+
+void TfrmPrintGrid::setNumberFormat(SheetNumberFormat format)
+{
+    const SheetRange range = selection();
+    m_sheet.setNumberFormat(range, format);
+    formatChanged(range);
+}
+
+void TfrmPrintGrid::setBorders(SheetBorders borders)
+{
+    const SheetRange range = selection();
+    m_sheet.setBorders(range, borders);
+    formatChanged(range);
+}
+
+void TfrmPrintGrid::chooseFont()
+{
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, selectionFont(), this, QStringLiteral("字体"));
+    if (ok)
+        setSelectionFont(font);
 }
 
 bool TfrmPrintGrid::saveSpreadsheet(const QString &path)
 {
     QString error;
-    if (ExportGridToXlsx(path, m_source, m_texts, &error))
+    // The end row only closes the frame on screen; the file ends with the last line of text.
+    if (ExportSheetToXlsx(path, m_sheet, &error, m_sheet.rowCount() - 2))
         return true;
     ShowError(error);
     return false;
 }
 
-bool TfrmPrintGrid::printTo(QPagedPaintDevice &device) { return m_document.print(device); }
+bool TfrmPrintGrid::printTo(QPagedPaintDevice &device) { return document().print(device); }
 
 void TfrmPrintGrid::saveFile()
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The grid printer: a grid's rows with a title, a subtitle, merged multi-level captions, the
-// sum footer and footer lines, laid out once into a page document and then shown, printed,
-// written to PDF or saved as a spreadsheet. It works on what the grid hands out
+// sum footer and footer lines are written into a sheet, which the user formats in the window
+// and then prints or saves as a spreadsheet. It works on what the grid hands out
 // (GridPrintSource), never on the grid's widgets, and never touches the database session.
 #include <QDate>
 #include <QDialog>
@@ -11,12 +11,13 @@
 
 #include "reporting/grid_print_source.h"
 #include "reporting/page_document.h"
+#include "reporting/sheet_model.h"
 
 class QComboBox;
 class QPagedPaintDevice;
 class QPrinter;
+class QTableView;
 class QToolButton;
-class PagePreview;
 
 // The texts of a grid report by name. Callers written for either argument order of the
 // original call fill the same fields: the screens' preparer/reviewer/print-date line is
@@ -60,9 +61,17 @@ struct GridLayoutOptions {
     bool numericTextsRight = true;
 };
 
-// Lays out the report: every page repeats the title, subtitle and captions; columns that do not
-// fit the paper continue on further pages with the same rows (frozen columns on each); the sum
-// footer and the footer lines follow the last row; each page is numbered "第n页 共m页".
+enum class GridSheetResult { Built, NoRecords, UnknownGrid };
+
+// Fills `sheet` from the grid: title in the first row, subtitle in the next (each only when
+// given), the caption rows, one row per record, the sum footer, the footer lines and a last
+// row two units high; captions and rows framed, the rows down to the captions fixed. Without
+// records the sheet keeps the title, subtitle and captions. `numericTextsRight` right-aligns
+// numbers and texts made only of digits, "." and "-"; otherwise each column's alignment holds.
+GridSheetResult fillGridSheet(Sheet &sheet, const GridPrintSource &source, const GridReportTexts &texts,
+                              bool numericTextsRight = true, const QDate &today = QDate::currentDate());
+
+// Lays out the report: the grid's sheet as filled above, printed by layoutSheet.
 PageDocument layoutGridReport(const GridPrintSource &source, const GridReportTexts &texts,
                               const GridLayoutOptions &options = {}, const QDate &today = QDate::currentDate());
 
@@ -72,30 +81,69 @@ public:
     TfrmPrintGrid(const GridPrintSource &source, const GridReportTexts &texts, QWidget *parent = nullptr);
     ~TfrmPrintGrid() override;
 
-    // Builds the pages from the grid; reports "没有您要的统计结果！" when it has no rows.
+    // Fills the sheet from the grid afresh; reports "没有您要的统计结果！" when it has no rows.
     void BuildGridSheet();
-    const PageDocument &document() const { return m_document; }
+    const Sheet &sheet() const { return m_sheet; }
+    QTableView *sheetView() const { return F1Book1; }
+    // The sheet laid out for printing as it stands now, with the user's formatting.
+    const PageDocument &document();
 
-    // Saves the report as .xlsx; write errors are reported. Returns false on failure.
+    // The selected cells' bounding range; the current cell when nothing is selected.
+    SheetRange selection() const;
+    void setSelection(const SheetRange &range);
+
+    // The commands, on the selection.
+    QFont selectionFont() const;
+    void setSelectionFont(const QFont &font);
+    // The tool buttons also put the text at the bottom; the menu entries keep the vertical alignment.
+    void alignFromToolBar(Qt::Alignment horizontal);
+    void setHorizontalAlignment(Qt::Alignment horizontal);
+    void setVerticalAlignment(Qt::Alignment vertical);
+    void setNumberFormat(SheetNumberFormat format);
+    void setBorders(SheetBorders borders);
+    int viewScale() const { return m_viewScale; }
+    void setViewScale(int percent);
+
+    // Saves the sheet without its end row as .xlsx; write errors are reported. False on failure.
     bool saveSpreadsheet(const QString &path);
     bool printTo(QPagedPaintDevice &device);
 
 private:
     void buildWidgets();
+    void buildMenus();
     void connectSignals();
+    void showSheet();
+    void applyViewGeometry();
+    void formatChanged(const SheetRange &range);
+    void chooseFont();
     void saveFile();
     void setUpPrinter();
     void printSheet();
 
     GridPrintSource m_source;
     GridReportTexts m_texts;
+    Sheet m_sheet;
     PageDocument m_document;
-    PagePreview *m_preview = nullptr;
+    SheetModel *m_model = nullptr;
+    QTableView *F1Book1 = nullptr;
     QComboBox *m_scale = nullptr;
+    int m_viewScale = 100;
     QToolButton *ToolBtnSave = nullptr;
     QToolButton *ToolBtnReply = nullptr;
     QToolButton *ToolBtnSetPrinter = nullptr;
     QToolButton *ToolBtnPrint = nullptr;
+    QToolButton *ToolBtnFont = nullptr;
+    QToolButton *ToolBtnLeft = nullptr;
+    QToolButton *ToolBtnCenter = nullptr;
+    QToolButton *ToolBtnRight = nullptr;
+    QToolButton *ToolBtnGeneral = nullptr;
+    QToolButton *ToolBtnCurrency = nullptr;
+    QToolButton *ToolBtnPercent = nullptr;
+    QToolButton *ToolBtnFixed = nullptr;
+    QToolButton *ToolBtnNoBorder = nullptr;
+    QToolButton *ToolBtnFillBorder = nullptr;
+    QToolButton *ToolBtnBorder = nullptr;
+    QToolButton *ToolBtnCenterBorder = nullptr;
     QToolButton *ToolBtnExit = nullptr;
 };
 

@@ -1,38 +1,15 @@
 #include "xlsx_export.h"
 
-#include <QAbstractItemModel>
 #include <QDir>
-#include <QLocale>
+#include <QHash>
 
 #include <xlsxwriter.h>
 
-
 #include "platform/ansi_text.h"
-#include "shell/message_service.h"
 
 namespace {
-constexpr int SheetUnitsPerPixel = 38;
 constexpr double SheetUnitsPerCharacter = 256.0;
-
-bool isNumber(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Delphi-style formats ("0.00", "#,##0.00") are Excel formats already; an empty one stays general.
-QByteArray excelFormat(const QString &displayFormat) { return displayFormat.toUtf8(); }
+constexpr double TwipsPerPoint = 20.0;
 
 class Workbook {
 public:
@@ -62,21 +39,85 @@ private:
     lxw_workbook *m_book = nullptr;
 };
 
-lxw_format *newFormat(lxw_workbook *book, double size, bool bold, uint8_t align, bool wrap, bool border)
+QString excelPattern(const SheetCellFormat &f)
 {
-    lxw_format *f = workbook_add_format(book);
-    format_set_font_name(f, "宋体");
-    format_set_font_size(f, size);
-    if (bold)
-        format_set_bold(f);
-    format_set_align(f, align);
-    format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
-    if (wrap)
-        format_set_text_wrap(f);
-    if (border)
-        format_set_border(f, LXW_BORDER_THIN);
-    return f;
+    switch (f.numberFormat) {
+    case SheetNumberFormat::Currency:
+        return QStringLiteral("¥#,##0.00");
+    case SheetNumberFormat::Percent:
+        return QStringLiteral("0.00%");
+    case SheetNumberFormat::Thousands:
+        return QStringLiteral("#,##0.00");
+    case SheetNumberFormat::General:
+        break;
+    }
+    return f.pattern;  // the grid's "0.00" and "#,##0.00" are spreadsheet formats already
 }
+
+// One workbook format per distinct cell format and set of lines around the cell.
+class FormatCache {
+public:
+    explicit FormatCache(lxw_workbook *book) : m_book(book) {}
+
+    lxw_format *get(const SheetCellFormat &f, bool top, bool left, bool bottom, bool right)
+    {
+        const QString key = QStringLiteral("%1|%2|%3%4%5%6|%7|%8|%9|%10|")
+                                .arg(f.fontName)
+                                .arg(f.fontSize)
+                                .arg(int(f.bold))
+                                .arg(int(f.italic))
+                                .arg(int(f.underline))
+                                .arg(int(f.strikeout))
+                                .arg(int(f.horizontal | f.vertical))
+                                .arg(int(f.wordWrap))
+                                .arg(excelPattern(f))
+                                .arg(int(top) | int(left) << 1 | int(bottom) << 2 | int(right) << 3);
+        if (lxw_format *known = m_formats.value(key))
+            return known;
+        lxw_format *x = workbook_add_format(m_book);
+        format_set_font_name(x, f.fontName.toUtf8().constData());
+        format_set_font_size(x, f.fontSize);
+        if (f.bold)
+            format_set_bold(x);
+        if (f.italic)
+            format_set_italic(x);
+        if (f.underline)
+            format_set_underline(x, LXW_UNDERLINE_SINGLE);
+        if (f.strikeout)
+            format_set_font_strikeout(x);
+        if (f.horizontal & Qt::AlignHCenter)
+            format_set_align(x, LXW_ALIGN_CENTER);
+        else if (f.horizontal & Qt::AlignRight)
+            format_set_align(x, LXW_ALIGN_RIGHT);
+        else
+            format_set_align(x, LXW_ALIGN_LEFT);
+        if (f.vertical & Qt::AlignTop)
+            format_set_align(x, LXW_ALIGN_VERTICAL_TOP);
+        else if (f.vertical & Qt::AlignVCenter)
+            format_set_align(x, LXW_ALIGN_VERTICAL_CENTER);
+        else
+            format_set_align(x, LXW_ALIGN_VERTICAL_BOTTOM);
+        if (f.wordWrap)
+            format_set_text_wrap(x);
+        const QString pattern = excelPattern(f);
+        if (!pattern.isEmpty())
+            format_set_num_format(x, pattern.toUtf8().constData());
+        if (top)
+            format_set_top(x, LXW_BORDER_THIN);
+        if (left)
+            format_set_left(x, LXW_BORDER_THIN);
+        if (bottom)
+            format_set_bottom(x, LXW_BORDER_THIN);
+        if (right)
+            format_set_right(x, LXW_BORDER_THIN);
+        m_formats.insert(key, x);
+        return x;
+    }
+
+private:
+    lxw_workbook *m_book;
+    QHash<QString, lxw_format *> m_formats;
+};
 }  // namespace
 
 int wrappedRowHeight(int bytes, int sheetWidth, int base)
@@ -87,112 +128,89 @@ int wrappedRowHeight(int bytes, int sheetWidth, int base)
     return bytes / bytesPerLine * base + base;
 }
 
-bool ExportGridToXlsx(const QString &path, const GridPrintSource &grid, const GridReportTexts &texts, QString *error,
-                      const QDate &today)
+bool ExportSheetToXlsx(const QString &path, const Sheet &sheet, QString *error, int lastRow)
 {
     const auto fail = [&](const QString &reason) {
         if (error)
             *error = QStringLiteral("保存文件出错：%1\n%2").arg(path, reason);
         return false;
     };
-    const int rows = fetchAllRows(grid);
-    const int n = int(grid.columns.size());
+    const int n = sheet.columnCount();
     if (n == 0)
         return fail(QStringLiteral("没有可保存的列"));
+    const int last = lastRow < 0 ? sheet.rowCount() - 1 : std::min(lastRow, sheet.rowCount() - 1);
 
-    Workbook book(path, rows > XlsxStreamingRowThreshold);
+    Workbook book(path, last + 1 > XlsxStreamingRowThreshold);
     if (!book.get())
         return fail(QString::fromUtf8(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED)));
-    lxw_worksheet *sheet = workbook_add_worksheet(book.get(), nullptr);
+    lxw_worksheet *worksheet = workbook_add_worksheet(book.get(), nullptr);
+    FormatCache formats(book.get());
+    const SheetCellFormat plain;
 
-    const double captionSize = grid.titleFont.pointSizeF() > 0 ? grid.titleFont.pointSizeF() : 9;
-    const double dataSize = grid.font.pointSizeF() > 0 ? grid.font.pointSizeF() : 9;
-    lxw_format *titleFmt = newFormat(book.get(), 16, true, LXW_ALIGN_CENTER, true, false);
-    format_set_border(titleFmt, LXW_BORDER_THIN);
-    lxw_format *subtitleFmt = newFormat(book.get(), 11, false, LXW_ALIGN_LEFT, true, false);
-    lxw_format *captionFmt = newFormat(book.get(), captionSize, true, LXW_ALIGN_CENTER, true, true);
-    lxw_format *leftFmt = newFormat(book.get(), dataSize, false, LXW_ALIGN_LEFT, false, true);
-    lxw_format *rightFmt = newFormat(book.get(), dataSize, false, LXW_ALIGN_RIGHT, false, true);
-    lxw_format *footerLineFmt = newFormat(book.get(), 11, false, LXW_ALIGN_LEFT, true, false);
-    QList<lxw_format *> numberFmts;
-    int sheetWidth = 0;
     for (int c = 0; c < n; ++c) {
-        const GridPrintColumn &column = grid.columns[c];
-        lxw_format *f = newFormat(book.get(), dataSize, false, LXW_ALIGN_RIGHT, false, true);
-        if (!column.displayFormat.isEmpty())
-            format_set_num_format(f, excelFormat(column.displayFormat).constData());
-        numberFmts << f;
-        sheetWidth += column.width * SheetUnitsPerPixel;
-        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), column.width * SheetUnitsPerPixel / SheetUnitsPerCharacter, nullptr);
+        const int width = sheet.columnWidth(c);
+        lxw_row_col_options hidden{};
+        hidden.hidden = 1;
+        worksheet_set_column_opt(worksheet, lxw_col_t(c), lxw_col_t(c), width / SheetUnitsPerCharacter, nullptr,
+                                 width == 0 ? &hidden : nullptr);
     }
+    if (sheet.fixedRows() > 0)
+        worksheet_freeze_panes(worksheet, lxw_row_t(sheet.fixedRows()), 0);
 
-    // Rows go out strictly in order (the streaming mode forgets rows already written); a
-    // merge is registered on its last row, after its first cell was written by hand.
-    lxw_row_t row = 0;
-    const auto mergedRow = [&](const QString &text, lxw_format *format, double heightTwips) {
-        worksheet_set_row(sheet, row, heightTwips / 20.0, nullptr);
-        const QByteArray utf8 = text.toUtf8();
-        worksheet_write_string(sheet, row, 0, utf8.constData(), format);
-        if (n > 1)
-            worksheet_merge_range(sheet, row, 0, row, lxw_col_t(n - 1), utf8.constData(), format);
-        ++row;
+    const auto writeCell = [&](int r, int c) {
+        const SheetCell &cell = sheet.cell(r, c);
+        const SheetCellFormat &f = sheet.format(r, c);
+        const bool top = sheet.lineAbove(r, c), left = sheet.lineLeft(r, c), bottom = sheet.lineBelow(r, c),
+                   right = sheet.lineRight(r, c);
+        if (!cell.value && cell.text.isEmpty() && f == plain && !(top || left || bottom || right))
+            return;
+        lxw_format *x = formats.get(f, top, left, bottom, right);
+        if (cell.value)
+            worksheet_write_number(worksheet, lxw_row_t(r), lxw_col_t(c), *cell.value, x);
+        else if (!cell.text.isEmpty())
+            worksheet_write_string(worksheet, lxw_row_t(r), lxw_col_t(c), cell.text.toUtf8().constData(), x);
+        else
+            worksheet_write_blank(worksheet, lxw_row_t(r), lxw_col_t(c), x);
     };
-    if (!texts.title.isEmpty())
-        mergedRow(texts.title, titleFmt, 600);
-    if (!texts.subtitle.isEmpty())
-        mergedRow(texts.subtitle, subtitleFmt, wrappedRowHeight(ansiByteLength(texts.subtitle), sheetWidth, 400));
 
-    QStringList titles;
-    for (const GridPrintColumn &c : grid.columns)
-        titles << c.title;
-    const QList<HeaderCell> header = mergedHeaderCells(titles);
-    const lxw_row_t headerTop = row;
-    for (int level = 0; level < grid.titleDepth(); ++level, ++row) {
+    // Rows go out strictly in order (the streaming mode forgets rows already written); a merge
+    // is registered on its last row, and its cells are written again afterwards where still
+    // possible, as registering blanks them with its first cell's format.
+    QHash<int, QList<SheetRange>> mergesEndingAt;
+    for (const SheetRange &m : sheet.merges())
+        if (m.bottom <= last)
+            mergesEndingAt[m.bottom] << m;
+    for (int r = 0; r <= last; ++r) {
+        worksheet_set_row(worksheet, lxw_row_t(r), sheet.rowHeight(r) / TwipsPerPoint, nullptr);
         for (int c = 0; c < n; ++c)
-            worksheet_write_blank(sheet, row, lxw_col_t(c), captionFmt);
-        for (const HeaderCell &cell : header)
-            if (cell.row == level)
-                worksheet_write_string(sheet, row, lxw_col_t(cell.column), cell.text.toUtf8().constData(), captionFmt);
-        for (const HeaderCell &cell : header) {
-            if (cell.row + cell.rowSpan - 1 != level || (cell.rowSpan == 1 && cell.columnSpan == 1))
-                continue;
-            worksheet_merge_range(sheet, headerTop + lxw_row_t(cell.row), lxw_col_t(cell.column), row,
-                                  lxw_col_t(cell.column + cell.columnSpan - 1), cell.text.toUtf8().constData(), captionFmt);
+            writeCell(r, c);
+        for (const SheetRange &m : mergesEndingAt.value(r)) {
+            const SheetCellFormat &f = sheet.format(m.top, m.left);
+            lxw_format *x = formats.get(f, sheet.lineAbove(m.top, m.left), sheet.lineLeft(m.top, m.left),
+                                        sheet.lineBelow(m.top, m.left), sheet.lineRight(m.top, m.left));
+            worksheet_merge_range(worksheet, lxw_row_t(m.top), lxw_col_t(m.left), lxw_row_t(m.bottom), lxw_col_t(m.right),
+                                  sheet.text(m.top, m.left).toUtf8().constData(), x);
+            for (int mr = m.top; mr <= m.bottom; ++mr)
+                for (int mc = m.left; mc <= m.right; ++mc)
+                    writeCell(mr, mc);
         }
     }
-
-    for (int r = 0; r < rows; ++r, ++row) {
-        worksheet_set_row(sheet, row, 15, nullptr);
-        for (int c = 0; c < n; ++c) {
-            const GridPrintColumn &column = grid.columns[c];
-            const QVariant value = grid.model->data(grid.model->index(r, column.modelColumn), Qt::EditRole);
-            if (isNumber(value)) {
-                worksheet_write_number(sheet, row, lxw_col_t(c), value.toDouble(), numberFmts[c]);
-                continue;
-            }
-            const QString text = gridCellText(grid, r, column);
-            worksheet_write_string(sheet, row, lxw_col_t(c), text.toUtf8().constData(), IsNumeric(text) ? rightFmt : leftFmt);
-        }
-    }
-    if (grid.hasFooter()) {
-        worksheet_set_row(sheet, row, 15, nullptr);
-        for (int c = 0; c < n; ++c) {
-            const QString text = grid.columns[c].footerText.trimmed();
-            bool ok = false;
-            const double number = QLocale::c().toDouble(QString(text).remove(u','), &ok);
-            if (ok)
-                worksheet_write_number(sheet, row, lxw_col_t(c), number, numberFmts[c]);
-            else
-                worksheet_write_string(sheet, row, lxw_col_t(c), text.toUtf8().constData(), rightFmt);
-        }
-        ++row;
-    }
-    for (const QString &line : {footerWithDate(texts.footer, today), texts.secondFooter})
-        if (!line.trimmed().isEmpty())
-            mergedRow(line, footerLineFmt, wrappedRowHeight(ansiByteLength(line), sheetWidth, 300));
 
     const lxw_error result = book.close();
     if (result != LXW_NO_ERROR)
         return fail(QString::fromUtf8(lxw_strerror(result)));
     return true;
+}
+
+bool ExportGridToXlsx(const QString &path, const GridPrintSource &grid, const GridReportTexts &texts, QString *error,
+                      const QDate &today)
+{
+    if (grid.columns.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("保存文件出错：%1\n%2").arg(path, QStringLiteral("没有可保存的列"));
+        return false;
+    }
+    Sheet sheet;
+    fillGridSheet(sheet, grid, texts, true, today);
+    return ExportSheetToXlsx(path, sheet, error, sheet.rowCount() - 2);
 }

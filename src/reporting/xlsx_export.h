@@ -1,18 +1,22 @@
 #pragma once
-// Saves a grid report as a real .xlsx workbook (libxlsxwriter): the title and subtitle as merged
-// rows, the merged multi-level captions, numbers as numbers with the columns' number formats,
-// the sum footer and the footer lines. Large results are streamed row by row.
+// Saves the grid printer's sheet as a real .xlsx workbook (libxlsxwriter): texts, numbers as
+// numbers with their number formats, fonts, alignment, wrapping, borders, merges, row heights
+// and column widths. Large sheets are streamed row by row.
 #include <QDate>
 #include <QString>
 
 #include "reporting/grid_print_source.h"
 #include "reporting/grid_printer.h"
+#include "reporting/sheet_model.h"
 
 // Results with more rows than this are written in libxlsxwriter's constant-memory mode.
 inline constexpr int XlsxStreamingRowThreshold = 5000;
 
-// Writes the workbook to `path` (chosen by the user). False with the reason in `error` when the
-// file cannot be written.
+// Writes rows 0 to `lastRow` (-1: all) of the sheet to `path` (chosen by the user). False with
+// the reason in `error` when the file cannot be written.
+bool ExportSheetToXlsx(const QString &path, const Sheet &sheet, QString *error = nullptr, int lastRow = -1);
+
+// The grid's sheet as the grid printer fills it, saved without its end row.
 bool ExportGridToXlsx(const QString &path, const GridPrintSource &grid, const GridReportTexts &texts,
                       QString *error = nullptr, const QDate &today = QDate::currentDate());
 
