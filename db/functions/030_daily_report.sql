@@ -1,0 +1,704 @@
+-- The director's daily report: the comprehensive indicators of a day or a date range
+-- (SP_ZH_ZHRBXX, and SP_ZH_ZHRBXX_FY for one campus), the outpatient statistics run
+-- (SP_ZH_MZXXCX) and the new-high views. All figures come from one per-day calculation,
+-- ZH_RB_DAYS, which also fills the trend tables, so the panel and the trend chart agree.
+-- Money is summed and divided in numeric, so halves round away from zero.
+
+-- Departments of a campus: a blank, null or "0" campus is the whole hospital.
+CREATE FUNCTION ZH_RB_KS(p_yyid text) RETURNS TABLE (bmbh00 integer)
+LANGUAGE sql STABLE AS $$
+    SELECT BMBH00 FROM BM_BMBM00
+     WHERE coalesce(trim(p_yyid), '') IN ('', '0') OR trim(YYID00) = trim(p_yyid)
+$$;
+
+-- A ratio as the panel shows it: "12.34%", "0.00%" when there is nothing to divide by.
+CREATE FUNCTION ZH_BL(p_part numeric, p_whole numeric) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE WHEN coalesce(p_whole, 0) = 0 THEN '0.00%'
+                ELSE to_char(round(coalesce(p_part, 0) * 100 / p_whole, 2), 'FM9999999990.00') || '%' END
+$$;
+
+-- An average as a text with two decimals, "0.00" when there is nothing to divide by.
+CREATE FUNCTION ZH_PJ(p_sum numeric, p_count numeric) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE WHEN coalesce(p_count, 0) = 0 THEN '0.00'
+                ELSE to_char(round(coalesce(p_sum, 0) / p_count, 2), 'FM9999999990.00') END
+$$;
+
+-- One row per day from p_start to p_stop ("YYYYMMDD"): the day's own figures (counts and
+-- amounts of the day) and the state at the end of the day (inpatients, beds, balances).
+-- The inpatients' balances (zyysk, zywjfy) are the costly part; without p_daily_balances they
+-- are computed for the last day only, which is all a range report shows.
+-- gg_* are the parts of senior-cadre patients (fee category '05'), which the "扣除高干"
+-- figures leave out.
+CREATE FUNCTION ZH_RB_DAYS(p_start text, p_stop text, p_yyid text DEFAULT '0', p_daily_balances boolean DEFAULT true)
+RETURNS TABLE (
+    tjrq00 text,
+    zrs numeric, jzrs numeric, ybgh numeric, ggrs numeric,
+    mz_ze numeric, mz_yp numeric, mz_xy numeric, mz_cy numeric, mz_zy numeric, mz_jy numeric,
+    mz_gz numeric, mz_dz numeric, mz_jh numeric, mz_yb numeric,
+    mz_gg_ze numeric, mz_gg_yp numeric, mz_gg_jy numeric, mz_gg_hc numeric, mz_gg_jh numeric,
+    zy_ze numeric, zy_yp numeric, zy_zy numeric, zy_jy numeric, zy_gz numeric, zy_dz numeric, zy_jh numeric,
+    zy_gg_ze numeric, zy_gg_yp numeric, zy_gg_jy numeric, zy_gg_hc numeric, zy_gg_jh numeric,
+    cfsl numeric, cfje numeric, cfmax numeric, cfmin numeric, zysl numeric, zyje numeric, cysl numeric, cyje numeric,
+    ry numeric, cy numeric, zk numeric, cyzycr numeric, cy_fy numeric, cy_gg numeric, cy_gg_fy numeric,
+    lclj numeric, lclj_gg numeric,
+    ss_mz numeric, ss_zy numeric,
+    syjz numeric, yjye numeric,
+    zyrs numeric, bqrs numeric, gcrs numeric, bqms numeric, ycy numeric, lgrs numeric, bcws numeric,
+    zyysk numeric, zywjfy numeric,
+    edcs numeric, kfcr numeric, sjcw numeric
+)
+-- The plans are cheap to run but look expensive to the planner, whose JIT compilation would
+-- cost seconds on every call.
+LANGUAGE sql STABLE SET jit = off AS $$
+WITH ks AS (SELECT bmbh00 FROM ZH_RB_KS(p_yyid)),
+whole AS (SELECT coalesce(trim(p_yyid), '') IN ('', '0') AS yes),
+days AS (
+    SELECT to_char(d, 'YYYYMMDD') AS tjrq00
+      FROM generate_series(to_date(p_start, 'YYYYMMDD'), to_date(p_stop, 'YYYYMMDD'), interval '1 day') d),
+reg AS (
+    SELECT r.GHRQ00 AS tjrq00, count(*) AS zrs,
+           count(*) FILTER (WHERE l.JZBZ00 = 'Y') AS jzrs,
+           count(*) FILTER (WHERE r.FBBH00 IN ('02', '03')) AS ybgh,
+           count(*) FILTER (WHERE r.FBBH00 = '05') AS ggrs
+      FROM SF_BRXXB0 r LEFT JOIN BM_GHLBB0 l ON l.LBBH00 = r.GHLB00
+     WHERE r.GHRQ00 BETWEEN p_start AND p_stop AND coalesce(r.THBZ00, '0') <> '1'
+       AND r.GHKS00 IN (SELECT bmbh00 FROM ks)
+     GROUP BY r.GHRQ00),
+mzf AS (
+    SELECT f.CZRQ00 AS tjrq00, f.HJJE00 AS je, f.XMLB00 = '1' AS yp, y.LBBH00 AS yplb, y.YPXZ00 = 1 AS jy,
+           i.XMFL00 AS fl, b.FBBH00 = '05' AS gg
+      FROM SF_FYMX00 f
+      JOIN SF_BRFY00 b ON b.DJH000 = f.DJH000
+      LEFT JOIN BM_YD0000 y ON f.XMLB00 = '1' AND y.YPNM00 = f.XMBH00
+      LEFT JOIN BM_YYSFXM i ON f.XMLB00 = '0' AND i.SFXMID = f.XMBH00
+     WHERE f.CZRQ00 BETWEEN p_start AND p_stop AND f.KDKS00 IN (SELECT bmbh00 FROM ks)),
+mz AS (
+    SELECT tjrq00, sum(je) AS ze,
+           coalesce(sum(je) FILTER (WHERE yp), 0) AS yp,
+           coalesce(sum(je) FILTER (WHERE yplb = '0'), 0) AS xy,
+           coalesce(sum(je) FILTER (WHERE yplb = '1'), 0) AS cy,
+           coalesce(sum(je) FILTER (WHERE yplb = '2'), 0) AS zy,
+           coalesce(sum(je) FILTER (WHERE jy), 0) AS jy,
+           coalesce(sum(je) FILTER (WHERE fl = 'GZ'), 0) AS gz,
+           coalesce(sum(je) FILTER (WHERE fl = 'DZ'), 0) AS dz,
+           coalesce(sum(je) FILTER (WHERE fl IN ('JC', 'HY')), 0) AS jh,
+           coalesce(sum(je) FILTER (WHERE gg), 0) AS gg_ze,
+           coalesce(sum(je) FILTER (WHERE gg AND yp), 0) AS gg_yp,
+           coalesce(sum(je) FILTER (WHERE gg AND jy), 0) AS gg_jy,
+           coalesce(sum(je) FILTER (WHERE gg AND fl IN ('GZ', 'DZ')), 0) AS gg_hc,
+           coalesce(sum(je) FILTER (WHERE gg AND fl IN ('JC', 'HY')), 0) AS gg_jh
+      FROM mzf GROUP BY tjrq00),
+mzyb AS (
+    SELECT b.CZRQ00 AS tjrq00, sum(coalesce(b.TCJJZF, 0) + coalesce(b.GRZHZF, 0)) AS yb
+      FROM SF_BRFY00 b JOIN SF_BRXXB0 r ON r.GHID00 = b.MZID00
+     WHERE b.CZRQ00 BETWEEN p_start AND p_stop AND r.GHKS00 IN (SELECT bmbh00 FROM ks)
+     GROUP BY b.CZRQ00),
+zyf AS (
+    SELECT f.CZRQ00 AS tjrq00, f.HJJE00 AS je, f.XMLB00 = '1' AS yp, y.LBBH00 AS yplb, y.YPXZ00 = 1 AS jy,
+           i.XMFL00 AS fl, z.FBBH00 = '05' AS gg
+      FROM ZY_FYMX00 f
+      JOIN ZY_BRFY00 b ON b.DJH000 = f.DJH000
+      JOIN ZY_BRXXB0 z ON z.ZYID00 = b.ZYID00
+      LEFT JOIN BM_YD0000 y ON f.XMLB00 = '1' AND y.YPNM00 = f.XMBH00
+      LEFT JOIN BM_YYSFXM i ON f.XMLB00 = '0' AND i.SFXMID = f.XMBH00
+     WHERE f.CZRQ00 BETWEEN p_start AND p_stop AND f.KDKS00 IN (SELECT bmbh00 FROM ks)),
+zy AS (
+    SELECT tjrq00, sum(je) AS ze,
+           coalesce(sum(je) FILTER (WHERE yp), 0) AS yp,
+           coalesce(sum(je) FILTER (WHERE yplb = '2'), 0) AS zy,
+           coalesce(sum(je) FILTER (WHERE jy), 0) AS jy,
+           coalesce(sum(je) FILTER (WHERE fl = 'GZ'), 0) AS gz,
+           coalesce(sum(je) FILTER (WHERE fl = 'DZ'), 0) AS dz,
+           coalesce(sum(je) FILTER (WHERE fl IN ('JC', 'HY')), 0) AS jh,
+           coalesce(sum(je) FILTER (WHERE gg), 0) AS gg_ze,
+           coalesce(sum(je) FILTER (WHERE gg AND yp), 0) AS gg_yp,
+           coalesce(sum(je) FILTER (WHERE gg AND jy), 0) AS gg_jy,
+           coalesce(sum(je) FILTER (WHERE gg AND fl IN ('GZ', 'DZ')), 0) AS gg_hc,
+           coalesce(sum(je) FILTER (WHERE gg AND fl IN ('JC', 'HY')), 0) AS gg_jh
+      FROM zyf GROUP BY tjrq00),
+cf AS (
+    SELECT SRRQ00 AS tjrq00, count(*) AS cfsl, sum(CFZJE0) AS cfje, max(CFZJE0) AS cfmax, min(CFZJE0) AS cfmin,
+           count(*) FILTER (WHERE YPDLBH = '2') AS zysl, coalesce(sum(CFZJE0) FILTER (WHERE YPDLBH = '2'), 0) AS zyje,
+           count(*) FILTER (WHERE YPDLBH = '1') AS cysl, coalesce(sum(CFZJE0) FILTER (WHERE YPDLBH = '1'), 0) AS cyje
+      FROM YF_MZCF00
+     WHERE SRRQ00 BETWEEN p_start AND p_stop AND coalesce(CFZT00, '0') <> '9'
+       AND GHKS00 IN (SELECT bmbh00 FROM ks)
+     GROUP BY SRRQ00),
+adm AS (
+    SELECT RYRQ00 AS tjrq00, count(*) AS ry FROM ZY_BRXXB0
+     WHERE RYRQ00 BETWEEN p_start AND p_stop AND RZKS00 IN (SELECT bmbh00 FROM ks) GROUP BY RYRQ00),
+trf AS (
+    SELECT ZKRQ00 AS tjrq00, count(*) AS zk FROM ZY_BRXXB0
+     WHERE ZKRQ00 BETWEEN p_start AND p_stop AND DQKS00 IN (SELECT bmbh00 FROM ks) GROUP BY ZKRQ00),
+dis AS (
+    SELECT z.CYRQ00 AS tjrq00, count(*) AS cy,
+           sum(greatest(1, to_date(z.CYRQ00, 'YYYYMMDD') - to_date(z.RYRQ00, 'YYYYMMDD'))) AS cyzycr,
+           coalesce(sum(fy.je), 0) AS cy_fy,
+           count(*) FILTER (WHERE z.FBBH00 = '05') AS cy_gg,
+           coalesce(sum(fy.je) FILTER (WHERE z.FBBH00 = '05'), 0) AS cy_gg_fy,
+           count(*) FILTER (WHERE z.LCLJBZ = '1') AS lclj,
+           count(*) FILTER (WHERE z.LCLJBZ = '1' AND z.FBBH00 = '05') AS lclj_gg
+      FROM ZY_BRXXB0 z
+      LEFT JOIN LATERAL (SELECT sum(b.HJJE00) AS je FROM ZY_BRFY00 b WHERE b.ZYID00 = z.ZYID00) fy ON true
+     WHERE z.CYRQ00 BETWEEN p_start AND p_stop AND z.DQKS00 IN (SELECT bmbh00 FROM ks)
+     GROUP BY z.CYRQ00),
+ops AS (
+    SELECT SSQSRQ AS tjrq00, count(*) FILTER (WHERE MZZYBZ = '0') AS ss_mz, count(*) FILTER (WHERE MZZYBZ = '1') AS ss_zy
+      FROM SS_YW0000
+     WHERE SSQSRQ BETWEEN p_start AND p_stop AND coalesce(YYBZ00, 'Y') = 'Y' AND SSKS00 IN (SELECT bmbh00 FROM ks)
+     GROUP BY SSQSRQ),
+dep AS (
+    SELECT CZRQ00 AS tjrq00, coalesce(BRZJ00, 0) - coalesce(GRZHZF, 0) - coalesce(TCJJZF, 0) AS syjz, BQJC00 AS yjye
+      FROM SF_YJJYE0, whole
+     WHERE BRID00 = 0 AND CZRQ00 BETWEEN p_start AND p_stop AND whole.yes),
+-- Each day an admission spans, with where it stood at the end of that day.
+stay AS (
+    SELECT to_char(d, 'YYYYMMDD') AS tjrq00, z.ZYID00,
+           z.BQJSRQ IS NOT NULL AND z.BQJSRQ <= to_char(d, 'YYYYMMDD') AS received,
+           z.CYDJRQ IS NOT NULL AND z.CYDJRQ <= to_char(d, 'YYYYMMDD') AS registered,
+           z.QJKSRQ IS NOT NULL AND z.QJKSRQ <= to_char(d, 'YYYYMMDD')
+               AND (z.QJJSRQ IS NULL OR z.QJJSRQ > to_char(d, 'YYYYMMDD')) AS on_leave,
+           z.LGBZ00 = '1' AS observation, z.BCBZ00 = '1' AS two_beds
+      FROM ZY_BRXXB0 z
+     CROSS JOIN LATERAL generate_series(greatest(to_date(z.RYRQ00, 'YYYYMMDD'), to_date(p_start, 'YYYYMMDD')),
+                                        least(coalesce(to_date(z.CYRQ00, 'YYYYMMDD') - 1, to_date(p_stop, 'YYYYMMDD')),
+                                              to_date(p_stop, 'YYYYMMDD')),
+                                        interval '1 day') d
+     WHERE z.RYRQ00 <= p_stop AND (z.CYRQ00 IS NULL OR z.CYRQ00 > p_start)
+       AND z.DQKS00 IN (SELECT bmbh00 FROM ks)),
+inh AS (
+    SELECT s.tjrq00, count(*) AS zyrs,
+           count(*) FILTER (WHERE s.received AND NOT s.registered AND NOT s.on_leave) AS bqrs,
+           count(*) FILTER (WHERE s.received AND NOT s.registered AND s.on_leave) AS gcrs,
+           count(*) FILTER (WHERE NOT s.received) AS bqms,
+           count(*) FILTER (WHERE s.registered) AS ycy,
+           count(*) FILTER (WHERE s.received AND NOT s.registered AND NOT s.on_leave AND s.observation) AS lgrs,
+           count(*) FILTER (WHERE s.received AND NOT s.registered AND NOT s.on_leave AND s.two_beds) AS bcws,
+           coalesce(sum(CASE WHEN p_daily_balances OR s.tjrq00 = p_stop THEN
+                            (SELECT sum(j.JFJE00) FROM ZY_BRJFB0 j
+                              WHERE j.ZYID00 = s.ZYID00 AND j.JFBZ00 = '1' AND j.JFRQ00 <= s.tjrq00) END), 0) AS zyysk,
+           coalesce(sum(CASE WHEN p_daily_balances OR s.tjrq00 = p_stop THEN
+                            (SELECT sum(b.HJJE00) FROM ZY_BRFY00 b
+                              WHERE b.ZYID00 = s.ZYID00 AND b.CZRQ00 <= s.tjrq00) END), 0) AS zywjfy
+      FROM stay s GROUP BY s.tjrq00),
+beds AS (
+    SELECT count(*) FILTER (WHERE CWLX00 = '0') AS edcs,
+           count(*) FILTER (WHERE SYBZ00 = 'Y') AS kfcr,
+           count(*) AS sjcw
+      FROM BM_CWBM00 WHERE KSBH00 IN (SELECT bmbh00 FROM ks))
+SELECT d.tjrq00,
+       coalesce(reg.zrs, 0), coalesce(reg.jzrs, 0), coalesce(reg.ybgh, 0), coalesce(reg.ggrs, 0),
+       coalesce(mz.ze, 0), coalesce(mz.yp, 0), coalesce(mz.xy, 0), coalesce(mz.cy, 0), coalesce(mz.zy, 0), coalesce(mz.jy, 0),
+       coalesce(mz.gz, 0), coalesce(mz.dz, 0), coalesce(mz.jh, 0), coalesce(mzyb.yb, 0),
+       coalesce(mz.gg_ze, 0), coalesce(mz.gg_yp, 0), coalesce(mz.gg_jy, 0), coalesce(mz.gg_hc, 0), coalesce(mz.gg_jh, 0),
+       coalesce(zy.ze, 0), coalesce(zy.yp, 0), coalesce(zy.zy, 0), coalesce(zy.jy, 0), coalesce(zy.gz, 0), coalesce(zy.dz, 0), coalesce(zy.jh, 0),
+       coalesce(zy.gg_ze, 0), coalesce(zy.gg_yp, 0), coalesce(zy.gg_jy, 0), coalesce(zy.gg_hc, 0), coalesce(zy.gg_jh, 0),
+       coalesce(cf.cfsl, 0), coalesce(cf.cfje, 0), cf.cfmax, cf.cfmin, coalesce(cf.zysl, 0), coalesce(cf.zyje, 0),
+       coalesce(cf.cysl, 0), coalesce(cf.cyje, 0),
+       coalesce(adm.ry, 0), coalesce(dis.cy, 0), coalesce(trf.zk, 0), coalesce(dis.cyzycr, 0), coalesce(dis.cy_fy, 0),
+       coalesce(dis.cy_gg, 0), coalesce(dis.cy_gg_fy, 0), coalesce(dis.lclj, 0), coalesce(dis.lclj_gg, 0),
+       coalesce(ops.ss_mz, 0), coalesce(ops.ss_zy, 0),
+       coalesce(dep.syjz, 0), coalesce(dep.yjye, 0),
+       coalesce(inh.zyrs, 0), coalesce(inh.bqrs, 0), coalesce(inh.gcrs, 0), coalesce(inh.bqms, 0), coalesce(inh.ycy, 0),
+       coalesce(inh.lgrs, 0), coalesce(inh.bcws, 0), coalesce(inh.zyysk, 0) , coalesce(inh.zywjfy, 0),
+       beds.edcs, beds.kfcr, beds.sjcw
+  FROM days d
+  CROSS JOIN beds
+  LEFT JOIN reg USING (tjrq00) LEFT JOIN mz USING (tjrq00) LEFT JOIN mzyb USING (tjrq00)
+  LEFT JOIN zy USING (tjrq00) LEFT JOIN cf USING (tjrq00) LEFT JOIN adm USING (tjrq00)
+  LEFT JOIN trf USING (tjrq00) LEFT JOIN dis USING (tjrq00) LEFT JOIN ops USING (tjrq00)
+  LEFT JOIN dep USING (tjrq00) LEFT JOIN inh USING (tjrq00)
+ ORDER BY d.tjrq00
+$$;
+
+-- The 110 values of the comprehensive indicators, in the order the report reads them. Texts
+-- are the ratios and averages ready for display.
+CREATE TYPE ZH_ZHRBXX_JG AS (
+    V_MZRS00 numeric,
+    V_JZRS00 numeric,
+    V_ZRS000 numeric,
+    V_MZPJFY numeric,
+    V_MZCFSL numeric,
+    V_CFZJE0 numeric,
+    V_ZDCF00 numeric,
+    V_ZXCF00 numeric,
+    V_CFPJJE numeric,
+    V_RYRS00 numeric,
+    V_CYRS00 numeric,
+    V_ZYRS00 numeric,
+    V_ZKRS00 numeric,
+    V_YCYRS0 numeric,
+    V_GCRS00 numeric,
+    V_RJFY00 numeric,
+    V_EDCS00 numeric,
+    V_SYCS00 numeric,
+    V_BCWS00 numeric,
+    V_CSYL00 text,
+    V_MZYLSR numeric,
+    V_MZYLBL text,
+    V_MZYPSR numeric,
+    V_MZYPBL text,
+    V_ZYYLSR numeric,
+    V_ZYYLBL text,
+    V_ZYYPSR numeric,
+    V_ZYYPBL text,
+    V_QYYLSR numeric,
+    V_QYYLBL text,
+    V_QYYPSR numeric,
+    V_QYYPBL text,
+    V_MZZE00 numeric,
+    V_ZYZE00 numeric,
+    V_ZSR000 numeric,
+    V_ZSJCW0 numeric,
+    V_BQRS00 numeric,
+    V_BQMSRS numeric,
+    V_MZSYJZ numeric,
+    V_MYJZYE numeric,
+    V_MZZYSL numeric,
+    V_MZZYJE numeric,
+    V_MZZYBL text,
+    V_MZCYSL numeric,
+    V_MZCYJE numeric,
+    V_MZYBZF numeric,
+    V_MZYBBL text,
+    V_KFCR00 numeric,
+    V_CYZYCR numeric,
+    V_PZZYR0 numeric,
+    V_ZYHZRZ numeric,
+    V_ZYYSK0 numeric,
+    V_ZYWJFY numeric,
+    V_MZYBGH numeric,
+    V_SSLS00 numeric,
+    V_ZYLGRS numeric,
+    V_MZLGRS numeric,
+    V_SJCWZS numeric,
+    V_CSJSYL text,
+    V_MZCZYB text,
+    V_ZYCZYB text,
+    V_QYCZYB text,
+    V_MZZYSR numeric,
+    V_ZYZYSR numeric,
+    V_MZSSLS numeric,
+    V_ZYSSLS numeric,
+    V_MZGZHC numeric,
+    V_MZDZHC numeric,
+    V_MZGZBL text,
+    V_MZDZBL text,
+    V_MZHCBL text,
+    V_ZYGZHC numeric,
+    V_ZYDZHC numeric,
+    V_ZYGZBL text,
+    V_ZYDZBL text,
+    V_ZYHCBL text,
+    V_QYGZHC numeric,
+    V_QYDZHC numeric,
+    V_QYGZBL text,
+    V_QYDZBL text,
+    V_QYHCBL text,
+    V_GRTJJE numeric,
+    V_TTTJJE numeric,
+    V_TTSR00 numeric,
+    V_YBDZJE numeric,
+    V_QYJYJE numeric,
+    V_QYJYBL text,
+    V_MZJYJE numeric,
+    V_MZJYBL text,
+    V_ZYJYJE numeric,
+    V_ZYJYBL text,
+    V_QYYPBLGG text,
+    V_QYJYBLGG text,
+    V_QYHCZBGG text,
+    V_QYJHZB text,
+    V_QYJHZBGG text,
+    V_MZYPBLGG text,
+    V_MZJYBLGG text,
+    V_MZHCZBGG text,
+    V_MZJHZB text,
+    V_MZJHZBGG text,
+    V_MZMZCJGG text,
+    V_ZYYPBLGG text,
+    V_ZYJYBLGG text,
+    V_ZYHCZBGG text,
+    V_ZYJHZB text,
+    V_ZYJHZBGG text,
+    V_ZYZYCJGG text,
+    V_ZYLCLJV text,
+    V_ZYLCLJVGG text
+);
+
+-- The comprehensive indicators of one campus ("0" or blank: the whole hospital) from
+-- V_STARTDATE to V_STOPDATE. Day figures are summed over the range; figures of a state
+-- (inpatients, beds, balances) are those at the end of V_STOPDATE. Bed-day averages divide
+-- by the patient-days of the range, so a single day gives income per inpatient.
+CREATE FUNCTION SP_ZH_ZHRBXX_FY(V_STARTDATE text, V_STOPDATE text, V_YYID00 text)
+RETURNS ZH_ZHRBXX_JG
+LANGUAGE plpgsql STABLE SET jit = off AS $$
+DECLARE
+    a record;
+    r ZH_ZHRBXX_JG;
+    qy_ze numeric; qy_yp numeric; qy_gg_ze numeric; qy_gg_yp numeric;
+    sycs numeric;
+BEGIN
+    SELECT sum(zrs) AS zrs, sum(jzrs) AS jzrs, sum(ybgh) AS ybgh, sum(ggrs) AS ggrs,
+           sum(mz_ze) AS mz_ze, sum(mz_yp) AS mz_yp, sum(mz_zy) AS mz_zy, sum(mz_jy) AS mz_jy,
+           sum(mz_gz) AS mz_gz, sum(mz_dz) AS mz_dz, sum(mz_jh) AS mz_jh, sum(mz_yb) AS mz_yb,
+           sum(mz_gg_ze) AS mz_gg_ze, sum(mz_gg_yp) AS mz_gg_yp, sum(mz_gg_jy) AS mz_gg_jy,
+           sum(mz_gg_hc) AS mz_gg_hc, sum(mz_gg_jh) AS mz_gg_jh,
+           sum(zy_ze) AS zy_ze, sum(zy_yp) AS zy_yp, sum(zy_zy) AS zy_zy, sum(zy_jy) AS zy_jy,
+           sum(zy_gz) AS zy_gz, sum(zy_dz) AS zy_dz, sum(zy_jh) AS zy_jh,
+           sum(zy_gg_ze) AS zy_gg_ze, sum(zy_gg_yp) AS zy_gg_yp, sum(zy_gg_jy) AS zy_gg_jy,
+           sum(zy_gg_hc) AS zy_gg_hc, sum(zy_gg_jh) AS zy_gg_jh,
+           sum(cfsl) AS cfsl, sum(cfje) AS cfje, max(cfmax) AS cfmax, min(cfmin) AS cfmin,
+           sum(zysl) AS zysl, sum(zyje) AS zyje, sum(cysl) AS cysl, sum(cyje) AS cyje,
+           sum(ry) AS ry, sum(cy) AS cy, sum(zk) AS zk, sum(cyzycr) AS cyzycr, sum(cy_fy) AS cy_fy,
+           sum(cy_gg) AS cy_gg, sum(cy_gg_fy) AS cy_gg_fy, sum(lclj) AS lclj, sum(lclj_gg) AS lclj_gg,
+           sum(ss_mz) AS ss_mz, sum(ss_zy) AS ss_zy, sum(syjz) AS syjz,
+           sum(bqrs + gcrs) AS patient_days,
+           max(yjye) FILTER (WHERE d.tjrq00 = V_STOPDATE) AS yjye,
+           max(zyrs) FILTER (WHERE d.tjrq00 = V_STOPDATE) AS zyrs,
+           max(bqrs) FILTER (WHERE d.tjrq00 = V_STOPDATE) AS bqrs,
+           max(gcrs) FILTER (WHERE d.tjrq00 = V_STOPDATE) AS gcrs,
+           max(bqms) FILTER (WHERE d.tjrq00 = V_STOPDATE) AS bqms,
+           max(ycy) FILTER (WHERE d.tjrq00 = V_STOPDATE) AS ycy,
+           max(lgrs) FILTER (WHERE d.tjrq00 = V_STOPDATE) AS lgrs,
+           max(bcws) FILTER (WHERE d.tjrq00 = V_STOPDATE) AS bcws,
+           max(zyysk) FILTER (WHERE d.tjrq00 = V_STOPDATE) AS zyysk,
+           max(zywjfy) FILTER (WHERE d.tjrq00 = V_STOPDATE) AS zywjfy,
+           max(edcs) AS edcs, max(kfcr) AS kfcr, max(sjcw) AS sjcw
+      INTO a
+      FROM ZH_RB_DAYS(V_STARTDATE, V_STOPDATE, V_YYID00, false) d;
+
+    -- Outpatients
+    r.V_ZRS000 := coalesce(a.zrs, 0);
+    r.V_JZRS00 := coalesce(a.jzrs, 0);
+    r.V_MZRS00 := r.V_ZRS000 - r.V_JZRS00;
+    r.V_MZZE00 := coalesce(a.mz_ze, 0);
+    r.V_MZYPSR := coalesce(a.mz_yp, 0);
+    r.V_MZYLSR := r.V_MZZE00 - r.V_MZYPSR;
+    r.V_MZPJFY := round(r.V_MZZE00 / greatest(r.V_ZRS000, 1), 2);
+    r.V_MZYLBL := ZH_BL(r.V_MZYLSR, r.V_MZZE00);
+    r.V_MZYPBL := ZH_BL(r.V_MZYPSR, r.V_MZZE00);
+    r.V_MZCFSL := coalesce(a.cfsl, 0);
+    r.V_CFZJE0 := coalesce(a.cfje, 0);
+    -- exactly the largest CFZJE0, which the prescription list looks up by equality
+    r.V_ZDCF00 := coalesce(a.cfmax, 0);
+    r.V_ZXCF00 := coalesce(a.cfmin, 0);
+    r.V_CFPJJE := CASE WHEN r.V_MZCFSL = 0 THEN 0 ELSE round(r.V_CFZJE0 / r.V_MZCFSL, 2) END;
+    r.V_MZZYSL := coalesce(a.zysl, 0);
+    r.V_MZZYJE := coalesce(a.zyje, 0);
+    r.V_MZZYBL := ZH_BL(r.V_MZZYSL, r.V_MZCFSL);
+    r.V_MZCYSL := coalesce(a.cysl, 0);
+    r.V_MZCYJE := coalesce(a.cyje, 0);
+    r.V_MZYBZF := coalesce(a.mz_yb, 0);
+    r.V_MZYBGH := coalesce(a.ybgh, 0);
+    r.V_MZYBBL := ZH_BL(r.V_MZYBGH, r.V_ZRS000);
+    r.V_MZSYJZ := coalesce(a.syjz, 0);
+    r.V_MYJZYE := coalesce(a.yjye, 0);
+    r.V_MZLGRS := 0;   -- the demo hospital keeps no outpatient observation beds
+    r.V_MZZYSR := coalesce(a.mz_zy, 0);
+    r.V_MZCZYB := ZH_BL(r.V_MZYPSR - r.V_MZZYSR, r.V_MZZE00);
+    r.V_MZSSLS := coalesce(a.ss_mz, 0);
+    r.V_MZGZHC := coalesce(a.mz_gz, 0);
+    r.V_MZDZHC := coalesce(a.mz_dz, 0);
+    r.V_MZGZBL := ZH_BL(r.V_MZGZHC, r.V_MZZE00);
+    r.V_MZDZBL := ZH_BL(r.V_MZDZHC, r.V_MZZE00);
+    r.V_MZHCBL := ZH_BL(r.V_MZGZHC + r.V_MZDZHC, r.V_MZZE00);
+    r.V_MZJYJE := coalesce(a.mz_jy, 0);
+    r.V_MZJYBL := ZH_BL(r.V_MZJYJE, r.V_MZYPSR);
+    r.V_MZYPBLGG := ZH_BL(r.V_MZYPSR - a.mz_gg_yp, r.V_MZZE00 - a.mz_gg_ze);
+    r.V_MZJYBLGG := ZH_BL(r.V_MZJYJE - a.mz_gg_jy, r.V_MZYPSR - a.mz_gg_yp);
+    r.V_MZHCZBGG := ZH_BL(r.V_MZGZHC + r.V_MZDZHC - a.mz_gg_hc, r.V_MZZE00 - a.mz_gg_ze);
+    r.V_MZJHZB := ZH_BL(a.mz_jh, r.V_MZZE00);
+    r.V_MZJHZBGG := ZH_BL(a.mz_jh - a.mz_gg_jh, r.V_MZZE00 - a.mz_gg_ze);
+    r.V_MZMZCJGG := ZH_PJ(r.V_MZZE00 - a.mz_gg_ze, r.V_ZRS000 - a.ggrs);
+
+    -- Inpatients
+    r.V_ZYZE00 := coalesce(a.zy_ze, 0);
+    r.V_ZYYPSR := coalesce(a.zy_yp, 0);
+    r.V_ZYYLSR := r.V_ZYZE00 - r.V_ZYYPSR;
+    r.V_ZYYLBL := ZH_BL(r.V_ZYYLSR, r.V_ZYZE00);
+    r.V_ZYYPBL := ZH_BL(r.V_ZYYPSR, r.V_ZYZE00);
+    r.V_RYRS00 := coalesce(a.ry, 0);
+    r.V_CYRS00 := coalesce(a.cy, 0);
+    r.V_ZKRS00 := coalesce(a.zk, 0);
+    r.V_ZYRS00 := coalesce(a.zyrs, 0);
+    r.V_BQRS00 := coalesce(a.bqrs, 0);
+    r.V_GCRS00 := coalesce(a.gcrs, 0);
+    r.V_BQMSRS := coalesce(a.bqms, 0);
+    r.V_YCYRS0 := coalesce(a.ycy, 0);
+    r.V_ZYLGRS := coalesce(a.lgrs, 0);
+    r.V_BCWS00 := coalesce(a.bcws, 0);
+    r.V_RJFY00 := round(r.V_ZYZE00 / greatest(coalesce(a.patient_days, 0), 1), 2);
+    r.V_EDCS00 := coalesce(a.edcs, 0);
+    r.V_KFCR00 := coalesce(a.kfcr, 0);
+    r.V_SJCWZS := coalesce(a.sjcw, 0);
+    r.V_ZSJCW0 := r.V_SJCWZS;
+    -- occupied beds: patients in the wards and the second beds they keep, not observation stays
+    sycs := r.V_BQRS00 + r.V_BCWS00 - r.V_ZYLGRS;
+    r.V_SYCS00 := sycs;
+    r.V_CSYL00 := ZH_BL(sycs, r.V_EDCS00);
+    r.V_CSJSYL := ZH_BL(sycs, r.V_SJCWZS);
+    r.V_CYZYCR := coalesce(a.cyzycr, 0);
+    r.V_PZZYR0 := CASE WHEN r.V_CYRS00 = 0 THEN 0 ELSE round(r.V_CYZYCR / r.V_CYRS00, 2) END;
+    r.V_ZYHZRZ := CASE WHEN r.V_CYRS00 = 0 THEN 0 ELSE round(a.cy_fy / r.V_CYRS00, 2) END;
+    r.V_ZYYSK0 := coalesce(a.zyysk, 0);
+    r.V_ZYWJFY := coalesce(a.zywjfy, 0);
+    r.V_ZYZYSR := coalesce(a.zy_zy, 0);
+    r.V_ZYCZYB := ZH_BL(r.V_ZYYPSR - r.V_ZYZYSR, r.V_ZYZE00);
+    r.V_ZYSSLS := coalesce(a.ss_zy, 0);
+    r.V_ZYGZHC := coalesce(a.zy_gz, 0);
+    r.V_ZYDZHC := coalesce(a.zy_dz, 0);
+    r.V_ZYGZBL := ZH_BL(r.V_ZYGZHC, r.V_ZYZE00);
+    r.V_ZYDZBL := ZH_BL(r.V_ZYDZHC, r.V_ZYZE00);
+    r.V_ZYHCBL := ZH_BL(r.V_ZYGZHC + r.V_ZYDZHC, r.V_ZYZE00);
+    r.V_ZYJYJE := coalesce(a.zy_jy, 0);
+    r.V_ZYJYBL := ZH_BL(r.V_ZYJYJE, r.V_ZYYPSR);
+    r.V_ZYYPBLGG := ZH_BL(r.V_ZYYPSR - a.zy_gg_yp, r.V_ZYZE00 - a.zy_gg_ze);
+    r.V_ZYJYBLGG := ZH_BL(r.V_ZYJYJE - a.zy_gg_jy, r.V_ZYYPSR - a.zy_gg_yp);
+    r.V_ZYHCZBGG := ZH_BL(r.V_ZYGZHC + r.V_ZYDZHC - a.zy_gg_hc, r.V_ZYZE00 - a.zy_gg_ze);
+    r.V_ZYJHZB := ZH_BL(a.zy_jh, r.V_ZYZE00);
+    r.V_ZYJHZBGG := ZH_BL(a.zy_jh - a.zy_gg_jh, r.V_ZYZE00 - a.zy_gg_ze);
+    r.V_ZYZYCJGG := ZH_PJ(a.cy_fy - a.cy_gg_fy, r.V_CYRS00 - a.cy_gg);
+    r.V_ZYLCLJV := ZH_BL(a.lclj, r.V_CYRS00);
+    r.V_ZYLCLJVGG := ZH_BL(a.lclj - a.lclj_gg, r.V_CYRS00 - a.cy_gg);
+
+    -- Whole hospital
+    qy_ze := r.V_MZZE00 + r.V_ZYZE00;
+    qy_yp := r.V_MZYPSR + r.V_ZYYPSR;
+    qy_gg_ze := a.mz_gg_ze + a.zy_gg_ze;
+    qy_gg_yp := a.mz_gg_yp + a.zy_gg_yp;
+    r.V_ZSR000 := qy_ze;
+    r.V_QYYPSR := qy_yp;
+    r.V_QYYLSR := qy_ze - qy_yp;
+    r.V_QYYLBL := ZH_BL(r.V_QYYLSR, qy_ze);
+    r.V_QYYPBL := ZH_BL(qy_yp, qy_ze);
+    r.V_QYCZYB := ZH_BL(qy_yp - r.V_MZZYSR - r.V_ZYZYSR, qy_ze);
+    r.V_SSLS00 := r.V_MZSSLS + r.V_ZYSSLS;
+    r.V_QYGZHC := r.V_MZGZHC + r.V_ZYGZHC;
+    r.V_QYDZHC := r.V_MZDZHC + r.V_ZYDZHC;
+    r.V_QYGZBL := ZH_BL(r.V_QYGZHC, qy_ze);
+    r.V_QYDZBL := ZH_BL(r.V_QYDZHC, qy_ze);
+    r.V_QYHCBL := ZH_BL(r.V_QYGZHC + r.V_QYDZHC, qy_ze);
+    r.V_QYJYJE := r.V_MZJYJE + r.V_ZYJYJE;
+    r.V_QYJYBL := ZH_BL(r.V_QYJYJE, qy_yp);
+    r.V_QYYPBLGG := ZH_BL(qy_yp - qy_gg_yp, qy_ze - qy_gg_ze);
+    r.V_QYJYBLGG := ZH_BL(r.V_QYJYJE - a.mz_gg_jy - a.zy_gg_jy, qy_yp - qy_gg_yp);
+    r.V_QYHCZBGG := ZH_BL(r.V_QYGZHC + r.V_QYDZHC - a.mz_gg_hc - a.zy_gg_hc, qy_ze - qy_gg_ze);
+    r.V_QYJHZB := ZH_BL(a.mz_jh + a.zy_jh, qy_ze);
+    r.V_QYJHZBGG := ZH_BL(a.mz_jh + a.zy_jh - a.mz_gg_jh - a.zy_gg_jh, qy_ze - qy_gg_ze);
+
+    -- Physical examinations and insurance transfers: the demo hospital has no examination
+    -- centre and books no insurance transfers.
+    r.V_GRTJJE := 0;
+    r.V_TTTJJE := 0;
+    r.V_TTSR00 := 0;
+    r.V_YBDZJE := 0;
+    RETURN r;
+END $$;
+
+-- The whole hospital's indicators.
+CREATE FUNCTION SP_ZH_ZHRBXX(V_STARTDATE text, V_STOPDATE text)
+RETURNS ZH_ZHRBXX_JG
+LANGUAGE sql STABLE AS $$
+    SELECT SP_ZH_ZHRBXX_FY(V_STARTDATE, V_STOPDATE, '0')
+$$;
+
+-- Day values of the trend indicators, by indicator number, from the per-day calculation.
+CREATE FUNCTION ZH_TJZB_DAYS(p_start text, p_stop text)
+RETURNS TABLE (tjbh00 text, tjrq00 text, tjjg00 numeric)
+LANGUAGE sql STABLE AS $$
+    SELECT v.tjbh00, d.tjrq00, v.tjjg00
+      FROM ZH_RB_DAYS(p_start, p_stop, '0', true) d
+     CROSS JOIN LATERAL (VALUES
+        ('0001', d.zrs), ('0002', d.jzrs), ('0003', d.cfsl), ('0004', d.cfje), ('0005', coalesce(d.cfmax, 0)),
+        ('0007', d.ry), ('0008', d.cy), ('0010', d.zk), ('0011', d.ycy), ('0012', d.gcrs), ('0013', d.bqrs),
+        ('0015', d.bcws), ('0016', d.mz_ze), ('0017', d.mz_yp), ('0018', d.zy_ze), ('0019', d.zy_yp),
+        ('0020', d.zysl), ('0021', d.zyje), ('0022', d.cysl), ('0023', d.cyje), ('0024', d.mz_yb),
+        ('0025', d.ybgh), ('0026', d.kfcr), ('0027', d.cyzycr),
+        ('0028', CASE WHEN d.cy = 0 THEN 0 ELSE round(d.cy_fy / d.cy, 2) END),
+        ('0029', d.zyysk), ('0030', d.zywjfy), ('0031', d.ss_mz + d.ss_zy), ('0033', d.zyrs),
+        ('0034', d.mz_ze + d.zy_ze), ('0035', d.lgrs), ('0037', d.sjcw), ('0038', d.mz_zy), ('0039', d.zy_zy)
+     ) v(tjbh00, tjjg00)
+$$;
+
+-- Rewrites the trend tables for the days p_start..p_stop: the day values, and the weeks and
+-- months those days touch (sums of the day values of the counted indicators).
+CREATE FUNCTION ZH_TJZB_FILL(p_start text, p_stop text) RETURNS void
+LANGUAGE plpgsql SET jit = off AS $$
+DECLARE
+    w_start text := to_char(date_trunc('week', to_date(p_start, 'YYYYMMDD')), 'YYYYMMDD');
+    m_start text := substr(p_start, 1, 6);
+BEGIN
+    DELETE FROM ZH_TJZB00 WHERE TJRQ00 BETWEEN p_start AND p_stop;
+    INSERT INTO ZH_TJZB00 (TJBH00, TJRQ00, TJJG00) SELECT * FROM ZH_TJZB_DAYS(p_start, p_stop);
+
+    DELETE FROM ZH_ZTJZB0 WHERE TJKSRQ >= w_start AND TJKSRQ <= p_stop;
+    INSERT INTO ZH_ZTJZB0 (TJBH00, TJKSRQ, TJJSRQ, TJJG00)
+    SELECT TJBH00, to_char(wk, 'YYYYMMDD'), to_char(wk + 6, 'YYYYMMDD'), sum(TJJG00)
+      FROM (SELECT TJBH00, TJJG00, date_trunc('week', to_date(TJRQ00, 'YYYYMMDD'))::date AS wk
+              FROM ZH_TJZB00 WHERE TJRQ00 >= w_start AND TJBH00 IN (SELECT TJBH00 FROM ZH_TJZBMC)) t
+     WHERE to_char(wk, 'YYYYMMDD') <= p_stop
+     GROUP BY TJBH00, wk;
+
+    DELETE FROM ZH_TJZB01 WHERE TJYF00 >= m_start AND TJYF00 <= substr(p_stop, 1, 6);
+    INSERT INTO ZH_TJZB01 (TJBH00, TJYF00, TJJG00, TBZZ00, FLAG00)
+    SELECT m.TJBH00, m.TJYF00, m.TJJG00, p.TJJG00, '0'
+      FROM (SELECT TJBH00, substr(TJRQ00, 1, 6) AS TJYF00, sum(TJJG00) AS TJJG00
+              FROM ZH_TJZB00
+             WHERE TJRQ00 >= m_start || '01' AND TJRQ00 <= substr(p_stop, 1, 6) || '31'
+               AND TJBH00 IN (SELECT TJBH00 FROM ZH_TJZBMC)
+             GROUP BY TJBH00, substr(TJRQ00, 1, 6)) m
+      LEFT JOIN ZH_TJZB01 p ON p.TJBH00 = m.TJBH00
+                           AND p.TJYF00 = to_char(to_date(m.TJYF00, 'YYYYMM') - interval '1 year', 'YYYYMM');
+END $$;
+
+-- New highs: a value above every earlier value of its indicator, once four weeks of history
+-- stand behind it. TJRQ01 is the period as the notice names it.
+CREATE VIEW VW_ZH_MAX000 AS
+SELECT t.TJBH00, t.TJRQ00,
+       substr(t.TJRQ00, 1, 4) || '年' || substr(t.TJRQ00, 5, 2) || '月' || substr(t.TJRQ00, 7, 2) || '日' AS TJRQ01,
+       t.TJJG00, t.MAXVAL, n.TJMC00
+  FROM (SELECT TJBH00, TJRQ00, TJJG00,
+               max(TJJG00) OVER w AS MAXVAL, count(*) OVER w AS history
+          FROM ZH_TJZB00
+         WHERE TJBH00 IN (SELECT TJBH00 FROM ZH_TJZBMC WHERE XGBZ00 = 'Y')
+        WINDOW w AS (PARTITION BY TJBH00 ORDER BY TJRQ00 ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING)) t
+  JOIN ZH_TJZBMC n ON n.TJBH00 = t.TJBH00
+ WHERE t.history >= 28 AND t.TJJG00 > t.MAXVAL;
+
+CREATE VIEW VW_ZH_ZMAX00 AS
+SELECT t.TJBH00, t.TJKSRQ, t.TJJSRQ, t.TJKSRQ || '至' || t.TJJSRQ AS TJRQ01, t.TJJG00, t.MAXVAL, n.TJMC00
+  FROM (SELECT TJBH00, TJKSRQ, TJJSRQ, TJJG00,
+               max(TJJG00) OVER w AS MAXVAL, count(*) OVER w AS history
+          FROM ZH_ZTJZB0
+         WHERE TJBH00 IN (SELECT TJBH00 FROM ZH_TJZBMC WHERE XGBZ00 = 'Y')
+        WINDOW w AS (PARTITION BY TJBH00 ORDER BY TJKSRQ ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING)) t
+  JOIN ZH_TJZBMC n ON n.TJBH00 = t.TJBH00
+ WHERE t.history >= 4 AND t.TJJG00 > t.MAXVAL;
+
+CREATE VIEW VW_ZH_YMAX00 AS
+SELECT t.TJBH00, t.TJYF00 AS TJRQ00, substr(t.TJYF00, 1, 4) || '年' || substr(t.TJYF00, 5, 2) || '月' AS TJRQ01,
+       t.TJJG00, t.MAXVAL, n.TJMC00
+  FROM (SELECT TJBH00, TJYF00, TJJG00,
+               max(TJJG00) OVER w AS MAXVAL, count(*) OVER w AS history
+          FROM ZH_TJZB01
+         WHERE FLAG00 = '0' AND TJBH00 IN (SELECT TJBH00 FROM ZH_TJZBMC WHERE XGBZ00 = 'Y')
+        WINDOW w AS (PARTITION BY TJBH00 ORDER BY TJYF00 ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING)) t
+  JOIN ZH_TJZBMC n ON n.TJBH00 = t.TJBH00
+ WHERE t.history >= 3 AND t.TJJG00 > t.MAXVAL;
+
+-- Outpatient statistics run. Reads the parameter row "SUMDATE" + the session tag (the digits
+-- at the end of V_FLAG00): dates and times, the campus pattern (TEMP90, against the
+-- department's YYID00), the fee-category pattern (TEMP91) and the department (TEMP92, "0" all).
+-- Leaves one row per clinic (V_KSYSBZ 0) or per clinic and doctor (1, 2) under V_FLAG00, the
+-- whole hospital as BMBH00 -9999 and departments that are not clinics as 9999, after deleting
+-- its own earlier rows. With n = the valid categories + 2, positions 0..n-1 (GHHJ00, TEMP01..)
+-- hold the registrations: all, each valid category by number, the rest; positions n..n+4 the
+-- medical and drug fees, the drug ratio, the average fee and the average drug fee.
+CREATE FUNCTION SP_ZH_MZXXCX(V_FLAG00 text, V_KSYSBZ integer DEFAULT 0) RETURNS void
+LANGUAGE plpgsql SET jit = off AS $$
+DECLARE
+    flag text := trim(V_FLAG00);
+    tag text;
+    p record;
+    cats integer[];
+    n integer;
+    cols text := 'GHHJ00';
+    vals text := 'v[1]';
+BEGIN
+    IF coalesce(flag, '') = '' THEN
+        RAISE EXCEPTION '统计标志不能为空';
+    END IF;
+    tag := coalesce(substring(flag FROM '([0-9]+)$'), package_zhcx.get_var(), lpad(pg_backend_pid()::text, 4, '0'));
+    SELECT STARTD AS startd, STOPDA AS stopda,
+           coalesce(nullif(trim(STARTT), ''), '00:00:00') AS startt,
+           coalesce(nullif(trim(STOPTI), ''), '23:59:59') AS stopti,
+           coalesce(nullif(trim(TEMP90), ''), '%') AS hosp,
+           coalesce(nullif(trim(TEMP91), ''), '%') AS ins,
+           coalesce(nullif(trim(TEMP92), ''), '0') AS dept
+      INTO p
+      FROM BM_ZHTJ00_TEMP00 WHERE trim(FLAG00) = 'SUMDATE' || tag
+     LIMIT 1;
+    IF NOT FOUND OR p.startd IS NULL OR p.stopda IS NULL THEN
+        RAISE EXCEPTION '没有本次统计的日期参数(SUMDATE%)', tag;
+    END IF;
+
+    DELETE FROM BM_ZHTJ00_TEMP00 WHERE trim(FLAG00) = flag;
+
+    -- The grid has room for 24 categories; any further ones count with the rest.
+    SELECT array_agg(LBBH00 ORDER BY LBBH00) INTO cats
+      FROM (SELECT LBBH00 FROM BM_GHLBB0 WHERE SFYX00 = 'Y' AND LBBH00 >= 0 ORDER BY LBBH00 LIMIT 24) c;
+    n := coalesce(cardinality(cats), 0) + 2;
+    FOR k IN 1 .. n + 4 LOOP
+        cols := cols || ', TEMP' || lpad(k::text, 2, '0');
+        vals := vals || ', v[' || (k + 1) || ']';
+    END LOOP;
+
+    EXECUTE format($q$
+        WITH ks AS (
+            SELECT BMBH00, BMXZ00 FROM BM_BMBM00
+             WHERE coalesce(YYID00, '') LIKE $1 AND ($2 = '0' OR BMBH00::text = $2)),
+        r0 AS (
+            SELECT CASE WHEN k.BMXZ00 = '1' THEN r.GHKS00 ELSE 9999 END AS ks,
+                   CASE WHEN $3 > 0 THEN coalesce(r.JZYS00, 0) ELSE 0 END AS ys,
+                   coalesce(array_position($4, r.GHLB00), $5 - 1) AS pos, count(*) AS c
+              FROM SF_BRXXB0 r JOIN ks k ON k.BMBH00 = r.GHKS00
+             WHERE r.GHRQ00 BETWEEN $6 AND $7
+               AND r.GHRQ00 || ' ' || coalesce(r.GHSJ00, '00:00:00') BETWEEN $6 || ' ' || $8 AND $7 || ' ' || $9
+               AND coalesce(r.THBZ00, '0') <> '1' AND coalesce(r.FBBH00, '') LIKE $10
+             GROUP BY 1, 2, 3),
+        f0 AS (
+            SELECT CASE WHEN k.BMXZ00 = '1' THEN f.KDKS00 ELSE 9999 END AS ks,
+                   CASE WHEN $3 > 0 THEN coalesce(f.KDYS00, 0) ELSE 0 END AS ys,
+                   sum(f.HJJE00) AS ze,
+                   coalesce(sum(f.HJJE00) FILTER (WHERE f.XMLB00 = '1'), 0) AS yp,
+                   coalesce(sum(f.HJJE00) FILTER (WHERE y.LBBH00 = '0'), 0) AS xy,
+                   coalesce(sum(f.HJJE00) FILTER (WHERE y.LBBH00 = '2'), 0) AS zy,
+                   coalesce(sum(f.HJJE00) FILTER (WHERE y.LBBH00 = '1'), 0) AS cy,
+                   coalesce(sum(f.HJJE00) FILTER (WHERE y.YPXZ00 = 1), 0) AS jy,
+                   coalesce(sum(f.HJJE00) FILTER (WHERE i.XMFL00 IN ('JC', 'HY')), 0) AS zd
+              FROM SF_FYMX00 f
+              JOIN SF_BRFY00 b ON b.DJH000 = f.DJH000
+              JOIN ks k ON k.BMBH00 = f.KDKS00
+              LEFT JOIN BM_YD0000 y ON f.XMLB00 = '1' AND y.YPNM00 = f.XMBH00
+              LEFT JOIN BM_YYSFXM i ON f.XMLB00 = '0' AND i.SFXMID = f.XMBH00
+             WHERE f.CZRQ00 BETWEEN $6 AND $7
+               AND b.CZRQ00 || ' ' || coalesce(b.CZSJ00, '00:00:00') BETWEEN $6 || ' ' || $8 AND $7 || ' ' || $9
+               AND coalesce(b.FBBH00, '') LIKE $10
+             GROUP BY 1, 2),
+        r1 AS (SELECT ks, ys, pos, c FROM r0 UNION ALL SELECT -9999, 0, pos, sum(c) FROM r0 GROUP BY pos),
+        f1 AS (SELECT * FROM f0
+               UNION ALL
+               SELECT -9999, 0, sum(ze), sum(yp), sum(xy), sum(zy), sum(cy), sum(jy), sum(zd) FROM f0 HAVING count(*) > 0),
+        g AS (SELECT ks, ys FROM r1 UNION SELECT ks, ys FROM f1 UNION SELECT -9999, 0),
+        rows AS (
+            SELECT g.ks, g.ys, coalesce(f1.ze, 0) AS ze, coalesce(f1.yp, 0) AS yp, f1.xy, f1.zy, f1.cy,
+                   coalesce(f1.jy, 0) AS jy, f1.zd,
+                   coalesce((SELECT sum(c) FROM r1 WHERE r1.ks = g.ks AND r1.ys = g.ys), 0) AS ghhj
+              FROM g LEFT JOIN f1 ON f1.ks = g.ks AND f1.ys = g.ys)
+        INSERT INTO BM_ZHTJ00_TEMP00 (FLAG00, BMBH00, BMMC00, TEMP99, TEMP98, FYHJ00, TEMP100, TEMP101, TEMP102,
+                                      TEMP103, TEMP111, TEMP112, %s)
+        SELECT $11, x.ks,
+               CASE x.ks WHEN -9999 THEN '合计' WHEN 9999 THEN '其它' ELSE d.BMMC00 END,
+               CASE WHEN $3 = 0 THEN NULL WHEN x.ks = -9999 THEN '全院' ELSE e.ZWXM00 END,
+               CASE WHEN $3 = 0 THEN NULL ELSE lpad(x.ys::text, 10, '0') END,
+               to_char(x.ze, 'FM9999999990.00'), to_char(coalesce(x.zd, 0), 'FM9999999990.00'),
+               to_char(coalesce(x.xy, 0), 'FM9999999990.00'), to_char(coalesce(x.zy, 0), 'FM9999999990.00'),
+               to_char(coalesce(x.cy, 0), 'FM9999999990.00'), to_char(x.jy, 'FM9999999990.00'),
+               ZH_BL(x.jy, x.yp), %s
+          FROM (SELECT rows.*,
+                       ARRAY[rows.ghhj::text]
+                       || ARRAY(SELECT coalesce((SELECT r1.c FROM r1 WHERE r1.ks = rows.ks AND r1.ys = rows.ys
+                                                    AND r1.pos = k), 0)::text
+                                  FROM generate_series(1, $5 - 1) k ORDER BY k)
+                       || ARRAY[to_char(rows.ze - rows.yp, 'FM9999999990.00'), to_char(rows.yp, 'FM9999999990.00'),
+                                ZH_BL(rows.yp, rows.ze), ZH_PJ(rows.ze, rows.ghhj), ZH_PJ(rows.yp, rows.ghhj)] AS v
+                  FROM rows) x
+          LEFT JOIN BM_BMBM00 d ON d.BMBH00 = x.ks
+          LEFT JOIN BM_YGBM00 e ON e.YGBH00 = x.ys
+        $q$, cols, vals)
+    USING p.hosp, p.dept, coalesce(V_KSYSBZ, 0), coalesce(cats, '{}'::integer[]), n,
+          p.startd, p.stopda, p.startt, p.stopti, p.ins, flag;
+END $$;
