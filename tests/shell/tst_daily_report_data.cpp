@@ -28,13 +28,6 @@ class TestDailyReportData : public QObject {
     QString m_day;      // a whole day of the demo rows
     QString m_otherDay; // the day before it
 
-    static QString tagOf(const QSqlDatabase &db)
-    {
-        QSqlQuery q(db);
-        return q.exec(QStringLiteral("SELECT pg_backend_pid()")) && q.next()
-                   ? q.value(0).toString().rightJustified(4, u'0')
-                   : QString();
-    }
     QVariant value(const QString &sql, const SqlParams &params = {}) { return m_dm->queryValue(sql, params); }
     // One row of the indicators, by output name.
     QSqlRecord indicators(const QString &start, const QString &stop, const QString &campus = {})
@@ -89,15 +82,12 @@ private Q_SLOTS:
     {
         const QString error = qvtest::cloneAndConnect(m_db, m_dm);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        m_ownTag = tagOf(m_dm->hisDb());
+        m_ownTag = qvtest::sessionTagOf(m_dm->hisDb());
         QVERIFY(!m_ownTag.isEmpty());
-        const ConnectionSettings s = m_db->schemaConnection();
-        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), kOtherConnection);
-        other.setHostName(s.host);
-        other.setPort(s.port);
-        other.setDatabaseName(s.database);
-        QVERIFY2(other.open(s.user, s.password), qPrintable(other.lastError().text()));
-        m_otherTag = tagOf(other);
+        QString openError;
+        QSqlDatabase other = qvtest::openSchemaSession(*m_db, kOtherConnection, &openError);
+        QVERIFY2(other.isOpen(), qPrintable(openError));
+        m_otherTag = qvtest::sessionTagOf(other);
         QVERIFY(m_otherTag != m_ownTag);
         m_day = value(QStringLiteral("SELECT to_char(current_date - 2, 'YYYYMMDD')")).toString();
         m_otherDay = value(QStringLiteral("SELECT to_char(current_date - 3, 'YYYYMMDD')")).toString();

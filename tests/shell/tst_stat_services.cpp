@@ -31,13 +31,6 @@ class TestStatServices : public QObject {
     QString m_ownTag;    // the tag of the data module's session
     QString m_otherTag;  // the tag of a second workstation's session
 
-    static QString tagOf(const QSqlDatabase &db)
-    {
-        QSqlQuery q(db);
-        return q.exec(QStringLiteral("SELECT pg_backend_pid()")) && q.next()
-                   ? q.value(0).toString().rightJustified(4, u'0')
-                   : QString();
-    }
     QString table(const QString &name) const { return qvtest::cluster().schemaUser + u'.' + name; }
     void run(const QString &sql, const SqlParams &params = {})
     {
@@ -127,16 +120,13 @@ private Q_SLOTS:
     {
         const QString error = qvtest::cloneAndConnect(m_db, m_dm);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        m_ownTag = tagOf(m_dm->hisDb());
+        m_ownTag = qvtest::sessionTagOf(m_dm->hisDb());
         QVERIFY(!m_ownTag.isEmpty());
 
-        const ConnectionSettings s = m_db->schemaConnection();
-        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), kOtherConnection);
-        other.setHostName(s.host);
-        other.setPort(s.port);
-        other.setDatabaseName(s.database);
-        QVERIFY2(other.open(s.user, s.password), qPrintable(other.lastError().text()));
-        m_otherTag = tagOf(other);
+        QString openError;
+        QSqlDatabase other = qvtest::openSchemaSession(*m_db, kOtherConnection, &openError);
+        QVERIFY2(other.isOpen(), qPrintable(openError));
+        m_otherTag = qvtest::sessionTagOf(other);
         QVERIFY(!m_otherTag.isEmpty());
         QVERIFY(m_otherTag != m_ownTag);
     }

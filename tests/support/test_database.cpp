@@ -201,3 +201,24 @@ bool changeRows(const TestDatabase &db, QStringList &restore, const QString &tab
     return true;
 }
 }  // namespace qvtest
+
+namespace qvtest {
+QSqlDatabase openSchemaSession(const TestDatabase &db, const QString &name, QString *error)
+{
+    const ConnectionSettings s = db.schemaConnection();
+    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    other.setHostName(s.host);
+    other.setPort(s.port);
+    other.setDatabaseName(s.database);
+    if (!other.open(s.user, s.password) && error)
+        *error = other.lastError().text();
+    return other;
+}
+
+QString sessionTagOf(const QSqlDatabase &connection)
+{
+    QSqlQuery q(connection);
+    return q.exec(QStringLiteral("SELECT pg_backend_pid()")) && q.next() ? q.value(0).toString().rightJustified(4, u'0')
+                                                                          : QString();
+}
+}  // namespace qvtest

@@ -1,6 +1,7 @@
 #pragma once
 // Each test executable works on its own database, cloned from the template that
 // `scripts/db test-start` loaded (about 0.1 s), and dropped again when the executable ends.
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -68,6 +69,12 @@ bool changeRows(const TestDatabase &db, QStringList &restore, const QString &tab
 
 // Writes a text file readable by its owner only.
 void writeOwnerOnlyFile(const QString &path, const QString &content);
+
+// A second session on `db` as the schema owner, as another workstation would have, under the
+// connection name `name`; an invalid database (with `error` set) when it cannot open.
+QSqlDatabase openSchemaSession(const TestDatabase &db, const QString &name, QString *error = nullptr);
+// The session tag of a connection: its backend id, at least four digits; empty on failure.
+QString sessionTagOf(const QSqlDatabase &connection);
 
 // Clones the template and connects a new data module to the clone as the schema owner.
 // Returns an empty text, or what went wrong.
