@@ -339,29 +339,41 @@ bool TPrintTemplate::openTemplateQuery(const QString &sql, const QList<TSqlParam
     }
 }
 
+// The columns that labels, data fields and date fields share; each kind has only some of the
+// alignment and sequence columns.
+template <typename Item>
+void readTextItem(const QSqlRecord &r, Item &item)
+{
+    item.name = r.value("F_NAMEEG").toString() + QStringLiteral("Design");
+    item.field = r.value("F_FIELD").toString();
+    item.print = flag(r.value("F_PRINT"));
+    item.fontName = r.value("F_FONTNAME").toString();
+    item.fontSize = toInt(r.value("F_FONTSIZE"));
+    item.fontStyle = toStyle(r.value("F_FONTSTYLE"));
+    item.fontColor = toInt(r.value("F_FONTCOLOR"));
+    if constexpr (requires { item.sequence; })
+        item.sequence = toInt(r.value("F_SEQUENCE"));
+    if constexpr (requires { item.hAlign; }) {
+        item.hAlign = toInt(r.value("F_HALIGN"));
+        item.vAlign = toInt(r.value("F_VALIGN"));
+        item.disperse = flag(r.value("F_DISPERSE"));
+    }
+    item.left = toInt(r.value("F_LEFT"));
+    item.top = toInt(r.value("F_TOP"));
+    item.height = toInt(r.value("F_HEIGHT"));
+    item.width = toInt(r.value("F_WIDTH"));
+    item.visible = flag(r.value("F_VISUAL"));
+}
+
 void TPrintTemplate::readItems()
 {
     m_labels.seek(-1);
     while (m_labels.next()) {
         const QSqlRecord r = m_labels.record();
         TxxLabel l;
-        l.name = r.value("F_NAMEEG").toString() + QStringLiteral("Design");
+        readTextItem(r, l);
         l.caption = r.value("F_CAPTION").toString();
-        l.field = r.value("F_FIELD").toString();
-        l.print = flag(r.value("F_PRINT"));
-        l.fontName = r.value("F_FONTNAME").toString();
-        l.fontSize = toInt(r.value("F_FONTSIZE"));
-        l.fontStyle = toStyle(r.value("F_FONTSTYLE"));
-        l.fontColor = toInt(r.value("F_FONTCOLOR"));
-        l.hAlign = toInt(r.value("F_HALIGN"));
-        l.vAlign = toInt(r.value("F_VALIGN"));
-        l.disperse = flag(r.value("F_DISPERSE"));
         l.mulLine = flag(r.value("F_MULLINE"));
-        l.left = toInt(r.value("F_LEFT"));
-        l.top = toInt(r.value("F_TOP"));
-        l.height = toInt(r.value("F_HEIGHT"));
-        l.width = toInt(r.value("F_WIDTH"));
-        l.visible = flag(r.value("F_VISUAL"));
         labels.append(l);
     }
     m_lines.seek(-1);
@@ -381,43 +393,14 @@ void TPrintTemplate::readItems()
     }
     m_edits.seek(-1);
     while (m_edits.next()) {
-        const QSqlRecord r = m_edits.record();
         TxxEdit e;
-        e.name = r.value("F_NAMEEG").toString() + QStringLiteral("Design");
-        e.sequence = toInt(r.value("F_SEQUENCE"));
-        e.field = r.value("F_FIELD").toString();
-        e.print = flag(r.value("F_PRINT"));
-        e.fontName = r.value("F_FONTNAME").toString();
-        e.fontSize = toInt(r.value("F_FONTSIZE"));
-        e.fontStyle = toStyle(r.value("F_FONTSTYLE"));
-        e.fontColor = toInt(r.value("F_FONTCOLOR"));
-        e.hAlign = toInt(r.value("F_HALIGN"));
-        e.vAlign = toInt(r.value("F_VALIGN"));
-        e.disperse = flag(r.value("F_DISPERSE"));
-        e.left = toInt(r.value("F_LEFT"));
-        e.top = toInt(r.value("F_TOP"));
-        e.height = toInt(r.value("F_HEIGHT"));
-        e.width = toInt(r.value("F_WIDTH"));
-        e.visible = flag(r.value("F_VISUAL"));
+        readTextItem(m_edits.record(), e);
         edits.append(e);
     }
     m_dates.seek(-1);
     while (m_dates.next()) {
-        const QSqlRecord r = m_dates.record();
         TxxDate d;
-        d.name = r.value("F_NAMEEG").toString() + QStringLiteral("Design");
-        d.sequence = toInt(r.value("F_SEQUENCE"));
-        d.field = r.value("F_FIELD").toString();
-        d.print = flag(r.value("F_PRINT"));
-        d.fontName = r.value("F_FONTNAME").toString();
-        d.fontSize = toInt(r.value("F_FONTSIZE"));
-        d.fontStyle = toStyle(r.value("F_FONTSTYLE"));
-        d.fontColor = toInt(r.value("F_FONTCOLOR"));
-        d.left = toInt(r.value("F_LEFT"));
-        d.top = toInt(r.value("F_TOP"));
-        d.height = toInt(r.value("F_HEIGHT"));
-        d.width = toInt(r.value("F_WIDTH"));
-        d.visible = flag(r.value("F_VISUAL"));
+        readTextItem(m_dates.record(), d);
         dates.append(d);
     }
 }

@@ -28,38 +28,38 @@ using E = TInputEditBDE;
 
 namespace {
 
-LookupSettings employees()
+// A dictionary looked up by code, name, pinyin or wubi initials (the usual four columns).
+LookupSettings dictionary(const QString &table, const QString &name, const QString &nameCaption, int nameWidth,
+                          const QString &code, const QString &codeCaption, int codeWidth,
+                          const QString &pinyinCaption, const QString &wubiCaption, int initialsWidth)
 {
     LookupSettings s;
     TQueryOption &o = s.option;
-    o.TableName = QStringLiteral("bm_ygbm00");
-    o.addField(QStringLiteral("zwxm00"), QStringLiteral("姓名"), 70);
-    o.addField(QStringLiteral("ygbh00"), QStringLiteral("编号"), 64);
-    o.addField(QStringLiteral("pysm00"), QStringLiteral("拼音首码"), 80);
-    o.addField(QStringLiteral("wbsm00"), QStringLiteral("五笔首码"), 80);
-    o.InputFieldBM = QStringLiteral("ygbh00");
-    o.InputFieldMC = QStringLiteral("zwxm00");
+    o.TableName = table;
+    o.addField(name, nameCaption, nameWidth);
+    o.addField(code, codeCaption, codeWidth);
+    o.addField(QStringLiteral("pysm00"), pinyinCaption, initialsWidth);
+    o.addField(QStringLiteral("wbsm00"), wubiCaption, initialsWidth);
+    o.InputFieldBM = code;
+    o.InputFieldMC = name;
     o.InputFieldPYM = QStringLiteral("pysm00");
     o.InputFieldWBM = QStringLiteral("wbsm00");
     s.inputFieldIndex = E::svPYM;
     return s;
 }
 
+LookupSettings employees()
+{
+    return dictionary(QStringLiteral("bm_ygbm00"), QStringLiteral("zwxm00"), QStringLiteral("姓名"), 70,
+                      QStringLiteral("ygbh00"), QStringLiteral("编号"), 64, QStringLiteral("拼音首码"),
+                      QStringLiteral("五笔首码"), 80);
+}
+
 LookupSettings drugs()
 {
-    LookupSettings s;
-    TQueryOption &o = s.option;
-    o.TableName = QStringLiteral("bm_yd0000");
-    o.addField(QStringLiteral("ypmc00"), QStringLiteral("药品名称"), 120);
-    o.addField(QStringLiteral("ypbm00"), QStringLiteral("编码"), 60);
-    o.addField(QStringLiteral("pysm00"), QStringLiteral("拼音"), 60);
-    o.addField(QStringLiteral("wbsm00"), QStringLiteral("五笔"), 60);
-    o.InputFieldBM = QStringLiteral("ypbm00");
-    o.InputFieldMC = QStringLiteral("ypmc00");
-    o.InputFieldPYM = QStringLiteral("pysm00");
-    o.InputFieldWBM = QStringLiteral("wbsm00");
-    s.inputFieldIndex = E::svPYM;
-    return s;
+    return dictionary(QStringLiteral("bm_yd0000"), QStringLiteral("ypmc00"), QStringLiteral("药品名称"), 120,
+                      QStringLiteral("ypbm00"), QStringLiteral("编码"), 60, QStringLiteral("拼音"),
+                      QStringLiteral("五笔"), 60);
 }
 
 LookupSettings chargeItems()
