@@ -213,6 +213,96 @@ SELECT d.tjrq00,
  ORDER BY d.tjrq00
 $$;
 
+-- Closed days (before today) of the per-day calculation, kept per campus ("0" the whole
+-- hospital), so that a range reads one stored row per day instead of summing a year of fee
+-- lines again. Days are stored when first asked for; the triggers below forget every stored
+-- day that a change of the business rows can reach, and today is always computed afresh.
+CREATE TABLE ZH_RB_DAY AS
+SELECT CAST('0' AS varchar(6)) AS yyid00, d.* FROM ZH_RB_DAYS('19000101', '19000101') d WITH NO DATA;
+ALTER TABLE ZH_RB_DAY ADD PRIMARY KEY (yyid00, tjrq00);
+
+-- The per-day rows from p_start to p_stop of one campus: stored rows for closed days (storing
+-- the missing ones first), computed rows from today on.
+CREATE FUNCTION ZH_RB_STORED_DAYS(p_start text, p_stop text, p_yyid text DEFAULT '0')
+RETURNS SETOF ZH_RB_DAY
+LANGUAGE plpgsql SET jit = off AS $$
+DECLARE
+    k varchar(6) := CASE WHEN coalesce(trim(p_yyid), '') IN ('', '0') THEN '0' ELSE trim(p_yyid) END;
+    today text := to_char(current_date, 'YYYYMMDD');
+    closed text := least(p_stop, to_char(current_date - 1, 'YYYYMMDD'));
+    first_missing text;
+    last_missing text;
+BEGIN
+    -- bad date texts fail here, before anything is stored
+    PERFORM to_date(p_start, 'YYYYMMDD'), to_date(p_stop, 'YYYYMMDD');
+    IF p_start <= closed THEN
+        SELECT min(x.d), max(x.d) INTO first_missing, last_missing
+          FROM (SELECT to_char(g, 'YYYYMMDD') AS d
+                  FROM generate_series(to_date(p_start, 'YYYYMMDD'), to_date(closed, 'YYYYMMDD'), interval '1 day') g) x
+         WHERE NOT EXISTS (SELECT 1 FROM ZH_RB_DAY s WHERE s.yyid00 = k AND s.tjrq00 = x.d);
+        IF first_missing IS NOT NULL THEN
+            INSERT INTO ZH_RB_DAY SELECT k, d.* FROM ZH_RB_DAYS(first_missing, last_missing, k, true) d
+            ON CONFLICT DO NOTHING;
+        END IF;
+        RETURN QUERY SELECT * FROM ZH_RB_DAY s WHERE s.yyid00 = k AND s.tjrq00 BETWEEN p_start AND closed ORDER BY s.tjrq00;
+    END IF;
+    IF p_stop >= today THEN
+        RETURN QUERY SELECT k, d.* FROM ZH_RB_DAYS(greatest(p_start, today), p_stop, k, true) d;
+    END IF;
+END $$;
+
+-- Forgets the stored days from the earliest date of the changed rows on (TG_ARGV[0]: the date
+-- columns of the table), or every stored day for a change of a dictionary (no argument) or a
+-- TRUNCATE. Later days can depend on a changed row too (balances, stays, discharge fees).
+-- Triggers fire in any session, whatever its search path.
+CREATE FUNCTION ZH_RB_DAY_FORGET() RETURNS trigger
+LANGUAGE plpgsql SET search_path FROM CURRENT AS $$
+DECLARE
+    since_old text;
+    since_new text;
+BEGIN
+    IF TG_NARGS = 0 OR TG_OP = 'TRUNCATE' THEN
+        DELETE FROM ZH_RB_DAY;
+        RETURN NULL;
+    END IF;
+    IF TG_OP IN ('UPDATE', 'DELETE') THEN
+        EXECUTE format('SELECT min(least(%s)) FROM old_rows', TG_ARGV[0]) INTO since_old;
+    END IF;
+    IF TG_OP IN ('UPDATE', 'INSERT') THEN
+        EXECUTE format('SELECT min(least(%s)) FROM new_rows', TG_ARGV[0]) INTO since_new;
+    END IF;
+    IF least(since_old, since_new) IS NOT NULL THEN
+        DELETE FROM ZH_RB_DAY WHERE tjrq00 >= least(since_old, since_new);
+    END IF;
+    RETURN NULL;
+END $$;
+
+DO $$
+DECLARE
+    t record;
+BEGIN
+    FOR t IN SELECT * FROM (VALUES
+            ('sf_brxxb0', 'GHRQ00'), ('sf_brfy00', 'CZRQ00'), ('sf_fymx00', 'CZRQ00'),
+            ('zy_brxxb0', 'RYRQ00, ZKRQ00, CYRQ00, BQJSRQ, CYDJRQ, QJKSRQ, QJJSRQ'),
+            ('zy_brfy00', 'CZRQ00'), ('zy_fymx00', 'CZRQ00'), ('zy_brjfb0', 'JFRQ00'),
+            ('yf_mzcf00', 'SRRQ00'), ('ss_yw0000', 'SSQSRQ'), ('sf_yjjye0', 'CZRQ00')) v (tab, dates)
+    LOOP
+        EXECUTE format('CREATE TRIGGER zh_rb_day_ins AFTER INSERT ON %I REFERENCING NEW TABLE AS new_rows'
+                       ' FOR EACH STATEMENT EXECUTE FUNCTION ZH_RB_DAY_FORGET(%L)', t.tab, t.dates);
+        EXECUTE format('CREATE TRIGGER zh_rb_day_upd AFTER UPDATE ON %I REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows'
+                       ' FOR EACH STATEMENT EXECUTE FUNCTION ZH_RB_DAY_FORGET(%L)', t.tab, t.dates);
+        EXECUTE format('CREATE TRIGGER zh_rb_day_del AFTER DELETE ON %I REFERENCING OLD TABLE AS old_rows'
+                       ' FOR EACH STATEMENT EXECUTE FUNCTION ZH_RB_DAY_FORGET(%L)', t.tab, t.dates);
+        EXECUTE format('CREATE TRIGGER zh_rb_day_trunc AFTER TRUNCATE ON %I'
+                       ' FOR EACH STATEMENT EXECUTE FUNCTION ZH_RB_DAY_FORGET()', t.tab);
+    END LOOP;
+    FOR t IN SELECT * FROM (VALUES ('bm_cwbm00'), ('bm_bmbm00'), ('bm_yd0000'), ('bm_yysfxm'), ('bm_ghlbb0')) v (tab)
+    LOOP
+        EXECUTE format('CREATE TRIGGER zh_rb_day_dict AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON %I'
+                       ' FOR EACH STATEMENT EXECUTE FUNCTION ZH_RB_DAY_FORGET()', t.tab);
+    END LOOP;
+END $$;
+
 -- The 110 values of the comprehensive indicators, in the order the report reads them. Texts
 -- are the ratios and averages ready for display.
 CREATE TYPE ZH_ZHRBXX_JG AS (
@@ -334,7 +424,7 @@ CREATE TYPE ZH_ZHRBXX_JG AS (
 -- by the patient-days of the range, so a single day gives income per inpatient.
 CREATE FUNCTION SP_ZH_ZHRBXX_FY(V_STARTDATE text, V_STOPDATE text, V_YYID00 text)
 RETURNS ZH_ZHRBXX_JG
-LANGUAGE plpgsql STABLE SET jit = off AS $$
+LANGUAGE plpgsql SET jit = off AS $$
 DECLARE
     a record;
     r ZH_ZHRBXX_JG;
@@ -368,7 +458,7 @@ BEGIN
            max(zywjfy) FILTER (WHERE d.tjrq00 = V_STOPDATE) AS zywjfy,
            max(edcs) AS edcs, max(kfcr) AS kfcr, max(sjcw) AS sjcw
       INTO a
-      FROM ZH_RB_DAYS(V_STARTDATE, V_STOPDATE, V_YYID00, false) d;
+      FROM ZH_RB_STORED_DAYS(V_STARTDATE, V_STOPDATE, V_YYID00) d;
 
     -- Outpatients
     r.V_ZRS000 := coalesce(a.zrs, 0);
@@ -501,16 +591,16 @@ END $$;
 -- The whole hospital's indicators.
 CREATE FUNCTION SP_ZH_ZHRBXX(V_STARTDATE text, V_STOPDATE text)
 RETURNS ZH_ZHRBXX_JG
-LANGUAGE sql STABLE AS $$
+LANGUAGE sql AS $$
     SELECT SP_ZH_ZHRBXX_FY(V_STARTDATE, V_STOPDATE, '0')
 $$;
 
 -- Day values of the trend indicators, by indicator number, from the per-day calculation.
 CREATE FUNCTION ZH_TJZB_DAYS(p_start text, p_stop text)
 RETURNS TABLE (tjbh00 text, tjrq00 text, tjjg00 numeric)
-LANGUAGE sql STABLE AS $$
+LANGUAGE sql AS $$
     SELECT v.tjbh00, d.tjrq00, v.tjjg00
-      FROM ZH_RB_DAYS(p_start, p_stop, '0', true) d
+      FROM ZH_RB_STORED_DAYS(p_start, p_stop, '0') d
      CROSS JOIN LATERAL (VALUES
         ('0001', d.zrs), ('0002', d.jzrs), ('0003', d.cfsl), ('0004', d.cfje), ('0005', coalesce(d.cfmax, 0)),
         ('0007', d.ry), ('0008', d.cy), ('0010', d.zk), ('0011', d.ycy), ('0012', d.gcrs), ('0013', d.bqrs),

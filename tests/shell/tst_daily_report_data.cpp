@@ -200,6 +200,28 @@ private Q_SLOTS:
         QCOMPARE(indicators(m_day, m_day, QStringLiteral("0")).value(QStringLiteral("v_zsr000")).toString(),
                  whole.value(QStringLiteral("v_zsr000")).toString());
     }
+    // Closed days are stored on first use, as computed afresh, and a change of a day's rows is
+    // seen at once.
+    void storedDaysFollowChanges()
+    {
+        const QString zrs = QStringLiteral("v_zrs000");
+        const SqlParams day{{QStringLiteral("d"), m_day}};
+        const int before = indicators(m_day, m_day).value(zrs).toInt();
+        QVERIFY(value(QStringLiteral("SELECT (SELECT to_jsonb(d) FROM ZH_RB_DAYS(:d, :d, '0', true) d)"
+                                     " = (SELECT to_jsonb(s) - 'yyid00' FROM ZH_RB_DAY s WHERE s.YYID00 = '0' AND s.TJRQ00 = :d)"),
+                      day).toBool());
+
+        const QString ghid = value(QStringLiteral("SELECT min(GHID00) FROM SF_BRXXB0 WHERE GHRQ00 = :d AND THBZ00 <> '1'"), day).toString();
+        QStringList restore;
+        QString error;
+        QVERIFY2(qvtest::changeRows(*m_db, restore, QStringLiteral("SF_BRXXB0"), QStringLiteral("THBZ00"), QStringLiteral("1"),
+                                    QStringLiteral("GHID00 = ") + ghid, &error), qPrintable(error));
+        const int refunded = indicators(m_day, m_day).value(zrs).toInt();
+        for (const QString &sql : restore)
+            QVERIFY(m_db->adminExec(sql));
+        QCOMPARE(refunded, before - 1);
+        QCOMPARE(indicators(m_day, m_day).value(zrs).toInt(), before);
+    }
     void ratioTexts_data()
     {
         QTest::addColumn<QString>("expression");
