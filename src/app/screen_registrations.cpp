@@ -4,6 +4,7 @@
 #include "app/screen_registrations.h"
 
 #include "controls/input_edit.h"
+#include "daily_report/daily_report_form.h"
 #include "controls/input_settings.h"
 #include "shell/about_box.h"
 #include "shell/base_forms.h"
@@ -16,6 +17,7 @@ void RegisterApplicationScreens()
 {
     RegisterScreenClass<TfrmAbout>(QStringLiteral("TfrmAbout"));
     RegisterScreenClass<TfrmZH_SysParams>(QStringLiteral("TfrmZH_SysParams"));
+    RegisterScreenClass<TFrm_YZRB>(QStringLiteral("TFrm_YZRB"));
 }
 
 }  // namespace

@@ -1,0 +1,171 @@
+#pragma once
+// TFrm_YZRB, the director's daily report ("院长日报", opened by name "Frm_YZRB"): one form that
+// shows the hospital's figures for a report day or a date range in sections — comprehensive
+// indicators, outpatient, inpatient, income, payment, beds, campus summary and material pages.
+// The form owns the report date and range, the switch between sections, the refresh of the
+// section on show, the keys and the module rights; each section's own work lies in its page.
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+#include "shell/base_forms.h"
+
+class QAction;
+class QCalendarWidget;
+class QFrame;
+class QMenu;
+class QTimer;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QStackedWidget;
+class QToolButton;
+class IndicatorPanel;
+class OutpatientPage;
+
+class TFrm_YZRB : public TfrmOperateModel {
+    Q_OBJECT
+public:
+    explicit TFrm_YZRB(QWidget *parent = nullptr);
+    ~TFrm_YZRB() override;
+
+    // The clock of the opening-date rule and the pickers (the database's by default, the same
+    // clock the report date is stepped by); tests set a fixed time. An empty function restores it.
+    static void setClock(std::function<QDateTime()> clock);
+
+    // --- operations of the sections --------------------------------------------------------
+    // Section index 0–5 as the pages, 6 the outpatient income report (page 3), 7 the campus
+    // summary, 8–10 the material pages.
+    void ShowSection(int index);
+    // Reloads the section of `page` for the current dates when its right allows.
+    void RefreshSection(int page);
+    // Mode 0: the report date becomes `dateText` ("YYYYMMDD"), or today when it is empty;
+    // mode 1 one day back; mode 2 one day forward (never past today). False after an error,
+    // which has been shown.
+    bool MoveReportDate(int mode, const QString &dateText = {});
+    int currentPage() const;
+    bool rangeMode() const;
+
+    // Start and stop of a run: the picked range in range mode, the report date twice otherwise.
+    QString runStartDate() const;
+    QString runStopDate() const;
+
+    // --- published handlers ----------------------------------------------------------------
+    void eBtnZHClick();
+    void eBtnMZClick();
+    void eBtnZYClick();
+    void eBtnSFClick();
+    void eBtnJKClick();
+    void eBtnCWClick();
+    void epEfTrRndBtn2Click();
+    void Button1Click();
+    void epLabel2Click();
+    void lRQClick();
+    void cal1Click(const QDate &date);
+    void BtnPreviousClick();
+    void BtnNextClick();
+
+    // --- form state --------------------------------------------------------------------------
+    QString StartDateText, StopDateText;
+    QString CampusPattern;
+    QString PaymentDefaultDate;
+    QString IncomeMode;
+    QString HintVerb;
+    QString IndicatorCode;
+    bool AllCashiers = true;
+    QString CashierId, PaymentKind;
+
+    IndicatorPanel *indicatorPanel() const { return m_panel; }
+    OutpatientPage *outpatientPage() const { return m_outpatient; }
+    // The module-right actions ZH_ZHRB, ZH_MZRB, ZH_ZYRB, ZH_SRRB, ZH_CWRB, ZH_FYRB (AT_RB).
+    QList<QAction *> rightActions() const { return m_actions; }
+    // The module-right action of that name, null when none.
+    QAction *rightAction(const QString &name) const;
+    // Controls by object name (buttons, labels, pickers, combos, pages); null when none.
+    template <typename T> T *control(const QString &name) const { return findChild<T *>(name); }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void FormKeyUp(int key);
+
+    // layout (daily_report_form_layout.cpp)
+    void buildWidgets();
+    QWidget *buildLaunchColumn();
+    QWidget *buildTopBar();
+    QWidget *buildWorkArea();
+    void createActions();
+    void connectSignals();
+
+    // section runs that other pages bring; each is a no-op until its section is built
+    bool LoadBranchComprehensiveReport(const QString &start, const QString &campusId, const QString &stop);
+    void LoadInpatientReport(const QString &start, const QString &stop);
+    void RunIncomeReport();
+    void LoadPaymentReport(const QString &start, const QString &stop);
+    bool RunBedReport();
+    void BuildBranchSummary();
+    void N3Click();
+    void N2Click();
+    void N4Click();
+
+    // helpers
+    void takeRangeDates();
+    // Whole hospital, or one campus when `campusId` is given; then the zero texts and the
+    // export list, which follows the load's outcome.
+    bool loadComprehensive(const QString &start, const QString &stop, const QString &campusId = {});
+    void showMaterialPage(int index);
+    void fieldDoubleClicked(const QString &name);
+    void pressSection(QPushButton *button, void (TFrm_YZRB::*handler)());
+    void fillCampusCombos();
+    void applyButtonColours(QPushButton *red);
+    void moveStopPicker(int days);
+    void closeForm();
+    void advanceHelp();
+    bool rightGranted(const QString &name) const;
+    static QDateTime clockNow();
+
+    bool m_shown = false;
+    IndicatorPanel *m_panel = nullptr;
+    OutpatientPage *m_outpatient = nullptr;
+    QList<QAction *> m_actions;
+
+    QString m_summarySetting;  // ZH_SFXSHZRB, read once when shown
+    QString m_dayBedColumn;    // ZH_CWRBSFXSRJCW
+
+    // launch column
+    QStackedWidget *yPage = nullptr;
+    QPushButton *eBtnZH = nullptr, *eBtnMZ = nullptr, *eBtnZY = nullptr, *eBtnSF = nullptr, *eBtnJK = nullptr,
+                *eBtnCW = nullptr, *eBtnMZSF = nullptr, *BtnCLSRFX = nullptr, *epEfTrRndBtn2 = nullptr;
+    QLabel *HelpStr = nullptr;
+    QTimer *m_helpTimer = nullptr;
+    int m_helpOffset = 0;
+    QMenu *PopupMenu1 = nullptr, *PopupMenu2 = nullptr;
+
+    // top bar
+    QFrame *Panel2 = nullptr, *PanelND = nullptr;
+    QLabel *lRQ = nullptr, *epLabel2 = nullptr, *lblDate = nullptr, *lblWeek = nullptr;
+    QCalendarWidget *cal1 = nullptr;
+    QSpinBox *SpinEditTS = nullptr;
+    QPushButton *Button1 = nullptr, *Button2 = nullptr, *Button3 = nullptr;
+    QDateEdit *DtpStartDate = nullptr, *DtpStopDate = nullptr;
+    QLabel *m_rangeDash = nullptr;
+    QPushButton *BtnCx = nullptr, *BtnDYLD = nullptr, *BtnTXXSND = nullptr, *BtnPrevious = nullptr, *BtnNext = nullptr;
+    QCheckBox *ChbJZ = nullptr;
+
+    // work area
+    QStackedWidget *pNZH = nullptr;
+    QCheckBox *CheckBox1 = nullptr, *CheckBox2 = nullptr;
+    QLabel *Label5 = nullptr;
+    QComboBox *ECB_SFRB = nullptr, *ECB_YZRB = nullptr;
+    QLabel *m_incomeCampusLabel = nullptr, *m_bedCampusLabel = nullptr;
+    QCheckBox *ChkKSTJ = nullptr, *ChkTYKS = nullptr;
+};

@@ -1,0 +1,387 @@
+#include "daily_report/outpatient_report.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QVBoxLayout>
+
+#include "shell/data_module.h"
+#include "shell/message_service.h"
+#include "shell/parameter_store.h"
+#include "shell/shared_settings.h"
+#include "shell/stat_services.h"
+
+namespace {
+
+// The procedure leaves its rows under this key followed by the session tag.
+const QString kRunKey = QStringLiteral("S_MZZHCX");
+const QString kDrugColumnsParameter = QStringLiteral("ZH_MZRBSFXSXCCYF");
+const QString kAllCampuses = QStringLiteral("全部");
+const QString kTotalTitle = QStringLiteral("总 费 用|");
+
+// Positions 0..30 hold the registrations and the five fee figures.
+constexpr int kLastPosition = 30;
+constexpr int kMaxRealCategories = kLastPosition + 1 - 5 - 2;  // 24: "合计" and "其它" take two
+constexpr int kTotalNumber = -9999;
+constexpr int kOtherNumber = 9999;
+
+// --- statements --------------------------------------------------------------------------------
+
+const QString kCategoriesSql = QStringLiteral(
+    "SELECT LBBH00, LBMC00 FROM BM_GHLBB0 WHERE SFYX00 = 'Y' AND LBBH00 >= 0"
+    " UNION ALL SELECT -9999 AS LBBH00, '合计' AS LBMC00"
+    " UNION ALL SELECT 9999 AS LBBH00, '其它' AS LBMC00"
+    " ORDER BY LBBH00");
+
+const QString kRunSql = QStringLiteral("SELECT SP_ZH_MZXXCX(:flag, :grouping)");
+
+// The procedure's rows: TEMP01..TEMP15 trimmed, the rest as stored; the whole hospital (-9999)
+// first, the departments by their sort number (none: 8888), the rest (9999) last.
+QString resultSql()
+{
+    QString fields = QStringLiteral("a.GHHJ00, a.FYHJ00");
+    for (int k = 1; k <= 40; ++k) {
+        const QString name = QStringLiteral("TEMP%1").arg(k, 2, 10, QLatin1Char('0'));
+        fields += k <= 15 ? QStringLiteral(", trim(a.%1) AS %1").arg(name) : QStringLiteral(", a.") + name;
+    }
+    fields += QStringLiteral(", a.BMBH00, trim(a.BMMC00) AS BMMC00, a.FLAG00, a.TEMP99, a.TEMP100, a.TEMP101,"
+                             " a.TEMP102, a.TEMP103, a.TEMP111, a.TEMP112, a.TEMP104, a.TEMP105, a.TEMP106, a.TEMP107");
+    return QStringLiteral("SELECT ") + fields
+        + QStringLiteral(" FROM BM_ZHTJ00_TEMP00 a LEFT JOIN BM_BMBM00 b ON b.BMBH00 = a.BMBH00"
+                         " WHERE trim(a.FLAG00) = trim(:flag)"
+                         " ORDER BY COALESCE(b.PXXH00, CASE a.BMBH00 WHEN -9999 THEN -9999 WHEN 9999 THEN 9999 ELSE 8888 END),"
+                         " a.BMBH00, a.TEMP98");
+}
+
+const QString kDeleteResultSql = QStringLiteral("DELETE FROM BM_ZHTJ00_TEMP00 WHERE trim(FLAG00) = trim(:flag)");
+
+// --- helpers ----------------------------------------------------------------------------------
+
+GridColumn column(const QString &title, const QString &field, int width)
+{
+    GridColumn c;
+    c.title = title;
+    c.fieldName = field;
+    c.width = width;
+    return c;
+}
+
+bool isRealCategory(const OutpatientCategory &category)
+{
+    return category.number != kTotalNumber && category.number != kOtherNumber;
+}
+
+// Ends whatever the run left pending; a failure to roll back has nothing left to undo.
+void rollBackQuietly()
+{
+    try {
+        if (frmDB())
+            frmDB()->ExecSQLText(QStringLiteral("RollBack"));
+    } catch (const DbError &) {
+    }
+}
+
+void showDbError(const DbError &e, const QString &prefix = {})
+{
+    ShowErrorMessage(QString(), prefix + e.message(), e.statement());
+}
+
+bool drugColumnsWanted()
+{
+    const Tparameter *store = SysParameter();
+    return (store ? store->GetCS(kDrugColumnsParameter, QStringLiteral("N")) : QStringLiteral("N")) == u"Y";
+}
+
+}  // namespace
+
+// --- column rule --------------------------------------------------------------------------------
+
+QList<OutpatientCategory> LoadOutpatientCategories()
+{
+    QSqlQuery q = frmDB()->open(kCategoriesSql);
+    QList<OutpatientCategory> categories;
+    while (q.next())
+        categories.append({q.value(0).toInt(), q.value(1).toString()});
+    return categories;
+}
+
+QString OutpatientPositionField(int position)
+{
+    if (position == 0)
+        return QStringLiteral("GHHJ00");
+    if (position >= 1 && position <= kLastPosition)
+        return QStringLiteral("TEMP%1").arg(position, 2, 10, QLatin1Char('0'));
+    return {};
+}
+
+OutpatientColumns BuildOutpatientColumnSet(int grouping, const QList<OutpatientCategory> &categories, bool drugColumns)
+{
+    OutpatientColumns set;
+    const GridColumn dept = column(QStringLiteral("门诊科室"), QStringLiteral("BMMC00"), 80);
+    const GridColumn doctor = column(QStringLiteral("医生"), QStringLiteral("TEMP99"), 65);
+    if (grouping == 1)
+        set.columns = {dept, doctor};
+    else if (grouping == 2)
+        set.columns = {doctor, dept};
+    else
+        set.columns = {dept};
+    set.frozen = int(set.columns.size());
+
+    // The procedure counts categories beyond the 24th under "其它": cut the list the same way.
+    QList<OutpatientCategory> shown;
+    int real = 0;
+    for (const OutpatientCategory &category : categories) {
+        if (isRealCategory(category) && ++real > kMaxRealCategories) {
+            ++set.foldedCategories;
+            continue;
+        }
+        shown.append(category);
+    }
+
+    const int n = int(shown.size());
+    for (int k = 0; k < n; ++k) {
+        const QString &name = shown.at(k).name;
+        set.columns.append(column(QStringLiteral("挂号人数|") + name, OutpatientPositionField(k),
+                                  name.trimmed() == u"其它" ? 20 : 40));
+    }
+
+    set.columns.append(column(kTotalTitle + QStringLiteral("合  计"), QStringLiteral("FYHJ00"), 70));
+    set.columns.append(column(kTotalTitle + QStringLiteral("指定项目合计"), QStringLiteral("TEMP100"), 70));
+    set.columns.append(column(kTotalTitle + QStringLiteral("医疗费用"), OutpatientPositionField(n), 70));
+    set.columns.append(column(kTotalTitle + QStringLiteral("药品费用"), OutpatientPositionField(n + 1), 70));
+    if (drugColumns) {
+        set.columns.append(column(kTotalTitle + QStringLiteral("西药费"), QStringLiteral("TEMP101"), 70));
+        set.columns.append(column(kTotalTitle + QStringLiteral("成药费"), QStringLiteral("TEMP103"), 70));
+        set.columns.append(column(kTotalTitle + QStringLiteral("草药费"), QStringLiteral("TEMP102"), 70));
+        set.columns.append(column(kTotalTitle + QStringLiteral("基药金额"), QStringLiteral("TEMP111"), 60));
+        set.columns.append(column(kTotalTitle + QStringLiteral("基药比率"), QStringLiteral("TEMP112"), 60));
+    }
+    set.columns.append(column(kTotalTitle + QStringLiteral("药品比率"), OutpatientPositionField(n + 2), 60));
+    set.columns.append(column(kTotalTitle + QStringLiteral("平均费用"), OutpatientPositionField(n + 3), 70));
+    set.columns.append(column(kTotalTitle + QStringLiteral("药品平均费用"), OutpatientPositionField(n + 4), 70));
+    return set;
+}
+
+QString OutpatientCampusPattern(const QString &campusCode)
+{
+    const QString code = campusCode.trimmed();
+    return code.isEmpty() ? QStringLiteral("%") : code + u'%';
+}
+
+// --- the run ------------------------------------------------------------------------------------
+
+OutpatientRun::OutpatientRun(DataGrid *grid, Caller caller)
+    : m_grid(grid)
+    , m_caller(caller)
+{
+}
+
+bool OutpatientRun::Load(const QString &start, const QString &stop, const QString &campusCode)
+{
+    m_campusPattern = OutpatientCampusPattern(campusCode);
+    try {
+        requireStatSession();
+        SetStatDateRangeEx(ReportKey::Outpatient, start, QStringLiteral("00:00:00"), stop, QStringLiteral("23:59:59"),
+                           m_campusPattern, QStringLiteral("%"), QString(), QString(), QStringLiteral("0"));
+    } catch (const DbError &e) {
+        rollBackQuietly();
+        showDbError(e);
+        return false;
+    }
+    if (m_rebuild && !rebuildColumns())
+        return false;
+    return RunOutpatientAnalysis();
+}
+
+void OutpatientRun::BuildOutpatientColumns() { rebuildColumns(); }
+
+bool OutpatientRun::rebuildColumns()
+{
+    QList<OutpatientCategory> categories;
+    try {
+        categories = LoadOutpatientCategories();
+    } catch (const DbError &e) {
+        showDbError(e);
+        return false;
+    }
+    const OutpatientColumns set = BuildOutpatientColumnSet(m_grouping, categories, drugColumnsWanted());
+    if (set.foldedCategories > 0 && !m_foldWarned) {
+        m_foldWarned = true;
+        ShowWarning(QStringLiteral("有效挂号类别超过%1个，其余%2个类别计入“其它”！")
+                        .arg(kMaxRealCategories)
+                        .arg(set.foldedCategories));
+    }
+    m_grid->setFrozenColumns(0);
+    m_grid->setColumns(set.columns);
+    m_grid->setFrozenColumns(set.frozen);
+    // The last result stays on show under the new columns, as far as they name its fields.
+    showResult();
+    return true;
+}
+
+bool OutpatientRun::RunOutpatientAnalysis()
+{
+    TfrmDB *db = frmDB();
+    QString flag;
+    try {
+        requireStatSession();
+        flag = StatFlag(kRunKey);
+    } catch (const DbError &e) {
+        showDbError(e);
+        return false;
+    }
+    const SqlParams flagParam{{QStringLiteral("flag"), flag}};
+
+    try {
+        db->execute(kRunSql, {{QStringLiteral("flag"), flag}, {QStringLiteral("grouping"), m_grouping}});
+    } catch (const DbError &e) {
+        // The data module undid the failed call under its savepoint; the rollback ends the
+        // transaction it opened, so no scratch row and no pending work outlive the run.
+        rollBackQuietly();
+        showDbError(e, QStringLiteral("插入数据错误"));
+        return false;
+    }
+
+    // Read every row before the delete: the grid shows what was read, not a live query.
+    Result result;
+    try {
+        QSqlQuery q = db->open(resultSql(), flagParam);
+        const QSqlRecord record = q.record();
+        for (int i = 0; i < record.count(); ++i) {
+            result.fields.append(record.fieldName(i));
+            result.types.append(record.field(i).metaType());
+        }
+        while (q.next()) {
+            GridRow row(record.count());
+            for (int i = 0; i < record.count(); ++i)
+                row[i] = q.value(i);
+            result.rows.append(std::move(row));
+        }
+        db->execute(kDeleteResultSql, flagParam);
+        db->ExecSQLText(QStringLiteral("Commit"));
+    } catch (const DbError &e) {
+        rollBackQuietly();
+        showDbError(e);
+        return false;
+    }
+    m_result = std::move(result);
+    showResult();
+    return true;
+}
+
+void OutpatientRun::showResult()
+{
+    // Each grid column takes the field of its name; a column without one stays empty.
+    QList<int> source;
+    for (int c = 0; c < m_grid->columnCount(); ++c) {
+        GridColumn col = m_grid->column(c);
+        int index = -1;
+        for (int i = 0; i < m_result.fields.size() && index < 0; ++i)
+            if (m_result.fields.at(i).compare(col.fieldName, Qt::CaseInsensitive) == 0)
+                index = i;
+        source.append(index);
+        if (index >= 0 && col.type != m_result.types.at(index)) {
+            col.type = m_result.types.at(index);
+            m_grid->setColumn(c, col);
+        }
+    }
+    QList<GridRow> rows;
+    rows.reserve(m_result.rows.size());
+    for (const GridRow &from : std::as_const(m_result.rows)) {
+        GridRow row(source.size());
+        for (int c = 0; c < source.size(); ++c)
+            if (source.at(c) >= 0)
+                row[c] = from.at(source.at(c));
+        rows.append(std::move(row));
+    }
+    // Through the model, so the widths, order and markers the user set stay as they are.
+    m_grid->clear();
+    m_grid->model()->appendRows(std::move(rows));
+    if (m_grid->sortMode() == DataGrid::SortMode::InMemory && !m_grid->sortMarkers().isEmpty())
+        m_grid->setSortMarkers(m_grid->sortMarkers());
+    // Rows set here rather than by the grid's own query: tell its listeners as that would.
+    Q_EMIT m_grid->loadFinished();
+}
+
+// --- page 1 -------------------------------------------------------------------------------------
+
+OutpatientPage::OutpatientPage(QWidget *parent)
+    : QWidget(parent)
+    , m_grid(new DataGrid(QStringLiteral("DbgMZ"), this))
+    , m_run(m_grid)
+{
+    setObjectName(QStringLiteral("pMZ"));
+
+    auto *title = new QLabel(QStringLiteral("门 诊 日 报"), this);
+    title->setObjectName(QStringLiteral("LblMZTitle"));
+    QFont titleFont = title->font();
+    titleFont.setPointSize(titleFont.pointSize() + 6);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+
+    m_groupBox = new QGroupBox(this);
+    m_groupBox->setObjectName(QStringLiteral("GroupBox1"));
+    auto *groupLayout = new QHBoxLayout(m_groupBox);
+    const QStringList captions{QStringLiteral("科室"), QStringLiteral("科室、医生"), QStringLiteral("医生、科室")};
+    for (int grouping = 0; grouping < captions.size(); ++grouping) {
+        auto *button = new QRadioButton(captions.at(grouping), m_groupBox);
+        button->setObjectName(QStringLiteral("RdBtn%1").arg(grouping));
+        groupLayout->addWidget(button);
+        // The new grouping applies from the next run; nothing runs now.
+        connect(button, &QRadioButton::clicked, this, [this, grouping] {
+            m_run.setGrouping(grouping);
+            m_run.setRebuildPending(true);
+        });
+    }
+    groupingButton(0)->setChecked(true);
+
+    auto *campusLabel = new QLabel(QStringLiteral("分院简称"), this);
+    campusLabel->setObjectName(QStringLiteral("LblMZFY"));
+    m_campusLabel = campusLabel;
+    m_campus = new QComboBox(this);
+    m_campus->setObjectName(QStringLiteral("ECB_MZ"));
+    m_campus->setMinimumWidth(140);
+    campusLabel->setBuddy(m_campus);
+    m_campusLabel->setVisible(MultiHospital);
+    m_campus->setVisible(MultiHospital);
+
+    m_export = new QPushButton(QStringLiteral("导出"), this);
+    m_export->setObjectName(QStringLiteral("BtnMZDC"));
+
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(title);
+    bar->addStretch();
+    bar->addWidget(m_groupBox);
+    bar->addWidget(m_campusLabel);
+    bar->addWidget(m_campus);
+    bar->addWidget(m_export);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addLayout(bar);
+    layout->addWidget(m_grid, 1);
+}
+
+QRadioButton *OutpatientPage::groupingButton(int grouping) const
+{
+    return m_groupBox->findChild<QRadioButton *>(QStringLiteral("RdBtn%1").arg(grouping));
+}
+
+bool OutpatientPage::LoadOutpatientReport(const QString &start, const QString &stop)
+{
+    const QString code = m_campus->currentText() == kAllCampuses ? QString() : m_campus->currentData().toString().trimmed();
+    return m_run.Load(start, stop, code);
+}
+
+void OutpatientPage::ResetGrouping()
+{
+    groupingButton(0)->setChecked(true);
+    m_run.setGrouping(0);
+    m_run.setRebuildPending(true);
+}

@@ -1,0 +1,365 @@
+// The outpatient statistics run of the director's daily report: the columns built for each
+// grouping and category list, and real runs on the demo hospital, checked against figures
+// counted here straight from the registrations and fees, with the scratch rows cleaned up.
+#include <QComboBox>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QTest>
+
+#include "daily_report/outpatient_report.h"
+#include "shell/data_module.h"
+#include "shell/sign_on_state.h"
+#include "shell/stat_services.h"
+#include "support/message_recorder.h"
+#include "support/test_database.h"
+#include "support/test_registry.h"
+
+namespace {
+
+const QString kRunKey = QStringLiteral("S_MZZHCX");
+
+// "合计", `real` categories numbered from 1, "其它" — as LoadOutpatientCategories lists them.
+QList<OutpatientCategory> categories(int real)
+{
+    const QStringList names{QStringLiteral("普通门诊"), QStringLiteral("急诊"), QStringLiteral("专家门诊"),
+                            QStringLiteral("主任门诊"), QStringLiteral("便民门诊")};
+    QList<OutpatientCategory> list{{-9999, QStringLiteral("合计")}};
+    for (int k = 1; k <= real; ++k)
+        list.append({k, k <= names.size() ? names.at(k - 1) : QStringLiteral("类别%1").arg(k)});
+    list.append({9999, QStringLiteral("其它")});
+    return list;
+}
+
+// A column as "title=field/width".
+QString describe(const GridColumn &c) { return c.title + u'=' + c.fieldName + u'/' + QString::number(c.width); }
+QStringList describe(const QList<GridColumn> &columns)
+{
+    QStringList out;
+    for (const GridColumn &c : columns)
+        out << describe(c);
+    return out;
+}
+QStringList describe(const DataGrid *grid)
+{
+    QStringList out;
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        GridColumn col = grid->column(c);
+        col.width = grid->columnWidth(c);
+        out << describe(col);
+    }
+    return out;
+}
+
+QList<QStringList> gridRows(const DataGrid *grid)
+{
+    QList<QStringList> rows;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            row << grid->value(r, c).toString();
+        rows << row;
+    }
+    return rows;
+}
+
+// Everything after the key columns for five categories, with or without the drug columns.
+QStringList fiveCategoryTail(bool drugColumns)
+{
+    QStringList tail{"挂号人数|合计=GHHJ00/40",        "挂号人数|普通门诊=TEMP01/40",    "挂号人数|急诊=TEMP02/40",
+                     "挂号人数|专家门诊=TEMP03/40",    "挂号人数|主任门诊=TEMP04/40",    "挂号人数|便民门诊=TEMP05/40",
+                     "挂号人数|其它=TEMP06/20",        "总 费 用|合  计=FYHJ00/70",      "总 费 用|指定项目合计=TEMP100/70",
+                     "总 费 用|医疗费用=TEMP07/70",    "总 费 用|药品费用=TEMP08/70"};
+    if (drugColumns)
+        tail << "总 费 用|西药费=TEMP101/70" << "总 费 用|成药费=TEMP103/70" << "总 费 用|草药费=TEMP102/70"
+             << "总 费 用|基药金额=TEMP111/60" << "总 费 用|基药比率=TEMP112/60";
+    tail << "总 费 用|药品比率=TEMP09/60" << "总 费 用|平均费用=TEMP10/70" << "总 费 用|药品平均费用=TEMP11/70";
+    return tail;
+}
+
+}  // namespace
+
+class TestOutpatientReport : public QObject {
+    Q_OBJECT
+    std::unique_ptr<qvtest::TestDatabase> m_db;
+    std::unique_ptr<TfrmDB> m_dm;
+    QString m_tag;
+    QString m_day;
+
+    QVariant value(const QString &sql, const SqlParams &params = {}) { return m_dm->queryValue(sql, params); }
+    int scratchRows(const QString &key)
+    {
+        return value(QStringLiteral("SELECT count(*) FROM BM_ZHTJ00_TEMP00 WHERE trim(FLAG00) = trim(:f)"),
+                     {{QStringLiteral("f"), key + m_tag}})
+            .toInt();
+    }
+    // The grid's value of the first row in the column bound to `field`.
+    QString totalRow(const DataGrid *grid, const QString &field)
+    {
+        const int c = grid->findColumn(field);
+        return c < 0 || grid->rowCount() == 0 ? QString() : grid->value(0, c).toString();
+    }
+    int registrations() { return value(QStringLiteral("SELECT count(*) FROM SF_BRXXB0 WHERE GHRQ00 = :d AND THBZ00 <> '1'"), {{QStringLiteral("d"), m_day}}).toInt(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const QString error = qvtest::cloneAndConnect(m_db, m_dm);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        m_tag = qvtest::sessionTagOf(m_dm->hisDb());
+        QVERIFY(!m_tag.isEmpty());
+        m_day = value(QStringLiteral("SELECT to_char(current_date - 2, 'YYYYMMDD')")).toString();
+    }
+    void init()
+    {
+        SessionTag = m_tag;
+        if (m_dm->inTransaction())
+            m_dm->ExecSQLText(QStringLiteral("RollBack"));
+        m_dm->execute(QStringLiteral("DELETE FROM BM_ZHTJ00_TEMP00"));
+        m_dm->ExecSQLText(QStringLiteral("Commit"));
+    }
+    void cleanupTestCase()
+    {
+        m_dm.reset();
+        m_db.reset();
+    }
+
+    // --- column rule --------------------------------------------------------------------------
+    void columnSet_data()
+    {
+        QTest::addColumn<int>("grouping");
+        QTest::addColumn<bool>("drugColumns");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<int>("frozen");
+        QTest::newRow("department") << 0 << false << (QStringList{"门诊科室=BMMC00/80"} + fiveCategoryTail(false)) << 1;
+        QTest::newRow("department, doctor")
+            << 1 << false << (QStringList{"门诊科室=BMMC00/80", "医生=TEMP99/65"} + fiveCategoryTail(false)) << 2;
+        QTest::newRow("doctor, department")
+            << 2 << false << (QStringList{"医生=TEMP99/65", "门诊科室=BMMC00/80"} + fiveCategoryTail(false)) << 2;
+        QTest::newRow("doctor, department, drug columns")
+            << 2 << true << (QStringList{"医生=TEMP99/65", "门诊科室=BMMC00/80"} + fiveCategoryTail(true)) << 2;
+    }
+    void columnSet()
+    {
+        QFETCH(int, grouping);
+        QFETCH(bool, drugColumns);
+        QFETCH(QStringList, expected);
+        QFETCH(int, frozen);
+        const OutpatientColumns set = BuildOutpatientColumnSet(grouping, categories(5), drugColumns);
+        QCOMPARE(describe(set.columns), expected);
+        QCOMPARE(set.frozen, frozen);
+        QCOMPARE(set.foldedCategories, 0);
+    }
+    void categoriesBeyondTwentyFourFold_data()
+    {
+        QTest::addColumn<int>("real");
+        QTest::addColumn<int>("folded");
+        QTest::newRow("24 fit") << 24 << 0;
+        QTest::newRow("25") << 25 << 1;
+        QTest::newRow("30") << 30 << 6;
+    }
+    void categoriesBeyondTwentyFourFold()
+    {
+        QFETCH(int, real);
+        QFETCH(int, folded);
+        const OutpatientColumns set = BuildOutpatientColumnSet(0, categories(real), true);
+        QCOMPARE(set.foldedCategories, folded);
+        QStringList registrations;
+        for (const GridColumn &c : set.columns) {
+            QVERIFY2(!c.fieldName.isEmpty(), qPrintable(c.title));  // every column binds a field
+            if (c.title.startsWith(QStringLiteral("挂号人数|")))
+                registrations << describe(c);
+        }
+        QCOMPARE(registrations.size(), 26);
+        QCOMPARE(registrations.at(24), QStringLiteral("挂号人数|类别24=TEMP24/40"));
+        QCOMPARE(registrations.last(), QStringLiteral("挂号人数|其它=TEMP25/20"));
+        QCOMPARE(describe(set.columns.last()), QStringLiteral("总 费 用|药品平均费用=TEMP30/70"));
+    }
+    void positionsAndCampusPatterns()
+    {
+        QCOMPARE(OutpatientPositionField(0), QStringLiteral("GHHJ00"));
+        QCOMPARE(OutpatientPositionField(7), QStringLiteral("TEMP07"));
+        QCOMPARE(OutpatientPositionField(30), QStringLiteral("TEMP30"));
+        QCOMPARE(OutpatientPositionField(31), QString());
+        QCOMPARE(OutpatientCampusPattern(QString()), QStringLiteral("%"));
+        QCOMPARE(OutpatientCampusPattern(QStringLiteral(" ")), QStringLiteral("%"));
+        QCOMPARE(OutpatientCampusPattern(QStringLiteral(" 0001 ")), QStringLiteral("0001%"));
+    }
+
+    // --- page 1 ---------------------------------------------------------------------------------
+    void groupingButtonsOnlyChooseTheNextRun_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("grouping");
+        QTest::newRow("RdBtn0") << "RdBtn0" << "科室" << 0;
+        QTest::newRow("RdBtn1") << "RdBtn1" << "科室、医生" << 1;
+        QTest::newRow("RdBtn2") << "RdBtn2" << "医生、科室" << 2;
+    }
+    void groupingButtonsOnlyChooseTheNextRun()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(int, grouping);
+        OutpatientPage page;
+        QVERIFY(page.findChild<QRadioButton *>(QStringLiteral("RdBtn0"))->isChecked());
+        auto *button = page.findChild<QGroupBox *>(QStringLiteral("GroupBox1"))->findChild<QRadioButton *>(name);
+        QVERIFY(button);
+        QCOMPARE(button->text(), caption);
+        page.run().setGrouping(9);
+        page.run().setRebuildPending(false);
+        button->click();
+        QCOMPARE(page.run().grouping(), grouping);
+        QVERIFY(page.run().rebuildPending());
+        QVERIFY(button->isChecked());
+        QCOMPARE(page.findChild<DataGrid *>(QStringLiteral("DbgMZ"))->columnCount(), 0);
+        QCOMPARE(scratchRows(ReportKey::Outpatient), 0);  // no parameter row: nothing ran
+    }
+
+    // --- real runs --------------------------------------------------------------------------------
+    void runFillsTheGrid_data()
+    {
+        QTest::addColumn<int>("grouping");
+        QTest::newRow("department") << 0;
+        QTest::newRow("department, doctor") << 1;
+        QTest::newRow("doctor, department") << 2;
+    }
+    void runFillsTheGrid()
+    {
+        QFETCH(int, grouping);
+        MessageRecorder messages;
+        OutpatientPage page;
+        page.groupingButton(grouping)->click();
+        QVERIFY(page.LoadOutpatientReport(m_day, m_day));
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.texts().join(u'\n')));
+
+        const DataGrid *grid = page.grid();
+        const OutpatientColumns expected = BuildOutpatientColumnSet(grouping, LoadOutpatientCategories(), false);
+        QCOMPARE(describe(grid), describe(expected.columns));
+        QCOMPARE(grid->frozenColumns(), expected.frozen);
+
+        QVERIFY(grid->rowCount() > 2);
+        QCOMPARE(totalRow(grid, QStringLiteral("BMMC00")), QStringLiteral("合计"));
+        QCOMPARE(totalRow(grid, QStringLiteral("GHHJ00")).toInt(), registrations());
+        QCOMPARE(totalRow(grid, QStringLiteral("FYHJ00")).toDouble(),
+                 value(QStringLiteral("SELECT sum(HJJE00) FROM SF_BRFY00 WHERE CZRQ00 = :d"), {{QStringLiteral("d"), m_day}}).toDouble());
+        QVERIFY(totalRow(grid, QStringLiteral("TEMP09")).endsWith(u'%'));  // drug ratio, position n + 2
+        const int doctor = grid->findColumn(QStringLiteral("TEMP99"));
+        QCOMPARE(doctor >= 0, grouping > 0);
+        if (doctor >= 0)
+            QVERIFY(!grid->value(1, doctor).toString().isEmpty());
+
+        QCOMPARE(scratchRows(kRunKey), 0);
+        QVERIFY(!m_dm->inTransaction());
+    }
+    void runFollowsTheCampus_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("independent");  // registrations of the day :d
+        QTest::newRow("全部") << 0 << "%" << "SELECT count(*) FROM SF_BRXXB0 WHERE GHRQ00 = :d AND THBZ00 <> '1'";
+        QTest::newRow("东院") << 1 << "100002%"
+                            << "SELECT count(*) FROM SF_BRXXB0 r JOIN BM_BMBM00 b ON b.BMBH00 = r.GHKS00"
+                               " WHERE r.GHRQ00 = :d AND r.THBZ00 <> '1' AND trim(b.YYID00) = '100002'";
+    }
+    void runFollowsTheCampus()
+    {
+        QFETCH(int, item);
+        QFETCH(QString, pattern);
+        QFETCH(QString, independent);
+        MessageRecorder messages;
+        OutpatientPage page;
+        page.campusCombo()->addItem(QStringLiteral("全部"), QStringLiteral(" "));
+        page.campusCombo()->addItem(QStringLiteral("东院"), QStringLiteral("100002"));
+        page.campusCombo()->setCurrentIndex(item);
+        QVERIFY(page.LoadOutpatientReport(m_day, m_day));
+        QVERIFY(messages.isEmpty());
+        QCOMPARE(page.run().campusPattern(), pattern);
+        QCOMPARE(value(QStringLiteral("SELECT TEMP90 FROM BM_ZHTJ00_TEMP00 WHERE trim(FLAG00) = :f"),
+                       {{QStringLiteral("f"), ReportKey::Outpatient + m_tag}})
+                     .toString(),
+                 pattern);
+        const int expected = value(independent, {{QStringLiteral("d"), m_day}}).toInt();
+        QVERIFY(expected > 0);
+        QCOMPARE(totalRow(page.grid(), QStringLiteral("GHHJ00")).toInt(), expected);
+    }
+    void columnsStayUnlessARebuildIsPending()
+    {
+        MessageRecorder messages;
+        OutpatientPage page;
+        QVERIFY(page.LoadOutpatientReport(m_day, m_day));
+        page.grid()->setColumnWidth(3, 99);
+        const QStringList before = describe(page.grid());
+        page.run().setRebuildPending(false);
+        page.run().setGrouping(1);  // without a rebuild the columns of grouping 0 stay
+        QVERIFY(page.LoadOutpatientReport(m_day, m_day));
+        QCOMPARE(describe(page.grid()), before);
+        QCOMPARE(totalRow(page.grid(), QStringLiteral("GHHJ00")).toInt(), registrations());
+        QVERIFY(messages.isEmpty());
+    }
+    void moreThanTwentyFourCategoriesWarnOnce()
+    {
+        for (int k = 101; k <= 126; ++k)
+            m_dm->execute(QStringLiteral("INSERT INTO BM_GHLBB0 (LBBH00, LBMC00, SFYX00) VALUES (:n, :m, 'Y')"),
+                          {{QStringLiteral("n"), k}, {QStringLiteral("m"), QStringLiteral("加号%1").arg(k)}});
+        m_dm->ExecSQLText(QStringLiteral("Commit"));
+        MessageRecorder messages;
+        OutpatientPage page;
+        QVERIFY(page.LoadOutpatientReport(m_day, m_day));
+        QVERIFY(page.LoadOutpatientReport(m_day, m_day));  // rebuilt again, warned no more
+        m_dm->execute(QStringLiteral("DELETE FROM BM_GHLBB0 WHERE LBBH00 BETWEEN 101 AND 126"));
+        m_dm->ExecSQLText(QStringLiteral("Commit"));
+
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().icon, QMessageBox::Warning);
+        const DataGrid *grid = page.grid();
+        QCOMPARE(grid->title(grid->findColumn(QStringLiteral("TEMP25"))), QStringLiteral("挂号人数|其它"));
+        QCOMPARE(totalRow(grid, QStringLiteral("GHHJ00")).toInt(), registrations());
+        // the client's cut matches the procedure's: the fee figures sit where the columns look
+        QVERIFY(totalRow(grid, QStringLiteral("TEMP28")).endsWith(u'%'));
+        QCOMPARE(totalRow(grid, QStringLiteral("TEMP26")).toDouble() + totalRow(grid, QStringLiteral("TEMP27")).toDouble(),
+                 totalRow(grid, QStringLiteral("FYHJ00")).toDouble());
+    }
+    void failedRunKeepsTheGridAndLeavesNothingBehind()
+    {
+        MessageRecorder messages;
+        OutpatientPage page;
+        QVERIFY(page.LoadOutpatientReport(m_day, m_day));
+        const QList<QStringList> before = gridRows(page.grid());
+        const QStringList columns = describe(page.grid());
+        QVERIFY(!before.isEmpty());
+
+        // without its parameter row the procedure raises
+        m_dm->execute(QStringLiteral("DELETE FROM BM_ZHTJ00_TEMP00"));
+        m_dm->ExecSQLText(QStringLiteral("Commit"));
+        QVERIFY(!page.run().RunOutpatientAnalysis());
+
+        QCOMPARE(messages.count(), 1);
+        const RecordedMessage shown = messages.last();
+        QCOMPARE(shown.kind, MessageKind::ErrorDialog);
+        QVERIFY2(shown.text.startsWith(QStringLiteral("插入数据错误")), qPrintable(shown.text));
+        QVERIFY2(shown.text.contains(QStringLiteral("SUMDATE")), qPrintable(shown.text));
+        QCOMPARE(gridRows(page.grid()), before);
+        QCOMPARE(describe(page.grid()), columns);
+        QCOMPARE(scratchRows(kRunKey), 0);
+        QVERIFY(!m_dm->inTransaction());
+
+        // the session goes on working: the next run succeeds
+        messages.clear();
+        QVERIFY(page.LoadOutpatientReport(m_day, m_day));
+        QVERIFY(messages.isEmpty());
+    }
+    void runNeedsTheSessionsOwnTag()
+    {
+        MessageRecorder messages;
+        OutpatientPage page;
+        SessionTag = QStringLiteral("0000");
+        QVERIFY(!page.LoadOutpatientReport(m_day, m_day));
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text, InvalidSessionTagText);
+        QVERIFY(!m_dm->inTransaction());
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM BM_ZHTJ00_TEMP00")).toInt(), 0);
+    }
+};
+
+QV_TEST(TestOutpatientReport);
+#include "tst_outpatient_report.moc"
