@@ -215,8 +215,9 @@ $$;
 
 -- Closed days (before today) of the per-day calculation, kept per campus ("0" the whole
 -- hospital), so that a range reads one stored row per day instead of summing a year of fee
--- lines again. Days are stored when first asked for; the triggers below forget every stored
--- day that a change of the business rows can reach, and today is always computed afresh.
+-- lines again. Days are stored when first asked for (the whole hospital's also rewrite their
+-- trend values); the triggers below forget every stored day that a change of the business rows
+-- can reach, and today is always computed afresh.
 CREATE TABLE ZH_RB_DAY AS
 SELECT CAST('0' AS varchar(6)) AS yyid00, d.* FROM ZH_RB_DAYS('19000101', '19000101') d WITH NO DATA;
 ALTER TABLE ZH_RB_DAY ADD PRIMARY KEY (yyid00, tjrq00);
@@ -232,6 +233,7 @@ DECLARE
     closed text := least(p_stop, to_char(current_date - 1, 'YYYYMMDD'));
     first_missing text;
     last_missing text;
+    stored integer;
 BEGIN
     -- bad date texts fail here, before anything is stored
     PERFORM to_date(p_start, 'YYYYMMDD'), to_date(p_stop, 'YYYYMMDD');
@@ -243,6 +245,12 @@ BEGIN
         IF first_missing IS NOT NULL THEN
             INSERT INTO ZH_RB_DAY SELECT k, d.* FROM ZH_RB_DAYS(first_missing, last_missing, k, true) d
             ON CONFLICT DO NOTHING;
+            GET DIAGNOSTICS stored = ROW_COUNT;
+            -- The trend tables follow the whole hospital's closed days (the session that stored
+            -- them writes them), so the trend and the new-high notices know every closed day.
+            IF k = '0' AND stored > 0 THEN
+                PERFORM ZH_TJZB_FILL(first_missing, last_missing);
+            END IF;
         END IF;
         RETURN QUERY SELECT * FROM ZH_RB_DAY s WHERE s.yyid00 = k AND s.tjrq00 BETWEEN p_start AND closed ORDER BY s.tjrq00;
     END IF;
@@ -621,6 +629,9 @@ DECLARE
     w_start text := to_char(date_trunc('week', to_date(p_start, 'YYYYMMDD')), 'YYYYMMDD');
     m_start text := substr(p_start, 1, 6);
 BEGIN
+    -- Store the closed days first: storing them fills their trend values too, which must not
+    -- happen in the middle of the rewrite below.
+    PERFORM count(*) FROM ZH_RB_STORED_DAYS(p_start, p_stop, '0');
     DELETE FROM ZH_TJZB00 WHERE TJRQ00 BETWEEN p_start AND p_stop;
     INSERT INTO ZH_TJZB00 (TJBH00, TJRQ00, TJJG00) SELECT * FROM ZH_TJZB_DAYS(p_start, p_stop);
 

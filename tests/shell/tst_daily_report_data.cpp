@@ -201,7 +201,7 @@ private Q_SLOTS:
                  whole.value(QStringLiteral("v_zsr000")).toString());
     }
     // Closed days are stored on first use, as computed afresh, and a change of a day's rows is
-    // seen at once.
+    // seen at once, also by the trend.
     void storedDaysFollowChanges()
     {
         const QString zrs = QStringLiteral("v_zrs000");
@@ -217,9 +217,12 @@ private Q_SLOTS:
         QVERIFY2(qvtest::changeRows(*m_db, restore, QStringLiteral("SF_BRXXB0"), QStringLiteral("THBZ00"), QStringLiteral("1"),
                                     QStringLiteral("GHID00 = ") + ghid, &error), qPrintable(error));
         const int refunded = indicators(m_day, m_day).value(zrs).toInt();
+        // the trend (registrations, indicator 0001) follows the day stored again
+        const QVariant trend = value(QStringLiteral("SELECT TJJG00 FROM ZH_TJZB00 WHERE TJBH00 = '0001' AND TJRQ00 = :d"), day);
         for (const QString &sql : restore)
             QVERIFY(m_db->adminExec(sql));
         QCOMPARE(refunded, before - 1);
+        QCOMPARE(trend.toString().toDouble(), double(refunded));
         QCOMPARE(indicators(m_day, m_day).value(zrs).toInt(), before);
     }
     void ratioTexts_data()
