@@ -737,18 +737,21 @@ BEGIN
         vals := vals || ', v[' || (k + 1) || ']';
     END LOOP;
 
+    -- Whole days, all campuses and all fee categories need no filter; leaving those out (the
+    -- planner folds the tests) keeps its row estimates, and so its plans, sound.
     EXECUTE format($q$
         WITH ks AS (
             SELECT BMBH00, BMXZ00 FROM BM_BMBM00
-             WHERE coalesce(YYID00, '') LIKE $1 AND ($2 = '0' OR BMBH00::text = $2)),
+             WHERE ($1 = '%%' OR coalesce(YYID00, '') LIKE $1) AND ($2 = '0' OR BMBH00::text = $2)),
         r0 AS (
             SELECT CASE WHEN k.BMXZ00 = '1' THEN r.GHKS00 ELSE 9999 END AS ks,
                    CASE WHEN $3 > 0 THEN coalesce(r.JZYS00, 0) ELSE 0 END AS ys,
                    coalesce(array_position($4, r.GHLB00), $5 - 1) AS pos, count(*) AS c
               FROM SF_BRXXB0 r JOIN ks k ON k.BMBH00 = r.GHKS00
              WHERE r.GHRQ00 BETWEEN $6 AND $7
-               AND r.GHRQ00 || ' ' || coalesce(r.GHSJ00, '00:00:00') BETWEEN $6 || ' ' || $8 AND $7 || ' ' || $9
-               AND coalesce(r.THBZ00, '0') <> '1' AND coalesce(r.FBBH00, '') LIKE $10
+               AND ($8 = '00:00:00' AND $9 = '23:59:59'
+                    OR r.GHRQ00 || ' ' || coalesce(r.GHSJ00, '00:00:00') BETWEEN $6 || ' ' || $8 AND $7 || ' ' || $9)
+               AND coalesce(r.THBZ00, '0') <> '1' AND ($10 = '%%' OR coalesce(r.FBBH00, '') LIKE $10)
              GROUP BY 1, 2, 3),
         f0 AS (
             SELECT CASE WHEN k.BMXZ00 = '1' THEN f.KDKS00 ELSE 9999 END AS ks,
@@ -765,9 +768,10 @@ BEGIN
               JOIN ks k ON k.BMBH00 = f.KDKS00
               LEFT JOIN BM_YD0000 y ON f.XMLB00 = '1' AND y.YPNM00 = f.XMBH00
               LEFT JOIN BM_YYSFXM i ON f.XMLB00 = '0' AND i.SFXMID = f.XMBH00
-             WHERE f.CZRQ00 BETWEEN $6 AND $7
-               AND b.CZRQ00 || ' ' || coalesce(b.CZSJ00, '00:00:00') BETWEEN $6 || ' ' || $8 AND $7 || ' ' || $9
-               AND coalesce(b.FBBH00, '') LIKE $10
+             WHERE f.CZRQ00 BETWEEN $6 AND $7 AND b.CZRQ00 BETWEEN $6 AND $7
+               AND ($8 = '00:00:00' AND $9 = '23:59:59'
+                    OR b.CZRQ00 || ' ' || coalesce(b.CZSJ00, '00:00:00') BETWEEN $6 || ' ' || $8 AND $7 || ' ' || $9)
+               AND ($10 = '%%' OR coalesce(b.FBBH00, '') LIKE $10)
              GROUP BY 1, 2),
         r1 AS (SELECT ks, ys, pos, c FROM r0 UNION ALL SELECT -9999, 0, pos, sum(c) FROM r0 GROUP BY pos),
         f1 AS (SELECT * FROM f0
