@@ -73,12 +73,6 @@ std::function<QDateTime()> &installedClock()
     return clock;
 }
 
-QString parameter(const QString &name, const QString &defaultValue)
-{
-    const Tparameter *store = SysParameter();
-    return store ? store->GetCS(name, defaultValue) : defaultValue;
-}
-
 TfrmDB &database()
 {
     TfrmDB *db = frmDB();
@@ -216,10 +210,9 @@ void TFrm_YZRB::FormShow()
         // A layout that cannot be read leaves the grids as designed; the report still works.
         ShowErrorMessage(kErrorCaption, e.message(), e.statement());
     }
-    m_summarySetting = parameter(QStringLiteral("ZH_SFXSHZRB"), QStringLiteral("N"));
-    // The bed grid (with RJCWS0) and the inpatient grid (step 3's bed-count title) come with
-    // their sections; the values they need are read there or here once.
-    m_dayBedColumn = parameter(QStringLiteral("ZH_CWRBSFXSRJCW"), QStringLiteral("N"));
+    m_summarySetting = SysParameterValue(QStringLiteral("ZH_SFXSHZRB"), QStringLiteral("N"));
+    // The bed grid (its day-bed column) and the inpatient grid (its bed-count title) come with
+    // their sections, which read their own parameters.
 
     if (m_summarySetting == u"N") {
         m_panel->campusCombo()->hide();
@@ -228,7 +221,7 @@ void TFrm_YZRB::FormShow()
     }
     Panel2->setVisible(!rangeMode());
     PanelND->setVisible(rangeMode());
-    m_panel->ApplyBedLabelMode(parameter(QStringLiteral("ZH_YZRBBCSYLXSFS"), QStringLiteral("N")));
+    m_panel->ApplyBedLabelMode(SysParameterValue(QStringLiteral("ZH_YZRBBCSYLXSFS"), QStringLiteral("N")));
 
     try {
         SetModuleRights(m_actions);

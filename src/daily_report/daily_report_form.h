@@ -139,7 +139,6 @@ private:
     QList<QAction *> m_actions;
 
     QString m_summarySetting;  // ZH_SFXSHZRB, read once when shown
-    QString m_dayBedColumn;    // ZH_CWRBSFXSRJCW
 
     // launch column
     QStackedWidget *yPage = nullptr;

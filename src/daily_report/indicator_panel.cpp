@@ -670,9 +670,7 @@ void IndicatorPanel::ApplyBranchLayout(const QString &caption)
         operations->setToolTip(kOperationsHint);
         for (const char *name : kExamPairs)
             setPairVisible(QLatin1String(name), false);
-        const QString bedMode = SysParameter() ? SysParameter()->GetCS(QStringLiteral("ZH_YZRBBCSYLXSFS"), QStringLiteral("N"))
-                                               : QStringLiteral("N");
-        if (bedMode == u"Y") {
+        if (SysParameterValue(QStringLiteral("ZH_YZRBBCSYLXSFS"), QStringLiteral("N")) == u"Y") {
             setPairVisible(QStringLiteral("edt59"), false);
             setPairVisible(QStringLiteral("edt60"), false);
         }

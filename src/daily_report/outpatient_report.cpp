@@ -94,8 +94,7 @@ void showDbError(const DbError &e, const QString &prefix = {})
 
 bool drugColumnsWanted()
 {
-    const Tparameter *store = SysParameter();
-    return (store ? store->GetCS(kDrugColumnsParameter, QStringLiteral("N")) : QStringLiteral("N")) == u"Y";
+    return SysParameterValue(kDrugColumnsParameter, QStringLiteral("N")) == u"Y";
 }
 
 }  // namespace

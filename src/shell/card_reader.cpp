@@ -300,8 +300,7 @@ bool acceptReadNumber(const CardKind &kind, QString &cardKind)
         }
         if (hospital != HospitalId.trimmed()
             && frmDB()->queryValue(kAcceptedHospitalSql, {{QStringLiteral("hospital"), hospital}}).toInt() == 0) {
-            const QString notice = SysParameter() ? SysParameter()->GetCS(kOtherHospitalParameter, QStringLiteral("N"))
-                                                  : QStringLiteral("N");
+            const QString notice = SysParameterValue(kOtherHospitalParameter, QStringLiteral("N"));
             refuse();
             if (notice != u"N")
                 ShowWarning(QStringLiteral("此卡为外院卡或在本院未登记,请到收费处建卡登记！"));

@@ -53,3 +53,8 @@ QString Tparameter::GetCS(const QString &name, const QString &defaultValue) cons
 Tparameter *SysParameter() { return g_sysParameter.get(); }
 
 void ReloadSysParameter() { g_sysParameter = std::make_unique<Tparameter>(SysCode); }
+
+QString SysParameterValue(const QString &name, const QString &defaultValue)
+{
+    return g_sysParameter ? g_sysParameter->GetCS(name, defaultValue) : defaultValue;
+}

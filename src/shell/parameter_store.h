@@ -33,3 +33,5 @@ private:
 // signs on to a department of another hospital gets that hospital's parameters.
 Tparameter *SysParameter();
 void ReloadSysParameter();
+// The value of a parameter in the shared store; `defaultValue` also before the first sign-on.
+QString SysParameterValue(const QString &name, const QString &defaultValue);
