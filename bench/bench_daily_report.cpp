@@ -22,9 +22,9 @@
 #include "daily_report/indicator_panel.h"
 #include "daily_report/outpatient_report.h"
 #include "platform/fonts.h"
-#include "shell/data_module.h"
-#include "shell/message_service.h"
-#include "shell/sign_on_state.h"
+#include "data/data_module.h"
+#include "session/message_service.h"
+#include "session/sign_on_state.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include <cstdio>
 
-#include "shell/credential_codecs.h"
+#include "session/credential_codecs.h"
 
 namespace {
 

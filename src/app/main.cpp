@@ -4,10 +4,10 @@
 
 #include "app/screen_registrations.h"
 #include "platform/fonts.h"
-#include "shell/application.h"
-#include "shell/base_forms.h"
-#include "shell/sign_on_state.h"
-#include "shell/startup.h"
+#include "frame/application.h"
+#include "kit/base_forms.h"
+#include "session/sign_on_state.h"
+#include "frame/startup.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "controls/input_edit.h"
 #include "daily_report/daily_report_form.h"
 #include "controls/input_settings.h"
-#include "shell/about_box.h"
-#include "shell/base_forms.h"
-#include "shell/main_window.h"
-#include "shell/screen_registry.h"
+#include "frame/about_box.h"
+#include "kit/base_forms.h"
+#include "frame/main_window.h"
+#include "kit/screen_registry.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "date_routines.h"
+#include "controls/date_routines.h"
 
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QRegularExpression>
 
 #include "platform/ansi_text.h"
-#include "shell/data_module.h"
+#include "data/data_module.h"
 
 QString ReportDate;
 QString ReportDateText;

@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "controls/conversion_error.h"
-#include "shell/shared_settings.h"  // MaxReportDate, kept current by the main window's clock
+#include "session/shared_settings.h"  // MaxReportDate, kept current by the main window's clock
 
 class QDateTimeEdit;
 class QLabel;

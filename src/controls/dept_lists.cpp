@@ -1,10 +1,10 @@
-#include "dept_lists.h"
+#include "controls/dept_lists.h"
 
 #include <QListWidget>
 #include <QSqlQuery>
 
 #include "controls/expand_combo_box.h"
-#include "shell/message_service.h"
+#include "session/message_service.h"
 
 int ListedDeptCount = 0;
 DeptSlotList ListedDeptCodes;

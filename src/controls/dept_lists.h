@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "shell/data_module.h"
+#include "data/data_module.h"
 
 class QListWidget;
 class TExpandComboBox;

@@ -1,3 +1,3 @@
-#include "expand_combo_box.h"
+#include "controls/expand_combo_box.h"
 
 TExpandComboBox::TExpandComboBox(QWidget *parent) : QComboBox(parent) {}

@@ -1,4 +1,4 @@
-#include "input_edit.h"
+#include "controls/input_edit.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

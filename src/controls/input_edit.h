@@ -14,7 +14,7 @@
 #include <QPointer>
 #include <QStringList>
 
-#include "shell/data_module.h"
+#include "data/data_module.h"
 
 class TfrmdisplayinputBDE;
 

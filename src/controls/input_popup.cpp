@@ -1,4 +1,4 @@
-#include "input_popup.h"
+#include "controls/input_popup.h"
 
 #include <QAbstractTableModel>
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "input_settings.h"
+#include "controls/input_settings.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -12,9 +12,9 @@
 #include <QVBoxLayout>
 
 #include "controls/input_edit.h"
-#include "shell/data_module.h"
-#include "shell/message_service.h"
-#include "shell/sign_on_state.h"
+#include "data/data_module.h"
+#include "session/message_service.h"
+#include "session/sign_on_state.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "number_texts.h"
+#include "controls/number_texts.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "controls/conversion_error.h"
-#include "shell/message_service.h"
+#include "session/message_service.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "user_mask_edit.h"
+#include "controls/user_mask_edit.h"
 
 #include <QCalendarWidget>
 #include <QCoreApplication>

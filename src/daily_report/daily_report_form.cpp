@@ -22,13 +22,13 @@
 #include "daily_report/indicator_panel.h"
 #include "daily_report/outpatient_report.h"
 #include "reporting/grid_layouts.h"
-#include "shell/data_module.h"
-#include "shell/login_profile.h"
-#include "shell/message_service.h"
-#include "shell/module_rights.h"
-#include "shell/parameter_store.h"
-#include "shell/shared_settings.h"
-#include "shell/sign_on_state.h"
+#include "data/data_module.h"
+#include "session/login_profile.h"
+#include "session/message_service.h"
+#include "kit/rights_check.h"
+#include "session/parameter_store.h"
+#include "session/shared_settings.h"
+#include "session/sign_on_state.h"
 
 namespace {
 
@@ -224,7 +224,7 @@ void TFrm_YZRB::FormShow()
     m_panel->ApplyBedLabelMode(SysParameterValue(QStringLiteral("ZH_YZRBBCSYLXSFS"), QStringLiteral("N")));
 
     try {
-        SetModuleRights(m_actions);
+        ApplyActionRights(m_actions);
     } catch (const DbError &e) {
         ShowErrorMessage(kErrorCaption, e.message(), e.statement());
     }

@@ -10,7 +10,7 @@
 
 #include <functional>
 
-#include "shell/base_forms.h"
+#include "kit/base_forms.h"
 
 class QAction;
 class QCalendarWidget;

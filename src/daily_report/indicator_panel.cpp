@@ -1,4 +1,4 @@
-#include "indicator_panel.h"
+#include "daily_report/indicator_panel.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -16,11 +16,11 @@
 
 #include "controls/number_texts.h"
 #include "reporting/data_grid.h"
-#include "shell/data_module.h"
-#include "shell/message_service.h"
-#include "shell/parameter_store.h"
-#include "shell/shared_settings.h"
-#include "shell/sign_on_state.h"
+#include "data/data_module.h"
+#include "session/message_service.h"
+#include "session/parameter_store.h"
+#include "session/shared_settings.h"
+#include "session/sign_on_state.h"
 
 namespace {
 

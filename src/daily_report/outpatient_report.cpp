@@ -11,11 +11,11 @@
 #include <QSqlRecord>
 #include <QVBoxLayout>
 
-#include "shell/data_module.h"
-#include "shell/message_service.h"
-#include "shell/parameter_store.h"
-#include "shell/shared_settings.h"
-#include "shell/stat_services.h"
+#include "data/data_module.h"
+#include "session/message_service.h"
+#include "session/parameter_store.h"
+#include "session/shared_settings.h"
+#include "kit/stat_services.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ansi_text.h"
+#include "platform/ansi_text.h"
 
 #include <QStringDecoder>
 

@@ -1,11 +1,11 @@
-#include "ini_file.h"
+#include "platform/ini_file.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "ansi_text.h"
-#include "program_folder.h"
+#include "platform/ansi_text.h"
+#include "platform/program_folder.h"
 
 namespace {
 

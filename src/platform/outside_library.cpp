@@ -1,9 +1,9 @@
-#include "outside_library.h"
+#include "platform/outside_library.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include "program_folder.h"
+#include "platform/program_folder.h"
 
 OutsideLibrary::OutsideLibrary(const QString &folder, const QString &fileName)
     : m_path(QFileInfo(fileInFolder(folder, fileName)).absoluteFilePath())

@@ -1,4 +1,4 @@
-#include "canvas_rows.h"
+#include "reporting/canvas_rows.h"
 
 #include <QApplication>
 #include <QPainter>

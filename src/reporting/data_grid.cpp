@@ -20,8 +20,7 @@
 #include <cmath>
 #include <numeric>
 
-#include "shell/main_window.h"
-#include "shell/message_service.h"
+#include "session/message_service.h"
 
 namespace {
 

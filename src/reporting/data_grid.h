@@ -20,7 +20,12 @@
 #include <functional>
 
 #include "reporting/grid_print_source.h"
-#include "shell/data_module.h"
+#include "data/data_module.h"
+
+// A data grid marks itself with this dynamic property (true); the wheel turned over it moves
+// the current row instead of scrolling.
+inline constexpr char DataGridProperty[] = "qvDataGrid";
+inline bool isDataGrid(const QWidget *widget) { return widget && widget->property(DataGridProperty).toBool(); }
 
 class QTableView;
 class QTimer;

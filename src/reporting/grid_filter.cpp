@@ -12,7 +12,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "shell/message_service.h"
+#include "session/message_service.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <QVariant>
 #include <QWidget>
 
-#include "shell/message_service.h"
-#include "shell/sign_on_state.h"
+#include "session/message_service.h"
+#include "session/sign_on_state.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "grid_print_source.h"
+#include "reporting/grid_print_source.h"
 
 #include <QLocale>
 

@@ -1,4 +1,4 @@
-#include "grid_printer.h"
+#include "reporting/grid_printer.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
@@ -24,8 +24,8 @@
 #include "platform/ansi_text.h"
 #include "reporting/page_preview.h"
 #include "reporting/xlsx_export.h"
-#include "shell/message_service.h"
-#include "shell/printer_setup.h"
+#include "session/message_service.h"
+#include "session/printer_setup.h"
 
 namespace {
 constexpr int TitleHeight = 600;

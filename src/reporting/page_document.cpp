@@ -1,4 +1,4 @@
-#include "page_document.h"
+#include "reporting/page_document.h"
 
 #include <QFontMetricsF>
 #include <QPageLayout>

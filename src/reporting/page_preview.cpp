@@ -1,4 +1,4 @@
-#include "page_preview.h"
+#include "reporting/page_preview.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -14,8 +14,8 @@
 
 #include <algorithm>
 
-#include "shell/message_service.h"
-#include "shell/printer_setup.h"
+#include "session/message_service.h"
+#include "session/printer_setup.h"
 
 PagePreview::PagePreview(QWidget *parent) : QScrollArea(parent), m_canvas(new QLabel)
 {

@@ -1,4 +1,4 @@
-#include "print_template.h"
+#include "reporting/print_template.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -8,7 +8,7 @@
 
 #include "reporting/template_fields.h"
 #include "reporting/template_sql.h"
-#include "shell/message_service.h"
+#include "session/message_service.h"
 
 Q_LOGGING_CATEGORY(lcTemplate, "quorvane.template")
 

@@ -1,4 +1,4 @@
-#include "sheet_model.h"
+#include "reporting/sheet_model.h"
 
 #include <QLocale>
 #include <QPainter>

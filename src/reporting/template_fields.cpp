@@ -1,8 +1,8 @@
-#include "template_fields.h"
+#include "reporting/template_fields.h"
 
 #include <cmath>
 
-#include "shell/sign_on_state.h"
+#include "session/sign_on_state.h"
 
 namespace {
 

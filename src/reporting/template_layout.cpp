@@ -1,4 +1,4 @@
-#include "template_layout.h"
+#include "reporting/template_layout.h"
 
 #include <algorithm>
 #include <cmath>

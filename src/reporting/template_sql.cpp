@@ -1,4 +1,4 @@
-#include "template_sql.h"
+#include "reporting/template_sql.h"
 
 #include <QHash>
 

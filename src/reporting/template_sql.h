@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 
-#include "shell/data_module.h"
+#include "data/data_module.h"
 
 struct SqlParamToken {
     QString name;          // as written after the colon

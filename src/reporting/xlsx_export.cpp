@@ -1,4 +1,4 @@
-#include "xlsx_export.h"
+#include "reporting/xlsx_export.h"
 
 #include <QDir>
 #include <QHash>

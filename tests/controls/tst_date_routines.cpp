@@ -12,7 +12,7 @@
 #include "controls/date_routines.h"
 #include "controls/dept_lists.h"
 #include "controls/number_texts.h"
-#include "shell/data_module.h"
+#include "data/data_module.h"
 #include "support/message_recorder.h"
 #include "support/test_database.h"
 #include "support/test_registry.h"

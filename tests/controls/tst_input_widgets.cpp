@@ -7,7 +7,7 @@
 #include "controls/dept_lists.h"
 #include "controls/expand_combo_box.h"
 #include "controls/user_mask_edit.h"
-#include "shell/data_module.h"
+#include "data/data_module.h"
 #include "support/message_recorder.h"
 #include "support/test_database.h"
 #include "support/test_registry.h"

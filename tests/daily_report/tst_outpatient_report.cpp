@@ -7,9 +7,9 @@
 #include <QTest>
 
 #include "daily_report/outpatient_report.h"
-#include "shell/data_module.h"
-#include "shell/sign_on_state.h"
-#include "shell/stat_services.h"
+#include "data/data_module.h"
+#include "session/sign_on_state.h"
+#include "kit/stat_services.h"
 #include "support/message_recorder.h"
 #include "support/test_database.h"
 #include "support/test_registry.h"

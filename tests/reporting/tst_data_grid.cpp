@@ -8,7 +8,6 @@
 #include <QTest>
 
 #include "reporting/data_grid.h"
-#include "shell/main_window.h"
 #include "support/test_database.h"
 #include "support/test_registry.h"
 

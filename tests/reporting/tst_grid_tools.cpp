@@ -13,7 +13,7 @@
 #include "reporting/column_chooser.h"
 #include "reporting/grid_filter.h"
 #include "reporting/grid_layouts.h"
-#include "shell/sign_on_state.h"
+#include "session/sign_on_state.h"
 #include "support/message_recorder.h"
 #include "support/test_database.h"
 #include "support/test_registry.h"

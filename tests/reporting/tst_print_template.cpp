@@ -11,7 +11,7 @@
 #include "reporting/template_fields.h"
 #include "reporting/template_layout.h"
 #include "reporting/template_sql.h"
-#include "shell/sign_on_state.h"
+#include "session/sign_on_state.h"
 #include "support/message_recorder.h"
 #include "support/test_database.h"
 #include "support/test_registry.h"

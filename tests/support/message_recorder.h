@@ -12,7 +12,7 @@
 #include <QQueue>
 #include <QStringList>
 
-#include "shell/message_service.h"
+#include "session/message_service.h"
 
 // One presented message and the answer it got.
 struct RecordedMessage : MessageRequest {

@@ -8,7 +8,7 @@
 #include <QSqlQuery>
 #include <QUuid>
 
-#include "shell/credential_codecs.h"
+#include "session/credential_codecs.h"
 
 namespace qvtest {
 namespace {

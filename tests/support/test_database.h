@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "shell/data_module.h"
+#include "data/data_module.h"
 
 namespace qvtest {
 

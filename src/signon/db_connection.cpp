@@ -1,0 +1,287 @@
+#include "signon/db_connection.h"
+#include "platform/machine_info.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "session/credential_codecs.h"
+#include "data/data_module.h"
+#include "signon/login_log.h"
+#include "session/login_profile.h"
+#include "session/message_service.h"
+#include "platform/ini_file.h"
+#include "platform/program_folder.h"
+#include "session/sign_on_state.h"
+
+namespace {
+
+FirstLoginSettings g_firstLogin;
+
+// The server's own view of this session: the backend process id stands for the session id, its
+// start time for the serial number, so that a reused process id is still told apart.
+const QString kSessionSql = QStringLiteral(
+    "SELECT pid AS sid, extract(epoch FROM backend_start)::bigint AS serial, trim(application_name) AS program"
+    " FROM pg_stat_activity WHERE pid = pg_backend_pid()");
+
+// %1: the register table, qualified with the schema user for the first-login session.
+const QString kRegisterSql = QStringLiteral(
+    "INSERT INTO %1 (IP0000, XTDM00, PROGRAM, SID000, SERIAL, LJRQ00, LJSJ00, BZ0000)"
+    " VALUES (:ip, :system, :program, :sid, :serial, to_char(clock_timestamp(), 'YYYYMMDD'),"
+    " to_char(clock_timestamp(), 'HH24:MI:SS'), :remark)");
+
+// The new scheme keeps the password in SJKKL0; older schemas lack that column and are read
+// through the second form, which presents SJKMM0 under the name SJKKL0.
+const QString kNewSchemeSql = QStringLiteral(
+    "SELECT SJKMM0, SJKKL0 FROM XT_DBMS00 WHERE SYZT00 = '1' AND upper(SJKYH0) = :user");
+const QString kOldSchemeSql = QStringLiteral(
+    "SELECT SJKMM0 SJKKL0 FROM XT_DBMS00 WHERE SYZT00 = '1' AND upper(SJKYH0) = :user");
+
+const QString kEmployeeSql = QStringLiteral(
+    "SELECT YGBH00 FROM BM_YGBM00 WHERE upper(XKH000) = :name AND CZBZ00 = '1'");
+
+const QString kAdoPasswordSql = QStringLiteral(
+    "SELECT SJKKL0 FROM XT_DBMS00 WHERE SYZT00 = '1' AND upper(SJKYH0) = :user");
+
+struct Session {
+    QVariant sid;
+    QVariant serial;
+    QString program;
+};
+
+bool failAndEnd(const QString &text, const QString &caption)
+{
+    ShowMsgBox(text, caption, QMessageBox::Critical);
+    TerminateApplication();
+    return false;
+}
+
+QString errorText(const QSqlError &e)
+{
+    const QString db = e.databaseText().trimmed();
+    return db.isEmpty() ? e.text().trimmed() : db;
+}
+
+// Statements on the first-login connection (autocommit: it only reads and registers).
+bool runOn(QSqlQuery &q, const QString &sql, const SqlParams &params)
+{
+    if (!q.prepare(sql))
+        return false;
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+        const QVariant &v = it.value();
+        const bool emptyText = v.typeId() == QMetaType::QString && v.toString().isEmpty();
+        q.bindValue(u':' + it.key(), emptyText ? QVariant(QMetaType::fromType<QString>()) : v);
+    }
+    return q.exec();
+}
+
+SqlParams registerParams(const Session &s, const QString &sysCode, const QString &caption, const QString &remark)
+{
+    return {{QStringLiteral("ip"), GetLocalIP()},
+            {QStringLiteral("system"), sysCode},
+            {QStringLiteral("program"), s.program + u'+' + caption},
+            {QStringLiteral("sid"), s.sid},
+            {QStringLiteral("serial"), s.serial},
+            {QStringLiteral("remark"), remark}};
+}
+
+Session sessionFrom(QSqlQuery &q)
+{
+    Session s;
+    if (q.next()) {
+        s.sid = q.value(0);
+        s.serial = q.value(1);
+        s.program = q.value(2).toString().trimmed();
+    }
+    return s;
+}
+
+// The program's name as the server shows it for the session (Oracle's PROGRAM).
+QString programName()
+{
+    if (QCoreApplication::instance())
+        return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    return ConnectionSettings().applicationName;
+}
+
+ConnectionSettings settingsFor(const QString &serverAlias, const QString &user, const QString &password)
+{
+    ConnectionSettings s;
+    s.service = serverAlias.trimmed();
+    s.user = user;
+    s.password = password;
+    s.applicationName = programName();
+    return s;
+}
+
+void closeMain(TfrmDB &db)
+{
+    if (db.inTransaction()) {
+        try {
+            db.rollback();
+        } catch (const DbError &) {
+            // The connection goes anyway, and the server drops what was pending with it.
+        }
+    }
+    if (QSqlDatabase::contains(conn::HisDb))
+        db.hisDb().close();
+}
+
+// Decrypts a "FirstLogin.INI" value; a missing key stands for the credential text of the setting.
+QString firstLoginValue(const IniFile &ini, const QString &key, const QString &builtIn)
+{
+    return DecryptPassword(ini.readString(QStringLiteral("MAIN"), key, EncryptPassword(QString(), builtIn))).text;
+}
+
+// The schema password from XT_DBMS00 on the first-login connection. False when neither form of
+// the statement can be read; `error` then holds the server's message.
+bool readSchemaPassword(QSqlDatabase loginDb, const QString &schemaUser, QString *password, QString *error)
+{
+    const SqlParams params{{QStringLiteral("user"), schemaUser.toUpper()}};
+    QSqlQuery q(loginDb);
+    bool newScheme = true;
+    if (!runOn(q, kNewSchemeSql, params)) {
+        newScheme = false;
+        q = QSqlQuery(loginDb);
+        if (!runOn(q, kOldSchemeSql, params)) {
+            *error = errorText(q.lastError());
+            return false;
+        }
+    }
+    password->clear();
+    if (!q.next())
+        return true;
+    QString stored = q.value(QStringLiteral("SJKKL0")).toString().trimmed();
+    if (newScheme && stored.isEmpty()) {
+        newScheme = false;
+        stored = q.value(QStringLiteral("SJKMM0")).toString().trimmed();
+    }
+    *password = newScheme ? DecryptPassword(stored).text : DecodeProfileText(stored);
+    return true;
+}
+
+}  // namespace
+
+const FirstLoginSettings &firstLoginSettings() { return g_firstLogin; }
+
+void setFirstLoginSettings(const FirstLoginSettings &settings) { g_firstLogin = settings; }
+
+QString schemaRoleName(const QString &userName)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]{0,62}$"));
+    const QString name = userName.trimmed();
+    return identifier.match(name).hasMatch() ? name.toLower() : QString();
+}
+
+bool ConnectDatabase(TfrmDB &db, const QString &password, const QString &loginName, const QString &caption,
+                     const QString &sysCode)
+{
+    Q_UNUSED(password);  // the user's password is checked later, on the main connection
+
+    // Where to, and as whom.
+    const IniFile profile(programFile(QStringLiteral("Login.INI")));
+    const QString serverAlias = profile.readString(QStringLiteral("MAIN"), QStringLiteral("SERVERNAME"),
+                                                   profile_defaults::ServerName);
+    const QString profileUser = profile.readString(QStringLiteral("MAIN"), QStringLiteral("USERNAME"),
+                                                   profile_defaults::SchemaUser);
+    const IniFile firstLogin(programFile(QStringLiteral("FirstLogin.INI")));
+    const QString firstUser = firstLoginValue(firstLogin, QStringLiteral("FirstName"), g_firstLogin.userName);
+    const QString firstPassword = firstLoginValue(firstLogin, QStringLiteral("FirstPass"), g_firstLogin.password);
+    const QString schemaUser = schemaRoleName(profileUser);
+
+    struct LoginCloser {
+        TfrmDB &db;
+        ~LoginCloser() { db.closeLogin(); }
+    } loginCloser{db};
+
+    // The first-login connection.
+    db.closeLogin();
+    closeMain(db);
+    try {
+        db.openLogin(settingsFor(serverAlias, firstUser, firstPassword));
+    } catch (const DbError &) {
+        return failAndEnd(QStringLiteral("第一次连接数据库失败！"), caption);
+    }
+
+    // Its registration in the schema user's register, and the schema password. The queries end
+    // with this block, before the first connection is closed.
+    QString schemaPassword;
+    {
+        QSqlQuery q(db.loginDb());
+        if (!runOn(q, kSessionSql, {}))
+            return failAndEnd(QStringLiteral("意外错误，请查询网络是否正常！"), caption);
+        const Session firstSession = sessionFrom(q);
+        const QString noInsertRight = QStringLiteral("用户") + firstUser + QStringLiteral(" 对") + profileUser.trimmed()
+                                      + QStringLiteral(".XT_XTLJ00 没有Insert权限，请系统管理员赋权！");
+        // A schema user that is no plain identifier is never pasted into the statement.
+        if (schemaUser.isEmpty())
+            return failAndEnd(noInsertRight, caption);
+        QSqlQuery insert(db.loginDb());
+        const QString qualifiedRegister = u'"' + schemaUser + QStringLiteral("\".XT_XTLJ00");
+        if (!runOn(insert, kRegisterSql.arg(qualifiedRegister),
+                   registerParams(firstSession, sysCode, caption, firstUser + u'@' + loginName)))
+            return failAndEnd(noInsertRight, caption);
+
+        QString error;
+        if (!readSchemaPassword(db.loginDb(), schemaUser, &schemaPassword, &error))
+            return failAndEnd(QStringLiteral("无法打开表XT_DBMS00!") + error, caption);
+    }
+
+    // The main connection as the schema user; the first one is no longer needed.
+    try {
+        db.openHisDb(settingsFor(serverAlias, schemaUser, schemaPassword));
+    } catch (const DbError &e) {
+        return failAndEnd(QStringLiteral("数据库连接失败！") + e.message(), caption);
+    }
+    db.closeLogin();
+
+    // The login name must belong to an active employee (the probe "0" asks only for the mode).
+    if (loginName != u"0") {
+        bool active = false;
+        try {
+            active = db.open(kEmployeeSql, {{QStringLiteral("name"), loginName.toUpper()}}).next();
+        } catch (const DbError &) {
+            closeMain(db);
+            return failAndEnd(QStringLiteral("无法连接数据库！"), caption);
+        }
+        if (!active) {
+            closeMain(db);
+            return false;
+        }
+    }
+
+    // The main session's registration.
+    const Session session = [&db] {
+        QSqlQuery q = db.open(kSessionSql);
+        return sessionFrom(q);
+    }();
+    const QString remark = schemaUser + u'@' + (loginName == u"0" ? QStringLiteral("0:0") : loginName);
+    try {
+        db.execute(kRegisterSql.arg(QStringLiteral("XT_XTLJ00")), registerParams(session, sysCode, caption, remark));
+        db.ExecSQLText(QStringLiteral("Commit"));
+    } catch (const DbError &e) {
+        try {
+            db.ExecSQLText(QStringLiteral("RollBack"));
+        } catch (const DbError &) {
+        }
+        closeMain(db);
+        return failAndEnd(QStringLiteral("数据库连接失败！") + e.message(), caption);
+    }
+    return true;
+}
+
+bool ConnectADO(TfrmDB &db, const QString &serverAlias, const QString &dbUser)
+{
+    const QString user = schemaRoleName(dbUser);
+    if (user.isEmpty())
+        return false;
+    try {
+        const QString stored =
+            db.queryValue(kAdoPasswordSql, {{QStringLiteral("user"), user.toUpper()}}).toString().trimmed();
+        return db.openAdo(settingsFor(serverAlias, user, DecryptPassword(stored).text));
+    } catch (const std::exception &) {
+        return false;
+    }
+}
