@@ -85,6 +85,13 @@ DbError::DbError(const QString &message, const QString &statement)
 
 TfrmDB *frmDB() { return g_frmDB; }
 
+TfrmDB &RequireDataModule()
+{
+    if (!g_frmDB)
+        throw DbError(NotConnectedText);
+    return *g_frmDB;
+}
+
 TfrmDB::TfrmDB(QObject *parent)
     : QObject(parent), m_clockSetter([](const QDateTime &t) { setSystemClock(t); })
 {
@@ -181,7 +188,7 @@ void TfrmDB::ensureTransaction()
         return;
     QSqlDatabase db = hisDb();
     if (!db.isOpen())
-        throw DbError(QStringLiteral("数据库未连接"));
+        throw DbError(NotConnectedText);
     if (!db.transaction())
         throw DbError(errorText(db.lastError()), QStringLiteral("BEGIN"));
     m_inTransaction = true;
@@ -212,7 +219,7 @@ bool TfrmDB::execQuery(QSqlQuery &q, const QString &sql, const SqlParams &params
 QSqlQuery TfrmDB::run(const QString &sql, const SqlParams &params, bool writing)
 {
     if (!isOpen())
-        throw DbError(QStringLiteral("数据库未连接"), sql);
+        throw DbError(NotConnectedText, sql);
     if (writing)
         ensureTransaction();
     QSqlQuery q(hisDb());

@@ -114,3 +114,7 @@ private:
 
 // The shared data module, created at start-up; null before that.
 TfrmDB *frmDB();
+// What every caller says when there is no open database connection.
+inline const QString NotConnectedText = QStringLiteral("数据库未连接");
+// The shared data module; throws DbError(NotConnectedText) when there is none.
+TfrmDB &RequireDataModule();
