@@ -152,7 +152,9 @@ INSERT INTO XT_XTCS00 (NAME00, VALUE0, SYXT00, YYID00, BZ0000) VALUES
     ('ZH_SSLSCYJQ',         'N', 'B', NULL, '手术历史查询'),
     ('ZH_CWRB_XZRQ',        'N', 'B', NULL, '床位日报选择日期'),
     ('ZH_MZFXTCTJBMBH',     '0', 'B', NULL, '门诊分析剔除统计部门编号'),
-    ('ZH_SFSYDXFZWH',       'Y', 'B', NULL, '是否使用院长日报短信分组维护');
+    ('ZH_SFSYDXFZWH',       'Y', 'B', NULL, '是否使用院长日报短信分组维护'),
+    -- the demo's days are those of the server that loads it
+    ('ZH_YYSQ',             current_setting('TimeZone'), 'B', NULL, '医院所在时区');
 
 -- Modules of this program: the main window's actions, the actions of the five hubs, the
 -- modules that reviewers must hold, and the production/query database switch of the

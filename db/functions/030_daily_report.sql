@@ -2,7 +2,8 @@
 -- (SP_ZH_ZHRBXX, and SP_ZH_ZHRBXX_FY for one campus), the outpatient statistics run
 -- (SP_ZH_MZXXCX) and the new-high views. All figures come from one per-day calculation,
 -- ZH_RB_DAYS, which also fills the trend tables, so the panel and the trend chart agree.
--- Money is summed and divided in numeric, so halves round away from zero.
+-- Money is summed and divided in numeric, so halves round away from zero. Days are dates
+-- ("YYYYMMDD" texts), never points in time, so no time zone can move or drop one.
 
 -- Departments of a campus: a blank, null or "0" campus is the whole hospital.
 CREATE FUNCTION ZH_RB_KS(p_yyid text) RETURNS TABLE (bmbh00 integer)
@@ -25,12 +26,68 @@ LANGUAGE sql IMMUTABLE AS $$
                 ELSE to_char(round(coalesce(p_sum, 0) / p_count, 2), 'FM9999999990.00') END
 $$;
 
+-- A system parameter as the statistics read it: the trimmed value of the most specific row
+-- (the campus's own before the one for every hospital, the query system's before the one for
+-- every system), p_default when there is none or it is blank.
+CREATE FUNCTION ZH_CS(p_name text, p_default text, p_yyid text DEFAULT '0') RETURNS text
+LANGUAGE sql STABLE AS $$
+    SELECT coalesce((SELECT nullif(trim(VALUE0), '') FROM XT_XTCS00
+                      WHERE NAME00 = p_name
+                        AND (coalesce(trim(YYID00), '') IN ('', '0') OR trim(YYID00) = trim(p_yyid))
+                        AND (SYXT00 = '999' OR strpos(',' || SYXT00 || ',', ',B,') > 0)
+                      ORDER BY coalesce(trim(YYID00), '') IN ('', '0'), SYXT00 = '999', VALUE0
+                      LIMIT 1), p_default)
+$$;
+
+-- Today in the hospital's time zone (ZH_YYSQ), whatever the time zone of the asking session.
+CREATE FUNCTION ZH_TODAY() RETURNS date
+LANGUAGE sql AS $$
+    SELECT (clock_timestamp() AT TIME ZONE ZH_CS('ZH_YYSQ', 'Asia/Shanghai'))::date
+$$;
+
+-- The last closed day, whose figures may be stored: a day is closed half an hour after it
+-- ends. Changes of today's rows do not wait for a storer (see ZH_RB_LOCK), so a transaction
+-- that wrote before midnight has that long to commit before its day is stored.
+CREATE FUNCTION ZH_RB_LAST_CLOSED() RETURNS date
+LANGUAGE sql AS $$
+    SELECT (clock_timestamp() AT TIME ZONE ZH_CS('ZH_YYSQ', 'Asia/Shanghai') - interval '30 minutes')::date - 1
+$$;
+
+-- A report date: the "YYYYMMDD" text of a real day, anything else refused with the message
+-- the report shows (p_what names the date).
+CREATE FUNCTION ZH_RB_DATE(p_date text, p_what text) RETURNS date
+LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+    IF coalesce(trim(p_date), '') = '' THEN
+        RAISE EXCEPTION '统计日期无效：%为空', p_what;
+    END IF;
+    IF p_date ~ '^[0-9]{8}$' THEN
+        BEGIN
+            RETURN make_date(substr(p_date, 1, 4)::integer, substr(p_date, 5, 2)::integer, substr(p_date, 7, 2)::integer);
+        EXCEPTION WHEN datetime_field_overflow THEN
+            NULL;
+        END;
+    END IF;
+    RAISE EXCEPTION '统计日期无效：%“%”不是年月日(YYYYMMDD)', p_what, p_date;
+END $$;
+
+-- The days from p_first to p_last.
+CREATE FUNCTION ZH_RB_DATES(p_first date, p_last date) RETURNS SETOF date
+LANGUAGE sql IMMUTABLE AS $$
+    SELECT p_first + n FROM generate_series(0, p_last - p_first) n
+$$;
+
 -- One row per day from p_start to p_stop ("YYYYMMDD"): the day's own figures (counts and
 -- amounts of the day) and the state at the end of the day (inpatients, beds, balances).
 -- The inpatients' balances (zyysk, zywjfy) are the costly part; without p_daily_balances they
 -- are computed for the last day only, which is all a range report shows.
 -- gg_* are the parts of senior-cadre patients (fee category '05'), which the "扣除高干"
--- figures leave out.
+-- figures leave out. The whole hospital counts every row, also those without a department or
+-- a registration; a campus counts the rows of its departments. A charge counts on its
+-- voucher's day, so its income and its insurance payment fall on the same day. Admissions
+-- are the patients the wards received (BQJSRQ), discharges those whose discharge the wards
+-- registered (CYDJRQ); the figures of those who left follow the discharges. Prescriptions
+-- count by their entry (开方) when ZH_YZRB_CFZBTJBZ is "Y", else by their booking (记账).
 CREATE FUNCTION ZH_RB_DAYS(p_start text, p_stop text, p_yyid text DEFAULT '0', p_daily_balances boolean DEFAULT true)
 RETURNS TABLE (
     tjrq00 text,
@@ -53,10 +110,11 @@ RETURNS TABLE (
 -- cost seconds on every call.
 LANGUAGE sql STABLE SET jit = off AS $$
 WITH ks AS (SELECT bmbh00 FROM ZH_RB_KS(p_yyid)),
-whole AS (SELECT coalesce(trim(p_yyid), '') IN ('', '0') AS yes),
+opt AS (SELECT coalesce(trim(p_yyid), '') IN ('', '0') AS whole,
+               left(ZH_CS('ZH_YZRB_CFZBTJBZ', 'Y', p_yyid), 1) = 'Y' AS rx_by_entry),
 days AS (
     SELECT to_char(d, 'YYYYMMDD') AS tjrq00
-      FROM generate_series(to_date(p_start, 'YYYYMMDD'), to_date(p_stop, 'YYYYMMDD'), interval '1 day') d),
+      FROM ZH_RB_DATES(to_date(p_start, 'YYYYMMDD'), to_date(p_stop, 'YYYYMMDD')) d),
 reg AS (
     SELECT r.GHRQ00 AS tjrq00, count(*) AS zrs,
            count(*) FILTER (WHERE l.JZBZ00 = 'Y') AS jzrs,
@@ -64,16 +122,17 @@ reg AS (
            count(*) FILTER (WHERE r.FBBH00 = '05') AS ggrs
       FROM SF_BRXXB0 r LEFT JOIN BM_GHLBB0 l ON l.LBBH00 = r.GHLB00
      WHERE r.GHRQ00 BETWEEN p_start AND p_stop AND coalesce(r.THBZ00, '0') <> '1'
-       AND r.GHKS00 IN (SELECT bmbh00 FROM ks)
+       AND ((SELECT whole FROM opt) OR r.GHKS00 IN (SELECT bmbh00 FROM ks))
      GROUP BY r.GHRQ00),
 mzf AS (
-    SELECT f.CZRQ00 AS tjrq00, f.HJJE00 AS je, f.XMLB00 = '1' AS yp, y.LBBH00 AS yplb, y.YPXZ00 = 1 AS jy,
+    SELECT b.CZRQ00 AS tjrq00, f.HJJE00 AS je, f.XMLB00 = '1' AS yp, y.LBBH00 AS yplb, y.YPXZ00 = 1 AS jy,
            i.XMFL00 AS fl, b.FBBH00 = '05' AS gg
-      FROM SF_FYMX00 f
-      JOIN SF_BRFY00 b ON b.DJH000 = f.DJH000
+      FROM SF_BRFY00 b
+      JOIN SF_FYMX00 f ON f.DJH000 = b.DJH000
       LEFT JOIN BM_YD0000 y ON f.XMLB00 = '1' AND y.YPNM00 = f.XMBH00
       LEFT JOIN BM_YYSFXM i ON f.XMLB00 = '0' AND i.SFXMID = f.XMBH00
-     WHERE f.CZRQ00 BETWEEN p_start AND p_stop AND f.KDKS00 IN (SELECT bmbh00 FROM ks)),
+     WHERE b.CZRQ00 BETWEEN p_start AND p_stop
+       AND ((SELECT whole FROM opt) OR f.KDKS00 IN (SELECT bmbh00 FROM ks))),
 mz AS (
     SELECT tjrq00, sum(je) AS ze,
            coalesce(sum(je) FILTER (WHERE yp), 0) AS yp,
@@ -90,20 +149,24 @@ mz AS (
            coalesce(sum(je) FILTER (WHERE gg AND fl IN ('GZ', 'DZ')), 0) AS gg_hc,
            coalesce(sum(je) FILTER (WHERE gg AND fl IN ('JC', 'HY')), 0) AS gg_jh
       FROM mzf GROUP BY tjrq00),
+-- a campus's insurance payments are those of its clinics' registrations
 mzyb AS (
     SELECT b.CZRQ00 AS tjrq00, sum(coalesce(b.TCJJZF, 0) + coalesce(b.GRZHZF, 0)) AS yb
-      FROM SF_BRFY00 b JOIN SF_BRXXB0 r ON r.GHID00 = b.MZID00
-     WHERE b.CZRQ00 BETWEEN p_start AND p_stop AND r.GHKS00 IN (SELECT bmbh00 FROM ks)
+      FROM SF_BRFY00 b
+     WHERE b.CZRQ00 BETWEEN p_start AND p_stop
+       AND ((SELECT whole FROM opt)
+            OR EXISTS (SELECT 1 FROM SF_BRXXB0 r WHERE r.GHID00 = b.MZID00 AND r.GHKS00 IN (SELECT bmbh00 FROM ks)))
      GROUP BY b.CZRQ00),
 zyf AS (
-    SELECT f.CZRQ00 AS tjrq00, f.HJJE00 AS je, f.XMLB00 = '1' AS yp, y.LBBH00 AS yplb, y.YPXZ00 = 1 AS jy,
+    SELECT b.CZRQ00 AS tjrq00, f.HJJE00 AS je, f.XMLB00 = '1' AS yp, y.LBBH00 AS yplb, y.YPXZ00 = 1 AS jy,
            i.XMFL00 AS fl, z.FBBH00 = '05' AS gg
-      FROM ZY_FYMX00 f
-      JOIN ZY_BRFY00 b ON b.DJH000 = f.DJH000
-      JOIN ZY_BRXXB0 z ON z.ZYID00 = b.ZYID00
+      FROM ZY_BRFY00 b
+      JOIN ZY_FYMX00 f ON f.DJH000 = b.DJH000
+      LEFT JOIN ZY_BRXXB0 z ON z.ZYID00 = b.ZYID00
       LEFT JOIN BM_YD0000 y ON f.XMLB00 = '1' AND y.YPNM00 = f.XMBH00
       LEFT JOIN BM_YYSFXM i ON f.XMLB00 = '0' AND i.SFXMID = f.XMBH00
-     WHERE f.CZRQ00 BETWEEN p_start AND p_stop AND f.KDKS00 IN (SELECT bmbh00 FROM ks)),
+     WHERE b.CZRQ00 BETWEEN p_start AND p_stop
+       AND ((SELECT whole FROM opt) OR f.KDKS00 IN (SELECT bmbh00 FROM ks))),
 zy AS (
     SELECT tjrq00, sum(je) AS ze,
            coalesce(sum(je) FILTER (WHERE yp), 0) AS yp,
@@ -118,23 +181,31 @@ zy AS (
            coalesce(sum(je) FILTER (WHERE gg AND fl IN ('GZ', 'DZ')), 0) AS gg_hc,
            coalesce(sum(je) FILTER (WHERE gg AND fl IN ('JC', 'HY')), 0) AS gg_jh
       FROM zyf GROUP BY tjrq00),
+rx AS (
+    SELECT SRRQ00 AS tjrq00, CFZJE0, YPDLBH, GHKS00 FROM YF_MZCF00
+     WHERE (SELECT rx_by_entry FROM opt) AND SRRQ00 BETWEEN p_start AND p_stop AND coalesce(CFZT00, '0') <> '9'
+    UNION ALL
+    SELECT JZRQ00, CFZJE0, YPDLBH, GHKS00 FROM YF_MZCF00
+     WHERE NOT (SELECT rx_by_entry FROM opt) AND JZRQ00 BETWEEN p_start AND p_stop AND coalesce(CFZT00, '0') <> '9'),
 cf AS (
-    SELECT SRRQ00 AS tjrq00, count(*) AS cfsl, sum(CFZJE0) AS cfje, max(CFZJE0) AS cfmax, min(CFZJE0) AS cfmin,
+    SELECT tjrq00, count(*) AS cfsl, sum(CFZJE0) AS cfje, max(CFZJE0) AS cfmax, min(CFZJE0) AS cfmin,
            count(*) FILTER (WHERE YPDLBH = '2') AS zysl, coalesce(sum(CFZJE0) FILTER (WHERE YPDLBH = '2'), 0) AS zyje,
            count(*) FILTER (WHERE YPDLBH = '1') AS cysl, coalesce(sum(CFZJE0) FILTER (WHERE YPDLBH = '1'), 0) AS cyje
-      FROM YF_MZCF00
-     WHERE SRRQ00 BETWEEN p_start AND p_stop AND coalesce(CFZT00, '0') <> '9'
-       AND GHKS00 IN (SELECT bmbh00 FROM ks)
-     GROUP BY SRRQ00),
+      FROM rx
+     WHERE (SELECT whole FROM opt) OR GHKS00 IN (SELECT bmbh00 FROM ks)
+     GROUP BY tjrq00),
 adm AS (
-    SELECT RYRQ00 AS tjrq00, count(*) AS ry FROM ZY_BRXXB0
-     WHERE RYRQ00 BETWEEN p_start AND p_stop AND RZKS00 IN (SELECT bmbh00 FROM ks) GROUP BY RYRQ00),
+    SELECT BQJSRQ AS tjrq00, count(*) AS ry FROM ZY_BRXXB0
+     WHERE BQJSRQ BETWEEN p_start AND p_stop AND ((SELECT whole FROM opt) OR RZKS00 IN (SELECT bmbh00 FROM ks))
+     GROUP BY BQJSRQ),
 trf AS (
     SELECT ZKRQ00 AS tjrq00, count(*) AS zk FROM ZY_BRXXB0
-     WHERE ZKRQ00 BETWEEN p_start AND p_stop AND DQKS00 IN (SELECT bmbh00 FROM ks) GROUP BY ZKRQ00),
+     WHERE ZKRQ00 BETWEEN p_start AND p_stop AND ((SELECT whole FROM opt) OR DQKS00 IN (SELECT bmbh00 FROM ks))
+     GROUP BY ZKRQ00),
+-- a stay lasts from admission to the registered discharge, at least a day
 dis AS (
-    SELECT z.CYRQ00 AS tjrq00, count(*) AS cy,
-           sum(greatest(1, to_date(z.CYRQ00, 'YYYYMMDD') - to_date(z.RYRQ00, 'YYYYMMDD'))) AS cyzycr,
+    SELECT z.CYDJRQ AS tjrq00, count(*) AS cy,
+           sum(greatest(1, to_date(z.CYDJRQ, 'YYYYMMDD') - to_date(z.RYRQ00, 'YYYYMMDD'))) AS cyzycr,
            coalesce(sum(fy.je), 0) AS cy_fy,
            count(*) FILTER (WHERE z.FBBH00 = '05') AS cy_gg,
            coalesce(sum(fy.je) FILTER (WHERE z.FBBH00 = '05'), 0) AS cy_gg_fy,
@@ -142,32 +213,33 @@ dis AS (
            count(*) FILTER (WHERE z.LCLJBZ = '1' AND z.FBBH00 = '05') AS lclj_gg
       FROM ZY_BRXXB0 z
       LEFT JOIN LATERAL (SELECT sum(b.HJJE00) AS je FROM ZY_BRFY00 b WHERE b.ZYID00 = z.ZYID00) fy ON true
-     WHERE z.CYRQ00 BETWEEN p_start AND p_stop AND z.DQKS00 IN (SELECT bmbh00 FROM ks)
-     GROUP BY z.CYRQ00),
+     WHERE z.CYDJRQ BETWEEN p_start AND p_stop AND ((SELECT whole FROM opt) OR z.DQKS00 IN (SELECT bmbh00 FROM ks))
+     GROUP BY z.CYDJRQ),
 ops AS (
     SELECT SSQSRQ AS tjrq00, count(*) FILTER (WHERE MZZYBZ = '0') AS ss_mz, count(*) FILTER (WHERE MZZYBZ = '1') AS ss_zy
       FROM SS_YW0000
-     WHERE SSQSRQ BETWEEN p_start AND p_stop AND coalesce(YYBZ00, 'Y') = 'Y' AND SSKS00 IN (SELECT bmbh00 FROM ks)
+     WHERE SSQSRQ BETWEEN p_start AND p_stop AND coalesce(YYBZ00, 'Y') = 'Y'
+       AND ((SELECT whole FROM opt) OR SSKS00 IN (SELECT bmbh00 FROM ks))
      GROUP BY SSQSRQ),
 dep AS (
     SELECT CZRQ00 AS tjrq00, coalesce(BRZJ00, 0) - coalesce(GRZHZF, 0) - coalesce(TCJJZF, 0) AS syjz, BQJC00 AS yjye
-      FROM SF_YJJYE0, whole
-     WHERE BRID00 = 0 AND CZRQ00 BETWEEN p_start AND p_stop AND whole.yes),
+      FROM SF_YJJYE0
+     WHERE BRID00 = 0 AND CZRQ00 BETWEEN p_start AND p_stop AND (SELECT whole FROM opt)),
 -- Each day an admission spans, with where it stood at the end of that day.
 stay AS (
-    SELECT to_char(d, 'YYYYMMDD') AS tjrq00, z.ZYID00,
-           z.BQJSRQ IS NOT NULL AND z.BQJSRQ <= to_char(d, 'YYYYMMDD') AS received,
-           z.CYDJRQ IS NOT NULL AND z.CYDJRQ <= to_char(d, 'YYYYMMDD') AS registered,
-           z.QJKSRQ IS NOT NULL AND z.QJKSRQ <= to_char(d, 'YYYYMMDD')
-               AND (z.QJJSRQ IS NULL OR z.QJJSRQ > to_char(d, 'YYYYMMDD')) AS on_leave,
+    SELECT s.tjrq00, z.ZYID00,
+           z.BQJSRQ IS NOT NULL AND z.BQJSRQ <= s.tjrq00 AS received,
+           z.CYDJRQ IS NOT NULL AND z.CYDJRQ <= s.tjrq00 AS registered,
+           z.QJKSRQ IS NOT NULL AND z.QJKSRQ <= s.tjrq00 AND (z.QJJSRQ IS NULL OR z.QJJSRQ > s.tjrq00) AS on_leave,
            z.LGBZ00 = '1' AS observation, z.BCBZ00 = '1' AS two_beds
       FROM ZY_BRXXB0 z
-     CROSS JOIN LATERAL generate_series(greatest(to_date(z.RYRQ00, 'YYYYMMDD'), to_date(p_start, 'YYYYMMDD')),
-                                        least(coalesce(to_date(z.CYRQ00, 'YYYYMMDD') - 1, to_date(p_stop, 'YYYYMMDD')),
-                                              to_date(p_stop, 'YYYYMMDD')),
-                                        interval '1 day') d
+     CROSS JOIN LATERAL (
+           SELECT to_char(d, 'YYYYMMDD') AS tjrq00
+             FROM ZH_RB_DATES(greatest(to_date(z.RYRQ00, 'YYYYMMDD'), to_date(p_start, 'YYYYMMDD')),
+                              least(coalesce(to_date(z.CYRQ00, 'YYYYMMDD') - 1, to_date(p_stop, 'YYYYMMDD')),
+                                    to_date(p_stop, 'YYYYMMDD'))) d) s
      WHERE z.RYRQ00 <= p_stop AND (z.CYRQ00 IS NULL OR z.CYRQ00 > p_start)
-       AND z.DQKS00 IN (SELECT bmbh00 FROM ks)),
+       AND ((SELECT whole FROM opt) OR z.DQKS00 IN (SELECT bmbh00 FROM ks))),
 inh AS (
     SELECT s.tjrq00, count(*) AS zyrs,
            count(*) FILTER (WHERE s.received AND NOT s.registered AND NOT s.on_leave) AS bqrs,
@@ -187,7 +259,7 @@ beds AS (
     SELECT count(*) FILTER (WHERE CWLX00 = '0') AS edcs,
            count(*) FILTER (WHERE SYBZ00 = 'Y') AS kfcr,
            count(*) AS sjcw
-      FROM BM_CWBM00 WHERE KSBH00 IN (SELECT bmbh00 FROM ks))
+      FROM BM_CWBM00 WHERE (SELECT whole FROM opt) OR KSBH00 IN (SELECT bmbh00 FROM ks))
 SELECT d.tjrq00,
        coalesce(reg.zrs, 0), coalesce(reg.jzrs, 0), coalesce(reg.ybgh, 0), coalesce(reg.ggrs, 0),
        coalesce(mz.ze, 0), coalesce(mz.yp, 0), coalesce(mz.xy, 0), coalesce(mz.cy, 0), coalesce(mz.zy, 0), coalesce(mz.jy, 0),
@@ -213,87 +285,198 @@ SELECT d.tjrq00,
  ORDER BY d.tjrq00
 $$;
 
--- Closed days (before today) of the per-day calculation, kept per campus ("0" the whole
--- hospital), so that a range reads one stored row per day instead of summing a year of fee
--- lines again. Days are stored when first asked for (the whole hospital's also rewrite their
--- trend values); the triggers below forget every stored day that a change of the business rows
--- can reach, and today is always computed afresh.
+-- Closed days of the per-day calculation, kept per campus ("0" the whole hospital), so that a
+-- range reads one stored row per day instead of summing a year of fee lines again. Days are
+-- stored when first asked for (the whole hospital's also rewrite their trend values); the
+-- triggers below forget every stored day that a change of the business rows can reach, and
+-- the days after the last closed one are always computed afresh.
 CREATE TABLE ZH_RB_DAY AS
 SELECT CAST('0' AS varchar(6)) AS yyid00, d.* FROM ZH_RB_DAYS('19000101', '19000101') d WITH NO DATA;
 ALTER TABLE ZH_RB_DAY ADD PRIMARY KEY (yyid00, tjrq00);
+-- the forgetting deletes by day across the campuses
+CREATE INDEX ZH_RB_DAY_TJRQ00 ON ZH_RB_DAY (tjrq00);
+
+-- Days whose trend values a change forgot. The whole hospital's next storing computes them
+-- again, so the trend keeps every day it had, with the new values.
+CREATE TABLE ZH_TJZB_FORGOTTEN (
+    TJRQ00 varchar(8) NOT NULL PRIMARY KEY
+);
+
+-- Storing days and forgetting them take turns. A storer holds this lock exclusively and a
+-- forgetting trigger shared, each until its transaction ends: a change still in flight when a
+-- day is computed makes the storer wait for its commit (and then see it), and a trigger that
+-- comes while a storer is at work waits for the stored rows to be committed (and then deletes
+-- them). Changes of today's rows need not wait: no closed day depends on them.
+CREATE FUNCTION ZH_RB_LOCK(p_store boolean) RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+    IF p_store THEN
+        PERFORM pg_advisory_xact_lock(1514689090);   -- "ZHRB"
+    ELSE
+        PERFORM pg_advisory_xact_lock_shared(1514689090);
+    END IF;
+END $$;
+
+-- The span of the days p_first..p_last of campus k that are not stored (nulls when all are).
+CREATE FUNCTION ZH_RB_UNSTORED(p_first text, p_last text, k varchar, OUT first text, OUT last text)
+LANGUAGE sql STABLE AS $$
+    SELECT min(x.d), max(x.d)
+      FROM (SELECT to_char(g, 'YYYYMMDD') AS d
+              FROM ZH_RB_DATES(to_date(p_first, 'YYYYMMDD'), to_date(p_last, 'YYYYMMDD')) g) x
+     WHERE NOT EXISTS (SELECT 1 FROM ZH_RB_DAY s WHERE s.yyid00 = k AND s.tjrq00 = x.d)
+$$;
+
+-- Stores the days p_first..p_last of campus k that are not stored yet; the whole hospital's
+-- also rewrite their trend values (the session that stores them writes them), so the trend
+-- and the new-high notices know every closed day. The caller holds ZH_RB_LOCK.
+CREATE FUNCTION ZH_RB_STORE(p_first text, p_last text, k varchar) RETURNS void
+LANGUAGE plpgsql SET jit = off AS $$
+DECLARE
+    todo record;
+    stored integer := 0;
+BEGIN
+    todo := ZH_RB_UNSTORED(p_first, p_last, k);
+    IF todo.first IS NOT NULL THEN
+        INSERT INTO ZH_RB_DAY SELECT k, d.* FROM ZH_RB_DAYS(todo.first, todo.last, k, true) d
+        ON CONFLICT DO NOTHING;
+        GET DIAGNOSTICS stored = ROW_COUNT;
+    END IF;
+    IF k = '0' THEN
+        DELETE FROM ZH_TJZB_FORGOTTEN WHERE TJRQ00 BETWEEN p_first AND p_last;
+        IF stored > 0 OR FOUND THEN
+            PERFORM ZH_TJZB_FILL(p_first, p_last);
+        END IF;
+    END IF;
+END $$;
 
 -- The per-day rows from p_start to p_stop of one campus: stored rows for closed days (storing
--- the missing ones first), computed rows from today on.
+-- the missing ones first), computed rows after them. For the whole hospital, the days whose
+-- trend values were forgotten are stored again first.
 CREATE FUNCTION ZH_RB_STORED_DAYS(p_start text, p_stop text, p_yyid text DEFAULT '0')
 RETURNS SETOF ZH_RB_DAY
 LANGUAGE plpgsql SET jit = off AS $$
 DECLARE
     k varchar(6) := CASE WHEN coalesce(trim(p_yyid), '') IN ('', '0') THEN '0' ELSE trim(p_yyid) END;
-    today text := to_char(current_date, 'YYYYMMDD');
-    closed text := least(p_stop, to_char(current_date - 1, 'YYYYMMDD'));
-    first_missing text;
-    last_missing text;
-    stored integer;
+    first_day date := ZH_RB_DATE(p_start, '开始日期');
+    last_day date := ZH_RB_DATE(p_stop, '结束日期');
+    last_closed date := ZH_RB_LAST_CLOSED();
+    closed text := to_char(least(last_day, last_closed), 'YYYYMMDD');
+    forgotten record;
 BEGIN
-    -- bad date texts fail here, before anything is stored
-    PERFORM to_date(p_start, 'YYYYMMDD'), to_date(p_stop, 'YYYYMMDD');
-    IF p_start <= closed THEN
-        SELECT min(x.d), max(x.d) INTO first_missing, last_missing
-          FROM (SELECT to_char(g, 'YYYYMMDD') AS d
-                  FROM generate_series(to_date(p_start, 'YYYYMMDD'), to_date(closed, 'YYYYMMDD'), interval '1 day') g) x
-         WHERE NOT EXISTS (SELECT 1 FROM ZH_RB_DAY s WHERE s.yyid00 = k AND s.tjrq00 = x.d);
-        IF first_missing IS NOT NULL THEN
-            INSERT INTO ZH_RB_DAY SELECT k, d.* FROM ZH_RB_DAYS(first_missing, last_missing, k, true) d
-            ON CONFLICT DO NOTHING;
-            GET DIAGNOSTICS stored = ROW_COUNT;
-            -- The trend tables follow the whole hospital's closed days (the session that stored
-            -- them writes them), so the trend and the new-high notices know every closed day.
-            IF k = '0' AND stored > 0 THEN
-                PERFORM ZH_TJZB_FILL(first_missing, last_missing);
+    IF first_day > last_day THEN
+        RAISE EXCEPTION '统计日期无效：开始日期%晚于结束日期%', p_start, p_stop;
+    END IF;
+    IF first_day <= last_closed THEN
+        -- A range that is all stored, the usual case, is read without waiting for the lock.
+        IF (ZH_RB_UNSTORED(p_start, closed, k)).first IS NOT NULL
+           OR k = '0' AND EXISTS (SELECT 1 FROM ZH_TJZB_FORGOTTEN WHERE TJRQ00 <= to_char(last_closed, 'YYYYMMDD')) THEN
+            PERFORM ZH_RB_LOCK(true);
+            IF k = '0' THEN
+                SELECT min(TJRQ00) AS first, max(TJRQ00) AS last INTO forgotten
+                  FROM ZH_TJZB_FORGOTTEN WHERE TJRQ00 <= to_char(last_closed, 'YYYYMMDD');
+                IF forgotten.first IS NOT NULL THEN
+                    PERFORM ZH_RB_STORE(forgotten.first, forgotten.last, k);
+                END IF;
             END IF;
+            PERFORM ZH_RB_STORE(p_start, closed, k);
         END IF;
         RETURN QUERY SELECT * FROM ZH_RB_DAY s WHERE s.yyid00 = k AND s.tjrq00 BETWEEN p_start AND closed ORDER BY s.tjrq00;
     END IF;
-    IF p_stop >= today THEN
-        RETURN QUERY SELECT k, d.* FROM ZH_RB_DAYS(greatest(p_start, today), p_stop, k, true) d;
+    IF last_day > last_closed THEN
+        RETURN QUERY SELECT k, d.* FROM ZH_RB_DAYS(to_char(greatest(first_day, last_closed + 1), 'YYYYMMDD'), p_stop, k, true) d;
     END IF;
 END $$;
 
--- Forgets the stored days from the earliest date of the changed rows on (TG_ARGV[0]: the date
--- columns of the table), or every stored day for a change of a dictionary (no argument) or a
--- TRUNCATE. Later days can depend on a changed row too (balances, stays, discharge fees).
+-- Forgets the trend values from p_since on (every value for ''): the days, and the weeks and
+-- months that summed them. The forgotten days are noted for the next storing.
+CREATE FUNCTION ZH_TJZB_FORGET(p_since text) RETURNS void
+LANGUAGE plpgsql AS $$
+DECLARE
+    first_gone text;
+BEGIN
+    WITH gone AS (DELETE FROM ZH_TJZB00 WHERE TJRQ00 >= p_since RETURNING TJRQ00),
+    noted AS (INSERT INTO ZH_TJZB_FORGOTTEN SELECT DISTINCT TJRQ00 FROM gone ON CONFLICT DO NOTHING)
+    SELECT min(TJRQ00) INTO first_gone FROM gone;
+    IF first_gone IS NOT NULL THEN
+        DELETE FROM ZH_ZTJZB0 WHERE TJJSRQ >= first_gone;
+        DELETE FROM ZH_TJZB01 WHERE TJYF00 >= substr(first_gone, 1, 6);
+    END IF;
+END $$;
+
+-- Forgets the stored days and trend values from the earliest date of the changed rows on
+-- (TG_ARGV[0]: the date expressions over a changed row t), or everything for a TRUNCATE. Later
+-- days can depend on a changed row too (balances, stays, discharge fees). A change of a
+-- dictionary (no argument) forgets every stored day, but the trend keeps its values until
+-- the days are stored again: recomputing the whole history on every new drug or charge item
+-- would cost far more than the rare change of a past figure is worth.
 -- Triggers fire in any session, whatever its search path.
 CREATE FUNCTION ZH_RB_DAY_FORGET() RETURNS trigger
 LANGUAGE plpgsql SET search_path FROM CURRENT AS $$
 DECLARE
     since_old text;
     since_new text;
+    since text;
 BEGIN
     IF TG_NARGS = 0 OR TG_OP = 'TRUNCATE' THEN
+        PERFORM ZH_RB_LOCK(false);
         DELETE FROM ZH_RB_DAY;
+        IF TG_NARGS > 0 THEN
+            PERFORM ZH_TJZB_FORGET('');
+        END IF;
         RETURN NULL;
     END IF;
     IF TG_OP IN ('UPDATE', 'DELETE') THEN
-        EXECUTE format('SELECT min(least(%s)) FROM old_rows', TG_ARGV[0]) INTO since_old;
+        EXECUTE format('SELECT min(least(%s)) FROM old_rows t', TG_ARGV[0]) INTO since_old;
     END IF;
     IF TG_OP IN ('UPDATE', 'INSERT') THEN
-        EXECUTE format('SELECT min(least(%s)) FROM new_rows', TG_ARGV[0]) INTO since_new;
+        EXECUTE format('SELECT min(least(%s)) FROM new_rows t', TG_ARGV[0]) INTO since_new;
     END IF;
-    IF least(since_old, since_new) IS NOT NULL THEN
-        DELETE FROM ZH_RB_DAY WHERE tjrq00 >= least(since_old, since_new);
+    since := least(since_old, since_new);
+    IF since IS NULL THEN
+        RETURN NULL;
+    END IF;
+    IF since < to_char(ZH_TODAY(), 'YYYYMMDD') THEN
+        PERFORM ZH_RB_LOCK(false);
+    END IF;
+    DELETE FROM ZH_RB_DAY WHERE tjrq00 >= since;
+    PERFORM ZH_TJZB_FORGET(since);
+    RETURN NULL;
+END $$;
+
+-- The settings that the stored figures follow: a change forgets them all, trend included.
+CREATE FUNCTION ZH_RB_SETTING_FORGET() RETURNS trigger
+LANGUAGE plpgsql SET search_path FROM CURRENT AS $$
+DECLARE
+    changed boolean := TG_OP = 'TRUNCATE';
+BEGIN
+    IF TG_OP IN ('UPDATE', 'DELETE') THEN
+        changed := changed OR EXISTS (SELECT 1 FROM old_rows WHERE trim(NAME00) = 'ZH_YZRB_CFZBTJBZ');
+    END IF;
+    IF TG_OP IN ('UPDATE', 'INSERT') THEN
+        changed := changed OR EXISTS (SELECT 1 FROM new_rows WHERE trim(NAME00) = 'ZH_YZRB_CFZBTJBZ');
+    END IF;
+    IF changed THEN
+        PERFORM ZH_RB_LOCK(false);
+        DELETE FROM ZH_RB_DAY;
+        PERFORM ZH_TJZB_FORGET('');
     END IF;
     RETURN NULL;
 END $$;
 
+-- The date expressions of each table's changed rows. A fee line counts on its voucher's day;
+-- an inpatient voucher also counts in the discharge figures of its admission.
 DO $$
 DECLARE
     t record;
 BEGIN
     FOR t IN SELECT * FROM (VALUES
-            ('sf_brxxb0', 'GHRQ00'), ('sf_brfy00', 'CZRQ00'), ('sf_fymx00', 'CZRQ00'),
+            ('sf_brxxb0', 'GHRQ00'), ('sf_brfy00', 'CZRQ00'),
+            ('sf_fymx00', 'CZRQ00, (SELECT b.CZRQ00 FROM SF_BRFY00 b WHERE b.DJH000 = t.DJH000)'),
             ('zy_brxxb0', 'RYRQ00, ZKRQ00, CYRQ00, BQJSRQ, CYDJRQ, QJKSRQ, QJJSRQ'),
-            ('zy_brfy00', 'CZRQ00'), ('zy_fymx00', 'CZRQ00'), ('zy_brjfb0', 'JFRQ00'),
-            ('yf_mzcf00', 'SRRQ00'), ('ss_yw0000', 'SSQSRQ'), ('sf_yjjye0', 'CZRQ00')) v (tab, dates)
+            ('zy_brfy00', 'CZRQ00, (SELECT least(z.CYDJRQ, z.CYRQ00) FROM ZY_BRXXB0 z WHERE z.ZYID00 = t.ZYID00)'),
+            ('zy_fymx00', 'CZRQ00, (SELECT b.CZRQ00 FROM ZY_BRFY00 b WHERE b.DJH000 = t.DJH000)'),
+            ('zy_brjfb0', 'JFRQ00'), ('yf_mzcf00', 'SRRQ00, JZRQ00'), ('ss_yw0000', 'SSQSRQ'),
+            ('sf_yjjye0', 'CZRQ00')) v (tab, dates)
     LOOP
         EXECUTE format('CREATE TRIGGER zh_rb_day_ins AFTER INSERT ON %I REFERENCING NEW TABLE AS new_rows'
                        ' FOR EACH STATEMENT EXECUTE FUNCTION ZH_RB_DAY_FORGET(%L)', t.tab, t.dates);
@@ -302,7 +485,7 @@ BEGIN
         EXECUTE format('CREATE TRIGGER zh_rb_day_del AFTER DELETE ON %I REFERENCING OLD TABLE AS old_rows'
                        ' FOR EACH STATEMENT EXECUTE FUNCTION ZH_RB_DAY_FORGET(%L)', t.tab, t.dates);
         EXECUTE format('CREATE TRIGGER zh_rb_day_trunc AFTER TRUNCATE ON %I'
-                       ' FOR EACH STATEMENT EXECUTE FUNCTION ZH_RB_DAY_FORGET()', t.tab);
+                       ' FOR EACH STATEMENT EXECUTE FUNCTION ZH_RB_DAY_FORGET(%L)', t.tab, t.dates);
     END LOOP;
     FOR t IN SELECT * FROM (VALUES ('bm_cwbm00'), ('bm_bmbm00'), ('bm_yd0000'), ('bm_yysfxm'), ('bm_ghlbb0')) v (tab)
     LOOP
@@ -310,6 +493,15 @@ BEGIN
                        ' FOR EACH STATEMENT EXECUTE FUNCTION ZH_RB_DAY_FORGET()', t.tab);
     END LOOP;
 END $$;
+
+CREATE TRIGGER zh_rb_day_ins AFTER INSERT ON XT_XTCS00 REFERENCING NEW TABLE AS new_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION ZH_RB_SETTING_FORGET();
+CREATE TRIGGER zh_rb_day_upd AFTER UPDATE ON XT_XTCS00 REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION ZH_RB_SETTING_FORGET();
+CREATE TRIGGER zh_rb_day_del AFTER DELETE ON XT_XTCS00 REFERENCING OLD TABLE AS old_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION ZH_RB_SETTING_FORGET();
+CREATE TRIGGER zh_rb_day_trunc AFTER TRUNCATE ON XT_XTCS00
+    FOR EACH STATEMENT EXECUTE FUNCTION ZH_RB_SETTING_FORGET();
 
 -- The 110 values of the comprehensive indicators, in the order the report reads them. Texts
 -- are the ratios and averages ready for display.
@@ -438,6 +630,7 @@ DECLARE
     r ZH_ZHRBXX_JG;
     qy_ze numeric; qy_yp numeric; qy_gg_ze numeric; qy_gg_yp numeric;
     sycs numeric;
+    by_patients boolean := left(ZH_CS('ZH_ZYCWSF', '0', V_YYID00), 1) <> '0';
 BEGIN
     SELECT sum(zrs) AS zrs, sum(jzrs) AS jzrs, sum(ybgh) AS ybgh, sum(ggrs) AS ggrs,
            sum(mz_ze) AS mz_ze, sum(mz_yp) AS mz_yp, sum(mz_zy) AS mz_zy, sum(mz_jy) AS mz_jy,
@@ -533,10 +726,11 @@ BEGIN
     r.V_KFCR00 := coalesce(a.kfcr, 0);
     r.V_SJCWZS := coalesce(a.sjcw, 0);
     r.V_ZSJCW0 := r.V_SJCWZS;
-    -- occupied beds: patients in the wards and the second beds they keep, not observation stays
-    sycs := r.V_BQRS00 + r.V_BCWS00 - r.V_ZYLGRS;
+    -- occupied beds, not counting observation stays: the patients in the wards and the second
+    -- beds they keep, or with ZH_ZYCWSF other than "0" the inpatients (in the wards or on leave)
+    sycs := CASE WHEN by_patients THEN r.V_BQRS00 + r.V_GCRS00 ELSE r.V_BQRS00 + r.V_BCWS00 END - r.V_ZYLGRS;
     r.V_SYCS00 := sycs;
-    r.V_CSYL00 := ZH_BL(sycs, r.V_EDCS00);
+    r.V_CSYL00 := ZH_BL(sycs, r.V_KFCR00);
     r.V_CSJSYL := ZH_BL(sycs, r.V_SJCWZS);
     r.V_CYZYCR := coalesce(a.cyzycr, 0);
     r.V_PZZYR0 := CASE WHEN r.V_CYRS00 = 0 THEN 0 ELSE round(r.V_CYZYCR / r.V_CYRS00, 2) END;
@@ -604,6 +798,8 @@ LANGUAGE sql AS $$
 $$;
 
 -- Day values of the trend indicators, by indicator number, from the per-day calculation.
+-- 0033 is 在院人数 (in the wards or on leave), from which the trend's 占用床数 takes the
+-- observation stays when ZH_ZYCWSF is not "0", as the panel does.
 CREATE FUNCTION ZH_TJZB_DAYS(p_start text, p_stop text)
 RETURNS TABLE (tjbh00 text, tjrq00 text, tjjg00 numeric)
 LANGUAGE sql AS $$
@@ -616,43 +812,54 @@ LANGUAGE sql AS $$
         ('0020', d.zysl), ('0021', d.zyje), ('0022', d.cysl), ('0023', d.cyje), ('0024', d.mz_yb),
         ('0025', d.ybgh), ('0026', d.kfcr), ('0027', d.cyzycr),
         ('0028', CASE WHEN d.cy = 0 THEN 0 ELSE round(d.cy_fy / d.cy, 2) END),
-        ('0029', d.zyysk), ('0030', d.zywjfy), ('0031', d.ss_mz + d.ss_zy), ('0033', d.zyrs),
+        ('0029', d.zyysk), ('0030', d.zywjfy), ('0031', d.ss_mz + d.ss_zy), ('0033', d.bqrs + d.gcrs),
         ('0034', d.mz_ze + d.zy_ze), ('0035', d.lgrs), ('0037', d.sjcw), ('0038', d.mz_zy), ('0039', d.zy_zy)
      ) v(tjbh00, tjjg00)
 $$;
 
--- Rewrites the trend tables for the days p_start..p_stop: the day values, and the weeks and
--- months those days touch (sums of the day values of the counted indicators).
+-- Rewrites the trend tables for the closed days among p_start..p_stop: the day values, and
+-- the weeks (Monday to Sunday) and months those days touch, sums of the day values of the
+-- counted indicators; a month keeps the same month of the year before beside it.
 CREATE FUNCTION ZH_TJZB_FILL(p_start text, p_stop text) RETURNS void
 LANGUAGE plpgsql SET jit = off AS $$
 DECLARE
-    w_start text := to_char(date_trunc('week', to_date(p_start, 'YYYYMMDD')), 'YYYYMMDD');
+    first_day date := ZH_RB_DATE(p_start, '开始日期');
+    stop text := to_char(least(ZH_RB_DATE(p_stop, '结束日期'), ZH_RB_LAST_CLOSED()), 'YYYYMMDD');
+    w_start text := to_char(first_day - (extract(isodow FROM first_day)::integer - 1), 'YYYYMMDD');
     m_start text := substr(p_start, 1, 6);
 BEGIN
+    IF p_start > stop THEN
+        RETURN;
+    END IF;
+    PERFORM ZH_RB_LOCK(true);
     -- Store the closed days first: storing them fills their trend values too, which must not
     -- happen in the middle of the rewrite below.
-    PERFORM count(*) FROM ZH_RB_STORED_DAYS(p_start, p_stop, '0');
-    DELETE FROM ZH_TJZB00 WHERE TJRQ00 BETWEEN p_start AND p_stop;
-    INSERT INTO ZH_TJZB00 (TJBH00, TJRQ00, TJJG00) SELECT * FROM ZH_TJZB_DAYS(p_start, p_stop);
+    PERFORM count(*) FROM ZH_RB_STORED_DAYS(p_start, stop, '0');
+    DELETE FROM ZH_TJZB00 WHERE TJRQ00 BETWEEN p_start AND stop;
+    INSERT INTO ZH_TJZB00 (TJBH00, TJRQ00, TJJG00) SELECT * FROM ZH_TJZB_DAYS(p_start, stop);
 
-    DELETE FROM ZH_ZTJZB0 WHERE TJKSRQ >= w_start AND TJKSRQ <= p_stop;
+    DELETE FROM ZH_ZTJZB0 WHERE TJKSRQ >= w_start AND TJKSRQ <= stop;
     INSERT INTO ZH_ZTJZB0 (TJBH00, TJKSRQ, TJJSRQ, TJJG00)
     SELECT TJBH00, to_char(wk, 'YYYYMMDD'), to_char(wk + 6, 'YYYYMMDD'), sum(TJJG00)
-      FROM (SELECT TJBH00, TJJG00, date_trunc('week', to_date(TJRQ00, 'YYYYMMDD'))::date AS wk
-              FROM ZH_TJZB00 WHERE TJRQ00 >= w_start AND TJBH00 IN (SELECT TJBH00 FROM ZH_TJZBMC)) t
-     WHERE to_char(wk, 'YYYYMMDD') <= p_stop
+      FROM (SELECT t.TJBH00, t.TJJG00, x.d - (extract(isodow FROM x.d)::integer - 1) AS wk
+              FROM ZH_TJZB00 t CROSS JOIN LATERAL (SELECT to_date(t.TJRQ00, 'YYYYMMDD') AS d) x
+             WHERE t.TJRQ00 >= w_start AND t.TJBH00 IN (SELECT TJBH00 FROM ZH_TJZBMC)) w
+     WHERE to_char(wk, 'YYYYMMDD') <= stop
      GROUP BY TJBH00, wk;
 
-    DELETE FROM ZH_TJZB01 WHERE TJYF00 >= m_start AND TJYF00 <= substr(p_stop, 1, 6);
+    DELETE FROM ZH_TJZB01 WHERE TJYF00 >= m_start AND TJYF00 <= substr(stop, 1, 6);
     INSERT INTO ZH_TJZB01 (TJBH00, TJYF00, TJJG00, TBZZ00, FLAG00)
+    WITH m AS (
+        SELECT TJBH00, substr(TJRQ00, 1, 6) AS TJYF00, sum(TJJG00) AS TJJG00
+          FROM ZH_TJZB00
+         WHERE TJRQ00 >= to_char(to_date(m_start, 'YYYYMM') - interval '1 year', 'YYYYMM')
+           AND TJRQ00 <= substr(stop, 1, 6) || '31'
+           AND TJBH00 IN (SELECT TJBH00 FROM ZH_TJZBMC)
+         GROUP BY TJBH00, substr(TJRQ00, 1, 6))
     SELECT m.TJBH00, m.TJYF00, m.TJJG00, p.TJJG00, '0'
-      FROM (SELECT TJBH00, substr(TJRQ00, 1, 6) AS TJYF00, sum(TJJG00) AS TJJG00
-              FROM ZH_TJZB00
-             WHERE TJRQ00 >= m_start || '01' AND TJRQ00 <= substr(p_stop, 1, 6) || '31'
-               AND TJBH00 IN (SELECT TJBH00 FROM ZH_TJZBMC)
-             GROUP BY TJBH00, substr(TJRQ00, 1, 6)) m
-      LEFT JOIN ZH_TJZB01 p ON p.TJBH00 = m.TJBH00
-                           AND p.TJYF00 = to_char(to_date(m.TJYF00, 'YYYYMM') - interval '1 year', 'YYYYMM');
+      FROM m LEFT JOIN m p ON p.TJBH00 = m.TJBH00
+                          AND p.TJYF00 = to_char(to_date(m.TJYF00, 'YYYYMM') - interval '1 year', 'YYYYMM')
+     WHERE m.TJYF00 >= m_start;
 END $$;
 
 -- New highs: a value above every earlier value of its indicator, once four weeks of history
@@ -753,6 +960,8 @@ BEGIN
                     OR r.GHRQ00 || ' ' || coalesce(r.GHSJ00, '00:00:00') BETWEEN $6 || ' ' || $8 AND $7 || ' ' || $9)
                AND coalesce(r.THBZ00, '0') <> '1' AND ($10 = '%%' OR coalesce(r.FBBH00, '') LIKE $10)
              GROUP BY 1, 2, 3),
+        -- fee lines on the day and time of their voucher; without a campus or department chosen,
+        -- lines of no known department count under 9999
         f0 AS (
             SELECT CASE WHEN k.BMXZ00 = '1' THEN f.KDKS00 ELSE 9999 END AS ks,
                    CASE WHEN $3 > 0 THEN coalesce(f.KDYS00, 0) ELSE 0 END AS ys,
@@ -763,12 +972,12 @@ BEGIN
                    coalesce(sum(f.HJJE00) FILTER (WHERE y.LBBH00 = '1'), 0) AS cy,
                    coalesce(sum(f.HJJE00) FILTER (WHERE y.YPXZ00 = 1), 0) AS jy,
                    coalesce(sum(f.HJJE00) FILTER (WHERE i.XMFL00 IN ('JC', 'HY')), 0) AS zd
-              FROM SF_FYMX00 f
-              JOIN SF_BRFY00 b ON b.DJH000 = f.DJH000
-              JOIN ks k ON k.BMBH00 = f.KDKS00
+              FROM SF_BRFY00 b
+              JOIN SF_FYMX00 f ON f.DJH000 = b.DJH000
+              LEFT JOIN ks k ON k.BMBH00 = f.KDKS00
               LEFT JOIN BM_YD0000 y ON f.XMLB00 = '1' AND y.YPNM00 = f.XMBH00
               LEFT JOIN BM_YYSFXM i ON f.XMLB00 = '0' AND i.SFXMID = f.XMBH00
-             WHERE f.CZRQ00 BETWEEN $6 AND $7 AND b.CZRQ00 BETWEEN $6 AND $7
+             WHERE b.CZRQ00 BETWEEN $6 AND $7 AND (k.BMBH00 IS NOT NULL OR $1 = '%%' AND $2 = '0')
                AND ($8 = '00:00:00' AND $9 = '23:59:59'
                     OR b.CZRQ00 || ' ' || coalesce(b.CZSJ00, '00:00:00') BETWEEN $6 || ' ' || $8 AND $7 || ' ' || $9)
                AND ($10 = '%%' OR coalesce(b.FBBH00, '') LIKE $10)

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include "platform/ansi_text.h"
+#include "controls/controls_sql.h"
 #include "data/data_module.h"
 
 QString ReportDate;
@@ -17,24 +18,6 @@ const QString kDigits = QStringLiteral("零一二三四五六七八九");
 const QString kWeekdays = QStringLiteral("一二三四五六日");
 const QChar kDateSeparator = u'.';
 const QChar kTimeSeparator = u':';
-
-const QString kToday = QStringLiteral("select to_char(clock_timestamp()::timestamp(0), 'YYYYMMDD') as sToDat");
-const QString kDayBefore =
-    QStringLiteral("select to_char(to_date(:HowTime, 'YYYYMMDD') - 1, 'YYYYMMDD') as Tomorrow");
-const QString kDayAfter =
-    QStringLiteral("select to_char(to_date(:HowTime, 'YYYYMMDD') + 1, 'YYYYMMDD') as Tomorrow");
-// Sunday is 1 in PostgreSQL's "D"; taken of the day before, Monday reads 1 and Sunday 7.
-const QString kWeekdayOfDate =
-    QStringLiteral("select to_char(to_date(:HowTime, 'YYYYMMDD') - 1, 'D') as HowTime");
-const QString kTomorrow = QStringLiteral("select clock_timestamp()::timestamp(0) + interval '1 day' as Tomorrow");
-
-TfrmDB &database()
-{
-    TfrmDB *db = frmDB();
-    if (!db)
-        throw DbError(QStringLiteral("数据模块未创建"));
-    return *db;
-}
 
 QString digitNumeral(QChar c)
 {
@@ -59,7 +42,7 @@ QString StepReportDate(int mode, const QString &dateText)
     switch (mode) {
     case 0:
         if (dateText.trimmed().isEmpty()) {
-            date = database().queryValue(kToday).toString();
+            date = RequireDataModule().queryValue(controls_sql::Today).toString();
         } else {
             // Callers hand over a calendar's or a row's date; anything else is refused rather
             // than run as part of a statement.
@@ -70,7 +53,10 @@ QString StepReportDate(int mode, const QString &dateText)
         break;
     case 1:
     case 2:
-        date = database().queryValue(mode == 1 ? kDayBefore : kDayAfter, {{QStringLiteral("HowTime"), ReportDate}}).toString();
+        date = RequireDataModule()
+                   .queryValue(mode == 1 ? controls_sql::DayBefore : controls_sql::DayAfter,
+                               {{QStringLiteral("HowTime"), ReportDate}})
+                   .toString();
         break;
     default:
         return ReportDate;
@@ -132,7 +118,8 @@ QString MakeChineseDateText(const QString &date)
 {
     QString text;
     ChineseDateOrWeekday(date, QStringLiteral("DATE"), text);
-    const QString weekday = database().queryValue(kWeekdayOfDate, {{QStringLiteral("HowTime"), date}}).toString().left(1);
+    const QString weekday =
+        RequireDataModule().queryValue(controls_sql::WeekdayOfDate, {{QStringLiteral("HowTime"), date}}).toString().left(1);
     QString numeral;
     if (weekday == QLatin1String("7")) {
         numeral = QStringLiteral("日");
@@ -153,7 +140,7 @@ void ShowDateLabel(QLabel *label)
 
 void SetPickerToTomorrow(QDateTimeEdit *picker)
 {
-    const QDateTime tomorrow = database().queryValue(kTomorrow).toDateTime();
+    const QDateTime tomorrow = RequireDataModule().queryValue(controls_sql::Tomorrow).toDateTime();
     picker->setDateTime(tomorrow);
 }
 

@@ -17,10 +17,7 @@ namespace {
 bool runQuery(const BoundQuery &query, QSqlQuery &rows)
 {
     try {
-        TfrmDB *db = frmDB();
-        if (!db)
-            throw DbError(QStringLiteral("数据模块未创建"), query.sql);
-        rows = db->open(query.sql, query.params);
+        rows = RequireDataModule().open(query.sql, query.params);
         return true;
     } catch (const DbError &e) {
         ShowErrorMessage(QStringLiteral("异常"), query.sql, e.message());

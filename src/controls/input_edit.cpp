@@ -8,7 +8,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "controls/controls_sql.h"
 #include "controls/input_popup.h"
+#include "data/binding.h"
 #include "platform/ansi_text.h"
 
 Q_LOGGING_CATEGORY(lcLookup, "quorvane.lookup", QtWarningMsg)
@@ -22,8 +24,6 @@ TInputPrefs InputPrefs;
 
 namespace {
 
-const QString kPatternParam = QStringLiteral("BM0000");
-const QString kTextParam = QStringLiteral("BM0001");
 constexpr int kPrefBytes = 30;
 
 // A field or table name, optionally qualified ("a.BMMC00", "his.BM_BMBM00").
@@ -98,9 +98,6 @@ QString matchField(const TQueryOption &o, TInputEditBDE::TSRMValue index)
 
 bool sameField(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-// Codes may be numbers; LIKE compares texts, so the field is cast as Oracle converted it.
-QString asText(const QString &field) { return field + QStringLiteral("::text"); }
-
 }  // namespace
 
 // --- options ---------------------------------------------------------------------------
@@ -161,39 +158,33 @@ LookupQuery buildLookupQuery(const LookupSettings &s, const QString &text, Looku
     if (!color.isEmpty())
         fields << color;
 
-    QString sql = QStringLiteral("select ") + fields.join(u',') + QStringLiteral(" from ") + table;
-    const QString bound = u':' + kPatternParam;
-    if (s.inputFieldIndex == TInputEditBDE::svALL) {
-        sql += QStringLiteral(" where (") + asText(o.InputFieldBM.trimmed()) + QStringLiteral(" like ") + bound +
-               QStringLiteral(" or ") + asText(o.InputFieldPYM.trimmed()) + QStringLiteral(" like ") + bound +
-               QStringLiteral(" or ") + asText(o.InputFieldWBM.trimmed()) + QStringLiteral(" like ") + bound +
-               QStringLiteral(" )");
-    } else {
-        sql += QStringLiteral(" where (") + asText(m) + QStringLiteral(" Like ") + bound;
-        if (codeAdded)
-            sql += QStringLiteral(" or ") + asText(code) + QStringLiteral(" Like ") + bound;
-        sql += u')';
-    }
-    if (!o.FilterStr.trimmed().isEmpty())
-        sql += QStringLiteral(" and( ") + o.FilterStr + QStringLiteral(" ) ");
+    controls_sql::LookupParts parts;
+    parts.fields = fields;
+    parts.tables = table;
+    parts.filter = o.FilterStr;
+    if (s.inputFieldIndex == TInputEditBDE::svALL)
+        parts.matchFields = {code, o.InputFieldPYM.trimmed(), o.InputFieldWBM.trimmed()};
+    else if (codeAdded)
+        parts.matchFields = {m, code};
+    else
+        parts.matchFields = {m};
 
     LookupQuery q;
-    q.params.insert(kPatternParam, likePattern(text, s.ppfx));
-    sql += QStringLiteral(" Order By ");
+    q.params.insert(controls_sql::LookupPatternParam, likePattern(text, s.ppfx));
     if (!orderField.isEmpty())
-        sql += orderField + u',';
+        parts.order << orderField;
     if (codeAdded)
-        sql += code + u',';
+        parts.order << code;
     if (flavour == LookupFlavour::Popup && s.ppfx == TInputEditBDE::pvQHPP && !text.isEmpty()) {
-        sql += QStringLiteral("strpos(") + asText(m) + QStringLiteral(", :") + kTextParam + QStringLiteral("),");
-        q.params.insert(kTextParam, text);
+        parts.order << controls_sql::lookupPositionKey(m);
+        q.params.insert(controls_sql::LookupTextParam, text);
     }
-    sql += m;
+    parts.order << m;
     if (!orderField1.isEmpty())
-        sql += u',' + orderField1 + QStringLiteral(" DESC");
+        parts.order << orderField1 + QStringLiteral(" DESC");
     if (s.dataBaseType != TInputEditBDE::dvOther)
-        sql += QStringLiteral(" limit ") + QString::number(qMax(0, o.RecordNumber));
-    q.sql = sql;
+        parts.limit = qMax(0, o.RecordNumber);
+    q.sql = controls_sql::lookupSql(parts);
     return q;
 }
 
@@ -202,20 +193,13 @@ QSqlQuery runLookupQuery(const QString &dataBaseName, const LookupQuery &query)
     if (!query.isValid())
         throw DbError(QStringLiteral("输入法查询设置不完整"));
     const QString name = dataBaseName.trimmed();
-    if (name.isEmpty() || name.compare(conn::HisDb, Qt::CaseInsensitive) == 0) {
-        TfrmDB *db = frmDB();
-        if (!db)
-            throw DbError(QStringLiteral("数据模块未创建"), query.sql);
-        return db->open(query.sql, query.params);
-    }
+    if (name.isEmpty() || name.compare(conn::HisDb, Qt::CaseInsensitive) == 0)
+        return RequireDataModule().open(query.sql, query.params);
     if (!QSqlDatabase::contains(name))
         throw DbError(QStringLiteral("没有数据库连接 %1").arg(name), query.sql);
     QSqlQuery q(QSqlDatabase::database(name, false));
-    bool ok = q.prepare(query.sql);
-    for (auto it = query.params.cbegin(); ok && it != query.params.cend(); ++it)
-        q.bindValue(u':' + it.key(), it.value());
-    if (!ok || !q.exec())
-        throw DbError(q.lastError().text(), query.sql);
+    if (!PrepareAndBind(q, query.sql, query.params) || !q.exec())
+        throw DbError::fromSqlError(q.lastError(), query.sql);
     return q;
 }
 
@@ -433,13 +417,8 @@ void TInputPrefs::assign(const QString &inputMethod, const QString &queryKind, c
 
 void LoadInputPrefs(const QString &employeeId)
 {
-    TfrmDB *db = frmDB();
-    if (!db)
-        throw DbError(QStringLiteral("数据模块未创建"));
     TInputPrefs prefs;
-    QSqlQuery rows = db->open(QStringLiteral("select NAME00,VALUE0 from XT_YHCS00 where NAME00 in "
-                                             "('IPTDRT','HZSRF0','FZSRF0','RTNRUM') and YGBH00 = :YGBH00"),
-                              {{QStringLiteral("YGBH00"), employeeId}});
+    QSqlQuery rows = RequireDataModule().open(controls_sql::InputPrefs, {{QStringLiteral("YGBH00"), employeeId}});
     while (rows.next()) {
         const QString name = rows.value(0).toString().trimmed();
         const QString value = rows.value(1).toString().trimmed();

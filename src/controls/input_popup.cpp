@@ -25,6 +25,8 @@
 
 #include <optional>
 
+#include "controls/controls_sql.h"
+
 Q_DECLARE_LOGGING_CATEGORY(lcLookup)
 
 // The rows of the last lookup, shown as texts; the colour field tints a row's text.
@@ -193,8 +195,7 @@ bool boldFirstColumn(const QString &dataBaseName)
         return *bold;
     bold = false;
     try {
-        QSqlQuery rows = runLookupQuery(
-            dataBaseName, {QStringLiteral("select substr(value0,1,1) from xt_xtcs00 where name00='XT_SRFSLXSCT'"), {}});
+        QSqlQuery rows = runLookupQuery(dataBaseName, {controls_sql::BoldFirstColumn, {}});
         while (rows.next())
             if (rows.value(0).toString() == u"Y")
                 bold = true;

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "controls/controls_sql.h"
 #include "controls/input_edit.h"
 #include "data/data_module.h"
 #include "session/message_service.h"
@@ -23,7 +24,6 @@ const QString kHint = QStringLiteral("提示");
 const QString kPrefix = QStringLiteral("向后模糊匹配");
 const QString kContains = QStringLiteral("前后模糊匹配");
 const QString kEveryChar = QStringLiteral("完全模糊匹配");
-const QString kSaveSql = QStringLiteral("select SP_BQ_YHCS00(:P_YGBH00, :P_HZSRF0, :P_FZSRF0, :P_RTNRUM, :P_IPTDRT)");
 
 QStringList &installedMethods()
 {
@@ -185,16 +185,14 @@ void TfrmZH_SysParams::BtnConfirmClick()
     InputPrefs.assign(method, kind, code, edJLS000->text().trimmed());
 
     try {
-        TfrmDB *db = frmDB();
-        if (!db)
-            throw DbError(QStringLiteral("数据模块未创建"), kSaveSql);
-        db->execute(kSaveSql, {{QStringLiteral("P_YGBH00"), CurUserId},
-                               {QStringLiteral("P_HZSRF0"), InputPrefs.HZSRF0},
-                               {QStringLiteral("P_FZSRF0"), InputPrefs.FZSRF0},
-                               {QStringLiteral("P_RTNRUM"), InputPrefs.RTNRUM},
-                               {QStringLiteral("P_IPTDRT"), InputPrefs.IPTDRT}});
+        TfrmDB &db = RequireDataModule();
+        db.execute(controls_sql::SaveInputPrefs, {{QStringLiteral("P_YGBH00"), CurUserId},
+                                                  {QStringLiteral("P_HZSRF0"), InputPrefs.HZSRF0},
+                                                  {QStringLiteral("P_FZSRF0"), InputPrefs.FZSRF0},
+                                                  {QStringLiteral("P_RTNRUM"), InputPrefs.RTNRUM},
+                                                  {QStringLiteral("P_IPTDRT"), InputPrefs.IPTDRT}});
         // The session keeps work pending until it is committed; the settings must outlive it.
-        db->ExecSQLText(QStringLiteral("Commit"));
+        db.ExecSQLText(QStringLiteral("Commit"));
     } catch (const DbError &e) {
         ShowErrorMessage(QString(), QStringLiteral("调用用户参数存储过程出错"), e.message());
         return;

@@ -1,17 +1,16 @@
 #include "daily_report/daily_report_form.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSqlQuery>
@@ -19,50 +18,27 @@
 #include <QTimer>
 
 #include "controls/date_routines.h"
+#include "daily_report/daily_report_screens.h"
+#include "daily_report/daily_report_sql.h"
 #include "daily_report/indicator_panel.h"
 #include "daily_report/outpatient_report.h"
-#include "reporting/grid_layouts.h"
 #include "data/data_module.h"
+#include "kit/guarded_work.h"
 #include "session/login_profile.h"
-#include "session/message_service.h"
-#include "kit/rights_check.h"
 #include "session/parameter_store.h"
 #include "session/shared_settings.h"
 #include "session/sign_on_state.h"
 
 namespace {
 
-// --- statements ---------------------------------------------------------------------------
-// Campuses that have departments, in a stable order.
-const QString kCampusesSql = QStringLiteral(
-    "select a.YYID00, a.YYQC00 from XT_YYXX00 a"
-    " where exists (select 1 from BM_BMBM00 where YYID00 = a.YYID00)"
-    " order by a.YYID00");
-// Whole days from a report date to the database's date.
-const QString kDaysBackSql = QStringLiteral(
-    "select clock_timestamp()::date - to_date(:reportDate, 'YYYYMMDD') as TS0000");
-// The database's date a number of days ago.
-const QString kDateDaysAgoSql = QStringLiteral(
-    "select to_char(clock_timestamp()::date - cast(:days as integer), 'YYYYMMDD') as RQ0000");
-const QString kYesterdaySql = QStringLiteral(
-    "select to_char(clock_timestamp()::date - 1, 'YYYYMMDD') as MRRQ00");
-
 // --- texts --------------------------------------------------------------------------------
-const QString kFormName = QStringLiteral("Frm_YZRB");
-const QString kCaption = QStringLiteral("院长日报");
 const QString kAll = QStringLiteral("全部");
 const QString kSummaryCaption = QStringLiteral("汇 总 日 报");
 const QString kYmd = QStringLiteral("yyyyMMdd");
-const QString kErrorCaption = QStringLiteral("异常");
 const QStringList kHelpLines = {QStringLiteral(" PgUp-往前查询 "), QString(), QStringLiteral(" PgDn-往后查询"), QString(),
                                 QStringLiteral("右键显示曲线图"), QString()};
 const QColor kLaunchColour(30, 234, 96);  // 0x60EA1E as the original's BGR colour
 
-const QString kRightAll = QStringLiteral("ZH_ZHRB");
-const QString kRightOutpatient = QStringLiteral("ZH_MZRB");
-const QString kRightInpatient = QStringLiteral("ZH_ZYRB");
-const QString kRightIncome = QStringLiteral("ZH_SRRB");
-const QString kRightBeds = QStringLiteral("ZH_CWRB");
 
 enum Page { PageAll = 0, PageOutpatient = 1, PageInpatient = 2, PageIncome = 3, PagePayment = 4, PageBeds = 5,
             PageSummary = 7 };
@@ -71,14 +47,6 @@ std::function<QDateTime()> &installedClock()
 {
     static std::function<QDateTime()> clock;
     return clock;
-}
-
-TfrmDB &database()
-{
-    TfrmDB *db = frmDB();
-    if (!db)
-        throw DbError(QStringLiteral("数据库未连接"));
-    return *db;
 }
 
 void setTextColour(QPushButton *button, const QColor &colour)
@@ -92,27 +60,22 @@ bool bedRangeVariant() { return StatSetting::ZH_CWRB_XZRQ == u"Y" || StatSetting
 
 TFrm_YZRB::TFrm_YZRB(QWidget *parent) : TfrmOperateModel(parent)
 {
-    setObjectName(kFormName);
-    setWindowTitle(kCaption);
+    const ScreenDeclaration &screen = DirectorDailyReportScreen();
+    setObjectName(screen.formName);
+    setWindowTitle(screen.caption);
     buildWidgets();
     connectSignals();
+    bindKeys();
     FormCreate();
-    // Key preview: every key of the form reaches FormKeyUp before the focused control.
-    qApp->installEventFilter(this);
-}
-
-TFrm_YZRB::~TFrm_YZRB()
-{
-    qApp->removeEventFilter(this);
 }
 
 void TFrm_YZRB::setClock(std::function<QDateTime()> clock) { installedClock() = std::move(clock); }
 
-QDateTime TFrm_YZRB::clockNow()
+QDateTime TFrm_YZRB::clockNow(TfrmDB &db)
 {
     if (const auto &clock = installedClock())
         return clock();
-    return database().serverDateTime();
+    return db.serverDateTime();
 }
 
 QAction *TFrm_YZRB::rightAction(const QString &name) const
@@ -138,8 +101,9 @@ void TFrm_YZRB::connectSignals()
         QString right;
         bool takesCaption;
     } links[] = {
-        {eBtnZH, kRightAll, true},           {eBtnMZ, kRightOutpatient, true}, {eBtnZY, kRightInpatient, true},
-        {eBtnSF, kRightIncome, false},       {eBtnCW, kRightBeds, true},       {eBtnMZSF, kRightInpatient, false},
+        {eBtnZH, DailyReportRight::All, true},        {eBtnMZ, DailyReportRight::Outpatient, true},
+        {eBtnZY, DailyReportRight::Inpatient, true},  {eBtnSF, DailyReportRight::Income, false},
+        {eBtnCW, DailyReportRight::Beds, true},       {eBtnMZSF, DailyReportRight::Inpatient, false},
     };
     for (const auto &link : links) {
         QAction *action = rightAction(link.right);
@@ -176,6 +140,24 @@ void TFrm_YZRB::connectSignals()
 
     // The panel itself follows EcombFY with its campus layout.
     connect(m_panel, &IndicatorPanel::fieldDoubleClicked, this, &TFrm_YZRB::fieldDoubleClicked);
+
+    // Clicks on the date labels and the hover menus of two launch buttons.
+    for (QWidget *w : {static_cast<QWidget *>(lRQ), static_cast<QWidget *>(epLabel2), static_cast<QWidget *>(lblDate),
+                       static_cast<QWidget *>(lblWeek), static_cast<QWidget *>(eBtnSF), static_cast<QWidget *>(BtnCLSRFX)})
+        w->installEventFilter(this);
+}
+
+void TFrm_YZRB::bindKeys()
+{
+    bindFormKey(Qt::Key_Escape, [this] { closeForm(); });
+    bindFormKey(Qt::Key_PageUp, [this] { stepReportDay(1); });
+    bindFormKey(Qt::Key_PageDown, [this] { stepReportDay(2); });
+    bindFormKey(Qt::Key_F2, [this] { pressSection(eBtnZH, &TFrm_YZRB::eBtnZHClick); });
+    bindFormKey(Qt::Key_F3, [this] { pressSection(eBtnMZ, &TFrm_YZRB::eBtnMZClick); });
+    bindFormKey(Qt::Key_F4, [this] { pressSection(eBtnZY, &TFrm_YZRB::eBtnZYClick); });
+    bindFormKey(Qt::Key_F5, [this] { pressSection(eBtnSF, &TFrm_YZRB::eBtnSFClick); });
+    bindFormKey(Qt::Key_F6, [this] { eBtnJKClick(); });
+    bindFormKey(Qt::Key_F7, [this] { pressSection(eBtnCW, &TFrm_YZRB::eBtnCWClick); });
 }
 
 // --- FormCreate / FormShow ----------------------------------------------------------------
@@ -196,21 +178,13 @@ void TFrm_YZRB::showEvent(QShowEvent *event)
     TfrmOperateModel::showEvent(event);
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()); sub && !sub->isMaximized())
         sub->showMaximized();
-    if (m_shown)
-        return;
-    m_shown = true;
-    FormShow();
 }
+
+void TFrm_YZRB::FirstShow() { FormShow(); }
 
 void TFrm_YZRB::FormShow()
 {
-    try {
-        LoadGridLayout(AppTitle, this);
-    } catch (const DbError &e) {
-        // A layout that cannot be read leaves the grids as designed; the report still works.
-        ShowErrorMessage(kErrorCaption, e.message(), e.statement());
-    }
-    m_summarySetting = SysParameterValue(QStringLiteral("ZH_SFXSHZRB"), QStringLiteral("N"));
+    m_summarySetting = SysParameterValue(Param::ZH_SFXSHZRB);
     // The bed grid (its day-bed column) and the inpatient grid (its bed-count title) come with
     // their sections, which read their own parameters.
 
@@ -221,13 +195,9 @@ void TFrm_YZRB::FormShow()
     }
     Panel2->setVisible(!rangeMode());
     PanelND->setVisible(rangeMode());
-    m_panel->ApplyBedLabelMode(SysParameterValue(QStringLiteral("ZH_YZRBBCSYLXSFS"), QStringLiteral("N")));
+    m_panel->ApplyBedLabelMode(SysParameterValue(Param::ZH_YZRBBCSYLXSFS));
 
-    try {
-        ApplyActionRights(m_actions);
-    } catch (const DbError &e) {
-        ShowErrorMessage(kErrorCaption, e.message(), e.statement());
-    }
+    applyRights(m_actions);
 
     ShowSection(PageAll);
     MoveReportDate(0);
@@ -235,13 +205,8 @@ void TFrm_YZRB::FormShow()
     lblWeek->setText(ReportWeekdayText);
 
     // The evening's figures are nearly complete: from 20:00 the form opens on today.
-    QDateTime now;
-    try {
-        now = clockNow();
-    } catch (const DbError &e) {
-        ShowErrorMessage(kErrorCaption, e.message(), e.statement());
-        now = QDateTime::currentDateTime();
-    }
+    QDateTime now = QDateTime::currentDateTime();
+    ReadGuarded(QString(), [&now](TfrmDB &db) { now = clockNow(db); });
     if (StatSetting::ZH_YZRB_SFMRDR == u"Y" || now.time() >= QTime(20, 0)) {
         DtpStartDate->setDate(now.date());
         DtpStopDate->setDate(now.date());
@@ -298,17 +263,15 @@ void TFrm_YZRB::fillCampusCombos()
         combo->clear();
         combo->addItem(kAll, combo == EcombFY ? QStringLiteral("0") : QStringLiteral(" "));
     }
-    try {
-        QSqlQuery q = database().open(kCampusesSql);
+    ReadGuarded(QString(), [&combos](TfrmDB &db) {
+        QSqlQuery q = db.open(daily_report_sql::Campuses);
         while (q.next()) {
             for (QComboBox *combo : combos) {
                 const QSignalBlocker block(combo);
                 combo->addItem(q.value(1).toString(), q.value(0).toString());
             }
         }
-    } catch (const DbError &e) {
-        ShowErrorMessage(kErrorCaption, e.message(), e.statement());
-    }
+    });
     for (QComboBox *combo : combos) {
         const QSignalBlocker block(combo);
         combo->setCurrentIndex(0);
@@ -376,11 +339,8 @@ void TFrm_YZRB::ShowSection(int index)
         break;
     case 4:
         bar(false, false, true, false);
-        try {
-            PaymentDefaultDate = database().queryValue(kYesterdaySql).toString();
-        } catch (const DbError &e) {
-            ShowErrorMessage(kErrorCaption, e.message(), e.statement());
-        }
+        ReadGuarded(QString(),
+                    [this](TfrmDB &db) { PaymentDefaultDate = db.queryValue(daily_report_sql::Yesterday).toString(); });
         red = eBtnJK;
         break;
     case 5:
@@ -533,7 +493,7 @@ void TFrm_YZRB::N4Click()
 void TFrm_YZRB::showMaterialPage(int index)
 {
     // The material pages show income figures: they need the income right.
-    if (rightGranted(kRightIncome))
+    if (rightGranted(DailyReportRight::Income))
         ShowSection(index);
 }
 
@@ -542,30 +502,23 @@ void TFrm_YZRB::showMaterialPage(int index)
 bool TFrm_YZRB::MoveReportDate(int mode, const QString &dateText)
 {
     takeRangeDates();
-    try {
+    return ReadGuarded(QString(), [this, mode, &dateText](TfrmDB &db) {
         StepReportDate(mode, dateText);
         MakeChineseDateText(ReportDate);
-        SpinEditTS->setValue(database().queryValue(kDaysBackSql, {{QStringLiteral("reportDate"), ReportDate}}).toInt());
+        SpinEditTS->setValue(db.queryValue(daily_report_sql::DaysBack, {{QStringLiteral("reportDate"), ReportDate}}).toInt());
         ShowDateLabel(lRQ);
-        return true;
-    } catch (const DbError &e) {
-        ShowErrorMessage(kErrorCaption, e.message(), e.statement());
-    } catch (const std::exception &e) {
-        ShowErrorMessage(kErrorCaption, QString::fromUtf8(e.what()));
-    }
-    return false;
+    });
 }
 
 void TFrm_YZRB::Button1Click()
 {
     if (!rangeMode()) {
         QString date;
-        try {
-            date = database().queryValue(kDateDaysAgoSql, {{QStringLiteral("days"), SpinEditTS->value()}}).toString();
-        } catch (const DbError &e) {
-            ShowErrorMessage(kErrorCaption, e.message(), e.statement());
+        const bool read = ReadGuarded(QString(), [this, &date](TfrmDB &db) {
+            date = db.queryValue(daily_report_sql::DateDaysAgo, {{QStringLiteral("days"), SpinEditTS->value()}}).toString();
+        });
+        if (!read)
             return;
-        }
         MoveReportDate(0, date);
     }
     // The bed report runs from the query button only while it is on show, and only once.
@@ -663,7 +616,7 @@ void TFrm_YZRB::eBtnSFClick() { ShowSection(PageIncome); }
 void TFrm_YZRB::eBtnJKClick()
 {
     // The payment figures are income figures: they need the income right.
-    if (!rightGranted(kRightIncome) || currentPage() == PagePayment)
+    if (!rightGranted(DailyReportRight::Income) || currentPage() == PagePayment)
         return;
     ShowSection(PagePayment);
     // The payment summary view comes with the payment section.
@@ -703,58 +656,15 @@ void TFrm_YZRB::fieldDoubleClicked(const QString &name)
 
 // --- keys and mouse -----------------------------------------------------------------------
 
-void TFrm_YZRB::FormKeyUp(int key)
+void TFrm_YZRB::stepReportDay(int mode)
 {
-    switch (key) {
-    case Qt::Key_Escape:
-        closeForm();
-        break;
-    case Qt::Key_PageUp:
-        MoveReportDate(1);
-        RefreshSection(currentPage());
-        break;
-    case Qt::Key_PageDown:
-        MoveReportDate(2);
-        RefreshSection(currentPage());
-        break;
-    case Qt::Key_F2:
-        pressSection(eBtnZH, &TFrm_YZRB::eBtnZHClick);
-        break;
-    case Qt::Key_F3:
-        pressSection(eBtnMZ, &TFrm_YZRB::eBtnMZClick);
-        break;
-    case Qt::Key_F4:
-        pressSection(eBtnZY, &TFrm_YZRB::eBtnZYClick);
-        break;
-    case Qt::Key_F5:
-        pressSection(eBtnSF, &TFrm_YZRB::eBtnSFClick);
-        break;
-    case Qt::Key_F6:
-        eBtnJKClick();
-        break;
-    case Qt::Key_F7:
-        pressSection(eBtnCW, &TFrm_YZRB::eBtnCWClick);
-        break;
-    default:
-        break;
-    }
+    MoveReportDate(mode);
+    RefreshSection(currentPage());
 }
 
 bool TFrm_YZRB::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::KeyRelease: {
-        auto *w = qobject_cast<QWidget *>(watched);
-        if (!w || !(w == this || isAncestorOf(w)))
-            break;
-        const auto *key = static_cast<QKeyEvent *>(event);
-        static const QList<int> formKeys = {Qt::Key_Escape, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_F2, Qt::Key_F3,
-                                            Qt::Key_F4,     Qt::Key_F5,     Qt::Key_F6,       Qt::Key_F7};
-        if (key->isAutoRepeat() || !formKeys.contains(key->key()))
-            break;
-        FormKeyUp(key->key());
-        return true;
-    }
     case QEvent::MouseButtonRelease:
         if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
             break;
@@ -772,7 +682,7 @@ bool TFrm_YZRB::eventFilter(QObject *watched, QEvent *event)
             const auto *move = static_cast<QMouseEvent *>(event);
             PopupMenu1->popup(QPoint(eBtnSF->mapToGlobal(QPoint(eBtnSF->width() + 5, 0)).x(),
                                      move->globalPosition().toPoint().y()));
-        } else if (watched == BtnCLSRFX && !PopupMenu2->isVisible() && rightGranted(kRightIncome)) {
+        } else if (watched == BtnCLSRFX && !PopupMenu2->isVisible() && rightGranted(DailyReportRight::Income)) {
             const auto *move = static_cast<QMouseEvent *>(event);
             PopupMenu2->popup(QPoint(BtnCLSRFX->mapToGlobal(QPoint(BtnCLSRFX->width() + 5, 0)).x(),
                                      move->globalPosition().toPoint().y()));

@@ -4,6 +4,9 @@
 // indicators, outpatient, inpatient, income, payment, beds, campus summary and material pages.
 // The form owns the report date and range, the switch between sections, the refresh of the
 // section on show, the keys and the module rights; each section's own work lies in its page.
+// It stands on the screen kit: keys bound on the base, FormShow from the first-show hook (after
+// the base put the saved grid layouts on), the rights query through the base, and all database
+// work through the guarded calls.
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -13,6 +16,7 @@
 #include "kit/base_forms.h"
 
 class QAction;
+class TfrmDB;
 class QCalendarWidget;
 class QFrame;
 class QMenu;
@@ -28,11 +32,20 @@ class QToolButton;
 class IndicatorPanel;
 class OutpatientPage;
 
+// The report's own module-right actions (AT_RB), by the module names of their rights.
+namespace DailyReportRight {
+inline const QString All = QStringLiteral("ZH_ZHRB");
+inline const QString Outpatient = QStringLiteral("ZH_MZRB");
+inline const QString Inpatient = QStringLiteral("ZH_ZYRB");
+inline const QString Income = QStringLiteral("ZH_SRRB");
+inline const QString Beds = QStringLiteral("ZH_CWRB");
+inline const QString Campuses = QStringLiteral("ZH_FYRB");
+}  // namespace DailyReportRight
+
 class TFrm_YZRB : public TfrmOperateModel {
     Q_OBJECT
 public:
     explicit TFrm_YZRB(QWidget *parent = nullptr);
-    ~TFrm_YZRB() override;
 
     // The clock of the opening-date rule and the pickers (the database's by default, the same
     // clock the report date is stepped by); tests set a fixed time. An empty function restores it.
@@ -82,7 +95,7 @@ public:
 
     IndicatorPanel *indicatorPanel() const { return m_panel; }
     OutpatientPage *outpatientPage() const { return m_outpatient; }
-    // The module-right actions ZH_ZHRB, ZH_MZRB, ZH_ZYRB, ZH_SRRB, ZH_CWRB, ZH_FYRB (AT_RB).
+    // The module-right actions, one for each of DailyReportRight.
     QList<QAction *> rightActions() const { return m_actions; }
     // The module-right action of that name, null when none.
     QAction *rightAction(const QString &name) const;
@@ -91,12 +104,16 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void FirstShow() override;
+    // Clicks on the date labels and the hover menus of eBtnSF and BtnCLSRFX.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FormCreate();
     void FormShow();
-    void FormKeyUp(int key);
+    // Esc closes; PgUp/PgDn step the report day and refresh; F2–F7 press the section buttons.
+    void bindKeys();
+    void stepReportDay(int mode);
 
     // layout (daily_report_form_layout.cpp)
     void buildWidgets();
@@ -131,9 +148,8 @@ private:
     void closeForm();
     void advanceHelp();
     bool rightGranted(const QString &name) const;
-    static QDateTime clockNow();
+    static QDateTime clockNow(TfrmDB &db);
 
-    bool m_shown = false;
     IndicatorPanel *m_panel = nullptr;
     OutpatientPage *m_outpatient = nullptr;
     QList<QAction *> m_actions;

@@ -88,16 +88,17 @@ void TFrm_YZRB::buildWidgets()
 void TFrm_YZRB::createActions()
 {
     struct Def {
-        const char *name;
+        const QString &name;
         const char *caption;
     };
     const Def defs[] = {
-        {"ZH_ZHRB", "综 合 日 报"}, {"ZH_MZRB", "门 诊 日 报"}, {"ZH_ZYRB", "住 院 日 报"},
-        {"ZH_SRRB", "收 入 日 报"}, {"ZH_CWRB", "床 位 日 报"}, {"ZH_FYRB", "分 院 日 报"},
+        {DailyReportRight::All, "综 合 日 报"},    {DailyReportRight::Outpatient, "门 诊 日 报"},
+        {DailyReportRight::Inpatient, "住 院 日 报"}, {DailyReportRight::Income, "收 入 日 报"},
+        {DailyReportRight::Beds, "床 位 日 报"},   {DailyReportRight::Campuses, "分 院 日 报"},
     };
     for (const Def &d : defs) {
         auto *action = new QAction(QString::fromUtf8(d.caption), this);
-        action->setObjectName(QLatin1String(d.name));
+        action->setObjectName(d.name);
         // The category of the original action list, kept for whoever lists the rights.
         action->setProperty("category", action->text());
         m_actions << action;

@@ -15,23 +15,16 @@
 #include <cmath>
 
 #include "controls/number_texts.h"
-#include "reporting/data_grid.h"
+#include "daily_report/daily_report_sql.h"
 #include "data/data_module.h"
+#include "kit/guarded_work.h"
+#include "reporting/data_grid.h"
 #include "session/message_service.h"
 #include "session/parameter_store.h"
 #include "session/shared_settings.h"
 #include "session/sign_on_state.h"
 
 namespace {
-
-// --- statements -------------------------------------------------------------------------
-const QString kIndicatorsSql = QStringLiteral("SELECT * FROM SP_ZH_ZHRBXX(:start, :stop)");
-const QString kCampusIndicatorsSql = QStringLiteral("SELECT * FROM SP_ZH_ZHRBXX_FY(:start, :stop, :campus)");
-const QString kNewHighColumns = QStringLiteral(
-    "SELECT tjbh00, tjrq01, round(tjjg00 - maxval, 2) AS oversl, round(tjjg00, 2) AS tjjg00, tjmc00 FROM ");
-const QString kDayHighsSql = kNewHighColumns + QStringLiteral("vw_zh_max000 WHERE tjrq00 >= :start AND tjrq00 <= :stop");
-const QString kWeekHighsSql = kNewHighColumns + QStringLiteral("vw_zh_zmax00 WHERE TJKSRQ >= :start AND TJJSRQ <= :stop");
-const QString kMonthHighsSql = kNewHighColumns + QStringLiteral("vw_zh_ymax00 WHERE tjrq00 >= :start AND tjrq00 <= :stop");
 
 // --- the field table ----------------------------------------------------------------------
 using F = IndicatorFormat;
@@ -251,6 +244,7 @@ QList<GridColumn> exportColumns()
 const QStringList kDoubleClickFields = {QStringLiteral("edt03"), QStringLiteral("edt08"), QStringLiteral("edt34")};
 
 const QString kExamMarker = QStringLiteral("体检");
+const QString kLoadFailed = QStringLiteral("统计综合信息数据出错");
 const QString kOperationsHint = QStringLiteral("全院手术例数");
 
 // A count as the procedure returns it, as a whole number; what is no number counts as 0.
@@ -273,9 +267,9 @@ QString noticeNumber(const QVariant &value)
     return formatted.isEmpty() ? text : formatted;
 }
 
-QList<NewHighRow> readNewHighs(const QString &sql, const QString &start, const QString &stop)
+QList<NewHighRow> readNewHighs(TfrmDB &db, const QString &sql, const QString &start, const QString &stop)
 {
-    QSqlQuery q = frmDB()->open(sql, {{QStringLiteral("start"), start}, {QStringLiteral("stop"), stop}});
+    QSqlQuery q = db.open(sql, {{QStringLiteral("start"), start}, {QStringLiteral("stop"), stop}});
     QList<NewHighRow> rows;
     while (q.next())
         rows << NewHighRow{q.value(QStringLiteral("tjrq01")).toString(), q.value(QStringLiteral("tjmc00")).toString(),
@@ -561,22 +555,18 @@ bool IndicatorPanel::LoadComprehensiveReport(const QString &start, const QString
 {
     const bool maySee = MaySeeRestricted(StatSetting::ZH_CJFYSFSZQX, CurUserId);
     QSqlRecord row;
-    try {
-        TfrmDB *db = frmDB();
-        if (!db)
-            throw DbError(QStringLiteral("数据库未连接"));
-        QSqlQuery q = campusId.isEmpty()
-                          ? db->open(kIndicatorsSql, {{QStringLiteral("start"), start}, {QStringLiteral("stop"), stop}})
-                          : db->open(kCampusIndicatorsSql, {{QStringLiteral("start"), start},
-                                                            {QStringLiteral("stop"), stop},
-                                                            {QStringLiteral("campus"), campusId}});
+    const bool loaded = ReadGuarded(kLoadFailed, [&](TfrmDB &db) {
+        SqlParams params{{QStringLiteral("start"), start}, {QStringLiteral("stop"), stop}};
+        if (!campusId.isEmpty())
+            params.insert(QStringLiteral("campus"), campusId);
+        QSqlQuery q = db.open(campusId.isEmpty() ? daily_report_sql::Indicators : daily_report_sql::CampusIndicators,
+                              params);
         if (!q.next())
             throw DbError(QStringLiteral("没有返回统计结果"), q.lastQuery());
         row = q.record();
-    } catch (const DbError &e) {
-        ShowErrorMessage(QString(), QStringLiteral("统计综合信息数据出错") + e.message(), e.statement());
+    });
+    if (!loaded)
         return false;
-    }
 
     // The consumables ratios follow the writes through the fields' change signals.
     for (const IndicatorField &f : indicatorFields()) {
@@ -611,21 +601,14 @@ bool IndicatorPanel::LoadComprehensiveReport(const QString &start, const QString
 
     // The figures stand; a failing notice query only costs the notice.
     QString notice;
-    try {
-        notice = newHighNotice(start, stop);
-    } catch (const DbError &e) {
-        ShowErrorMessage(QStringLiteral("异常"), e.message(), e.statement());
-        return true;
-    }
+    ReadGuarded(QString(), [&](TfrmDB &db) {
+        notice = NewHighNoticeText(readNewHighs(db, daily_report_sql::DayHighs, start, stop),
+                                   readNewHighs(db, daily_report_sql::WeekHighs, start, stop),
+                                   readNewHighs(db, daily_report_sql::MonthHighs, start.left(6), stop.left(6)));
+    });
     if (!notice.isEmpty())
         ShowWarning(notice);
     return true;
-}
-
-QString IndicatorPanel::newHighNotice(const QString &start, const QString &stop) const
-{
-    return NewHighNoticeText(readNewHighs(kDayHighsSql, start, stop), readNewHighs(kWeekHighsSql, start, stop),
-                             readNewHighs(kMonthHighsSql, start.left(6), stop.left(6)));
 }
 
 void IndicatorPanel::ResetIndicatorEdits(const QString &mode)
@@ -670,7 +653,7 @@ void IndicatorPanel::ApplyBranchLayout(const QString &caption)
         operations->setToolTip(kOperationsHint);
         for (const char *name : kExamPairs)
             setPairVisible(QLatin1String(name), false);
-        if (SysParameterValue(QStringLiteral("ZH_YZRBBCSYLXSFS"), QStringLiteral("N")) == u"Y") {
+        if (SysParameterValue(Param::ZH_YZRBBCSYLXSFS) == u"Y") {
             setPairVisible(QStringLiteral("edt59"), false);
             setPairVisible(QStringLiteral("edt60"), false);
         }

@@ -123,7 +123,6 @@ private:
     void setFieldText(const QString &name, const QString &text);
     void setPairVisible(const QString &fieldName, bool visible);
     QWidget *control(const QString &name) const;
-    QString newHighNotice(const QString &start, const QString &stop) const;
 
     MaxPrescription m_maxPrescription;
     QWidget *m_canvas = nullptr;

@@ -11,18 +11,21 @@
 #include <QSqlRecord>
 #include <QVBoxLayout>
 
+#include "daily_report/daily_report_sql.h"
 #include "data/data_module.h"
+#include "kit/guarded_work.h"
+#include "kit/kit_sql.h"
+#include "kit/stat_services.h"
 #include "session/message_service.h"
 #include "session/parameter_store.h"
 #include "session/shared_settings.h"
-#include "kit/stat_services.h"
 
 namespace {
 
 // The procedure leaves its rows under this key followed by the session tag.
 const QString kRunKey = QStringLiteral("S_MZZHCX");
-const QString kDrugColumnsParameter = QStringLiteral("ZH_MZRBSFXSXCCYF");
 const QString kAllCampuses = QStringLiteral("全部");
+const QString kRunFailed = QStringLiteral("插入数据错误");
 const QString kTotalTitle = QStringLiteral("总 费 用|");
 
 // Positions 0..30 hold the registrations and the five fee figures.
@@ -30,36 +33,6 @@ constexpr int kLastPosition = 30;
 constexpr int kMaxRealCategories = kLastPosition + 1 - 5 - 2;  // 24: "合计" and "其它" take two
 constexpr int kTotalNumber = -9999;
 constexpr int kOtherNumber = 9999;
-
-// --- statements --------------------------------------------------------------------------------
-
-const QString kCategoriesSql = QStringLiteral(
-    "SELECT LBBH00, LBMC00 FROM BM_GHLBB0 WHERE SFYX00 = 'Y' AND LBBH00 >= 0"
-    " UNION ALL SELECT -9999 AS LBBH00, '合计' AS LBMC00"
-    " UNION ALL SELECT 9999 AS LBBH00, '其它' AS LBMC00"
-    " ORDER BY LBBH00");
-
-const QString kRunSql = QStringLiteral("SELECT SP_ZH_MZXXCX(:flag, :grouping)");
-
-// The procedure's rows: TEMP01..TEMP15 trimmed, the rest as stored; the whole hospital (-9999)
-// first, the departments by their sort number (none: 8888), the rest (9999) last.
-QString resultSql()
-{
-    QString fields = QStringLiteral("a.GHHJ00, a.FYHJ00");
-    for (int k = 1; k <= 40; ++k) {
-        const QString name = QStringLiteral("TEMP%1").arg(k, 2, 10, QLatin1Char('0'));
-        fields += k <= 15 ? QStringLiteral(", trim(a.%1) AS %1").arg(name) : QStringLiteral(", a.") + name;
-    }
-    fields += QStringLiteral(", a.BMBH00, trim(a.BMMC00) AS BMMC00, a.FLAG00, a.TEMP99, a.TEMP100, a.TEMP101,"
-                             " a.TEMP102, a.TEMP103, a.TEMP111, a.TEMP112, a.TEMP104, a.TEMP105, a.TEMP106, a.TEMP107");
-    return QStringLiteral("SELECT ") + fields
-        + QStringLiteral(" FROM BM_ZHTJ00_TEMP00 a LEFT JOIN BM_BMBM00 b ON b.BMBH00 = a.BMBH00"
-                         " WHERE trim(a.FLAG00) = trim(:flag)"
-                         " ORDER BY COALESCE(b.PXXH00, CASE a.BMBH00 WHEN -9999 THEN -9999 WHEN 9999 THEN 9999 ELSE 8888 END),"
-                         " a.BMBH00, a.TEMP98");
-}
-
-const QString kDeleteResultSql = QStringLiteral("DELETE FROM BM_ZHTJ00_TEMP00 WHERE trim(FLAG00) = trim(:flag)");
 
 // --- helpers ----------------------------------------------------------------------------------
 
@@ -77,25 +50,7 @@ bool isRealCategory(const OutpatientCategory &category)
     return category.number != kTotalNumber && category.number != kOtherNumber;
 }
 
-// Ends whatever the run left pending; a failure to roll back has nothing left to undo.
-void rollBackQuietly()
-{
-    try {
-        if (frmDB())
-            frmDB()->ExecSQLText(QStringLiteral("RollBack"));
-    } catch (const DbError &) {
-    }
-}
-
-void showDbError(const DbError &e, const QString &prefix = {})
-{
-    ShowErrorMessage(QString(), prefix + e.message(), e.statement());
-}
-
-bool drugColumnsWanted()
-{
-    return SysParameterValue(kDrugColumnsParameter, QStringLiteral("N")) == u"Y";
-}
+bool drugColumnsWanted() { return SysParameterValue(Param::ZH_MZRBSFXSXCCYF) == u"Y"; }
 
 }  // namespace
 
@@ -103,7 +58,7 @@ bool drugColumnsWanted()
 
 QList<OutpatientCategory> LoadOutpatientCategories()
 {
-    QSqlQuery q = frmDB()->open(kCategoriesSql);
+    QSqlQuery q = RequireDataModule().open(daily_report_sql::OutpatientCategories);
     QList<OutpatientCategory> categories;
     while (q.next())
         categories.append({q.value(0).toInt(), q.value(1).toString()});
@@ -184,15 +139,12 @@ OutpatientRun::OutpatientRun(DataGrid *grid, Caller caller)
 bool OutpatientRun::Load(const QString &start, const QString &stop, const QString &campusCode)
 {
     m_campusPattern = OutpatientCampusPattern(campusCode);
-    try {
-        requireStatSession();
+    const bool written = RunGuarded(QString(), [&](TfrmDB &) {
         SetStatDateRangeEx(ReportKey::Outpatient, start, QStringLiteral("00:00:00"), stop, QStringLiteral("23:59:59"),
                            m_campusPattern, QStringLiteral("%"), QString(), QString(), QStringLiteral("0"));
-    } catch (const DbError &e) {
-        rollBackQuietly();
-        showDbError(e);
+    });
+    if (!written)
         return false;
-    }
     if (m_rebuild && !rebuildColumns())
         return false;
     return RunOutpatientAnalysis();
@@ -203,12 +155,8 @@ void OutpatientRun::BuildOutpatientColumns() { rebuildColumns(); }
 bool OutpatientRun::rebuildColumns()
 {
     QList<OutpatientCategory> categories;
-    try {
-        categories = LoadOutpatientCategories();
-    } catch (const DbError &e) {
-        showDbError(e);
+    if (!ReadGuarded(QString(), [&](TfrmDB &) { categories = LoadOutpatientCategories(); }))
         return false;
-    }
     const OutpatientColumns set = BuildOutpatientColumnSet(m_grouping, categories, drugColumnsWanted());
     if (set.foldedCategories > 0 && !m_foldWarned) {
         m_foldWarned = true;
@@ -226,31 +174,20 @@ bool OutpatientRun::rebuildColumns()
 
 bool OutpatientRun::RunOutpatientAnalysis()
 {
-    TfrmDB *db = frmDB();
+    // One unit of work: the procedure's rows are read, deleted and committed together, and a
+    // failure anywhere takes back the run's own rows and nothing else.
     QString flag;
-    try {
-        requireStatSession();
-        flag = StatFlag(kRunKey);
-    } catch (const DbError &e) {
-        showDbError(e);
+    if (!ReadGuarded(QString(), [&flag](TfrmDB &) {
+            requireStatSession();
+            flag = StatFlag(kRunKey);
+        }))
         return false;
-    }
     const SqlParams flagParam{{QStringLiteral("flag"), flag}};
-
-    try {
-        db->execute(kRunSql, {{QStringLiteral("flag"), flag}, {QStringLiteral("grouping"), m_grouping}});
-    } catch (const DbError &e) {
-        // The data module undid the failed call under its savepoint; the rollback ends the
-        // transaction it opened, so no scratch row and no pending work outlive the run.
-        rollBackQuietly();
-        showDbError(e, QStringLiteral("插入数据错误"));
-        return false;
-    }
-
-    // Read every row before the delete: the grid shows what was read, not a live query.
     Result result;
-    try {
-        QSqlQuery q = db->open(resultSql(), flagParam);
+    const bool ran = RunGuarded(kRunFailed, [&](TfrmDB &db) {
+        db.execute(daily_report_sql::OutpatientRun, {{QStringLiteral("flag"), flag}, {QStringLiteral("grouping"), m_grouping}});
+        // Every row is read before the delete: the grid shows what was read, not a live query.
+        QSqlQuery q = db.open(daily_report_sql::OutpatientResult, flagParam);
         const QSqlRecord record = q.record();
         for (int i = 0; i < record.count(); ++i) {
             result.fields.append(record.fieldName(i));
@@ -262,13 +199,10 @@ bool OutpatientRun::RunOutpatientAnalysis()
                 row[i] = q.value(i);
             result.rows.append(std::move(row));
         }
-        db->execute(kDeleteResultSql, flagParam);
-        db->ExecSQLText(QStringLiteral("Commit"));
-    } catch (const DbError &e) {
-        rollBackQuietly();
-        showDbError(e);
+        db.execute(kit_sql::DeleteFlagRows, flagParam);
+    });
+    if (!ran)
         return false;
-    }
     m_result = std::move(result);
     showResult();
     return true;

@@ -6,6 +6,8 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include "data/binding.h"
+#include "data/data_sql.h"
 #include "platform/system_clock.h"
 
 Q_LOGGING_CATEGORY(lcSql, "quorvane.sql", QtWarningMsg)
@@ -20,12 +22,6 @@ const QString kRollbackToSavepoint = QStringLiteral("ROLLBACK TO SAVEPOINT qv_st
 
 bool isCommitText(const QString &t) { return t.trimmed().compare(u"commit", Qt::CaseInsensitive) == 0; }
 bool isRollbackText(const QString &t) { return t.trimmed().compare(u"rollback", Qt::CaseInsensitive) == 0; }
-
-QString errorText(const QSqlError &e)
-{
-    const QString db = e.databaseText().trimmed();
-    return db.isEmpty() ? e.text().trimmed() : db;
-}
 
 // libpq keyword values: quoted, with \ and ' escaped.
 QString conninfoValue(const QString &v)
@@ -61,10 +57,10 @@ void openConnection(const QString &name, const ConnectionSettings &s)
     // Money and quantities are numeric: read them as exact texts, never through a double.
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!db.open(s.user, s.password)) {
-        const QString message = errorText(db.lastError());
+        const DbError error = DbError::fromSqlError(db.lastError());
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
-        throw DbError(message);
+        throw error;
     }
 }
 
@@ -78,9 +74,15 @@ void dropConnection(const QString &name)
 
 }  // namespace
 
-DbError::DbError(const QString &message, const QString &statement)
-    : std::runtime_error(message.toStdString()), m_message(message), m_statement(statement)
+DbError::DbError(const QString &message, const QString &statement, const QString &sqlState)
+    : std::runtime_error(message.toStdString()), m_message(message), m_statement(statement), m_sqlState(sqlState)
 {
+}
+
+DbError DbError::fromSqlError(const QSqlError &error, const QString &statement)
+{
+    const QString server = error.databaseText().trimmed();
+    return DbError(server.isEmpty() ? error.text().trimmed() : server, statement, error.nativeErrorCode());
 }
 
 TfrmDB *frmDB() { return g_frmDB; }
@@ -179,7 +181,7 @@ void TfrmDB::endTransaction(bool commit)
     const bool ok = commit ? db.commit() : db.rollback();
     qCDebug(lcSql) << (commit ? "COMMIT" : "ROLLBACK");
     if (!ok)
-        throw DbError(errorText(db.lastError()), commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+        throw DbError::fromSqlError(db.lastError(), commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
 }
 
 void TfrmDB::ensureTransaction()
@@ -190,15 +192,16 @@ void TfrmDB::ensureTransaction()
     if (!db.isOpen())
         throw DbError(NotConnectedText);
     if (!db.transaction())
-        throw DbError(errorText(db.lastError()), QStringLiteral("BEGIN"));
+        throw DbError::fromSqlError(db.lastError(), QStringLiteral("BEGIN"));
     m_inTransaction = true;
+    ++m_transactionNumber;
 }
 
 void TfrmDB::plain(const QString &sql)
 {
     QSqlQuery q(hisDb());
     if (!q.exec(sql))
-        throw DbError(errorText(q.lastError()), sql);
+        throw DbError::fromSqlError(q.lastError(), sql);
 }
 
 bool TfrmDB::execQuery(QSqlQuery &q, const QString &sql, const SqlParams &params)
@@ -206,33 +209,27 @@ bool TfrmDB::execQuery(QSqlQuery &q, const QString &sql, const SqlParams &params
     qCDebug(lcSql).noquote() << sql;
     if (params.isEmpty())
         return q.exec(sql);
-    if (!q.prepare(sql))
-        return false;
-    for (auto it = params.cbegin(); it != params.cend(); ++it) {
-        const QVariant &v = it.value();
-        const bool emptyText = v.typeId() == QMetaType::QString && v.toString().isEmpty();
-        q.bindValue(u':' + it.key(), emptyText ? QVariant(QMetaType::fromType<QString>()) : v);
-    }
-    return q.exec();
+    return PrepareAndBind(q, sql, params) && q.exec();
 }
 
 QSqlQuery TfrmDB::run(const QString &sql, const SqlParams &params, bool writing)
 {
     if (!isOpen())
         throw DbError(NotConnectedText, sql);
+    CheckBindValues(sql, params);
     if (writing)
         ensureTransaction();
     QSqlQuery q(hisDb());
     if (!m_inTransaction) {
         if (!execQuery(q, sql, params))
-            throw DbError(errorText(q.lastError()), sql);
+            throw DbError::fromSqlError(q.lastError(), sql);
         return q;
     }
     // Inside the transaction a failed statement must undo only itself. The savepoint is rolled
     // back before the query is released, so its prepared statement can still be freed.
     plain(kSavepoint);
     if (!execQuery(q, sql, params)) {
-        const DbError error(errorText(q.lastError()), sql);
+        const DbError error = DbError::fromSqlError(q.lastError(), sql);
         plain(kRollbackToSavepoint);
         plain(kReleaseSavepoint);
         throw error;
@@ -248,8 +245,7 @@ qint64 TfrmDB::GetSequenceNextVal(const QString &sequenceName)
     const QString name = sequenceName.trimmed();
     if (!identifier.match(name).hasMatch())
         throw DbError(QStringLiteral("序列名无效: %1").arg(name));
-    // The name travels as a bound value and is resolved by the server (unquoted, so folded).
-    const QVariant v = queryValue(QStringLiteral("SELECT nextval(CAST(:name AS regclass))"), {{QStringLiteral("name"), name}});
+    const QVariant v = queryValue(data_sql::NextSequenceValue, {{QStringLiteral("name"), name}});
     bool ok = false;
     const qint64 value = v.toLongLong(&ok);
     if (!ok)
@@ -259,7 +255,7 @@ qint64 TfrmDB::GetSequenceNextVal(const QString &sequenceName)
 
 QDateTime TfrmDB::serverDateTime()
 {
-    return queryValue(QStringLiteral("SELECT clock_timestamp()::timestamp(0)")).toDateTime();
+    return queryValue(data_sql::ServerDateTime).toDateTime();
 }
 
 void TfrmDB::SyncClockWithServer()

@@ -17,6 +17,8 @@
 #include <functional>
 #include <stdexcept>
 
+class QSqlError;
+
 // Names of the three connections; screens name "His_DB" for their own queries.
 namespace conn {
 inline const QString HisDb = QStringLiteral("His_DB");
@@ -38,20 +40,25 @@ struct ConnectionSettings {
 };
 
 // A database failure: the server's message, and the statement it came from (for the details
-// pane of the error dialog; values are bound, so no typed secret appears in it).
+// pane of the error dialog; values are bound, so no typed secret appears in it). The SQLSTATE
+// is the server's code ("23505" for a duplicate key); the program's own refusals have none.
 class DbError : public std::runtime_error {
 public:
-    DbError(const QString &message, const QString &statement = {});
+    DbError(const QString &message, const QString &statement = {}, const QString &sqlState = {});
+    // The driver's error: the server's own text when there is one, and its SQLSTATE.
+    static DbError fromSqlError(const QSqlError &error, const QString &statement = {});
     QString message() const { return m_message; }
     QString statement() const { return m_statement; }
+    QString sqlState() const { return m_sqlState; }
 
 private:
     QString m_message;
     QString m_statement;
+    QString m_sqlState;
 };
 
-// Named values for the `:name` placeholders of a statement. An empty text is bound as NULL,
-// as the hospital schema (written for a database that stores '' as NULL) expects.
+// Named values for the `:name` placeholders of a statement, bound as data/binding.h says: an
+// empty text as NULL, and a text holding NUL refused before anything is sent.
 using SqlParams = QVariantMap;
 
 class TfrmDB : public QObject {
@@ -102,6 +109,9 @@ public:
     void setClockSetter(ClockSetter setter) { m_clockSetter = std::move(setter); }
 
 private:
+    // Units of work of the screens take savepoints in the transaction (transaction_guard.h).
+    friend class TransactionGuard;
+
     QSqlQuery run(const QString &sql, const SqlParams &params, bool writing);
     void ensureTransaction();
     void endTransaction(bool commit);
@@ -109,6 +119,9 @@ private:
     void plain(const QString &sql);
 
     bool m_inTransaction = false;
+    // Counts the transactions begun, so a unit of work knows whether its transaction still runs.
+    quint64 m_transactionNumber = 0;
+    quint64 m_unitSavepoints = 0;
     ClockSetter m_clockSetter;
 };
 

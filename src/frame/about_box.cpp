@@ -6,17 +6,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "frame/frame_screens.h"
+#include "frame/frame_sql.h"
 #include "session/dialog_driver.h"
 #include "session/sign_on_state.h"
 #include "signon/version_check.h"
 
-namespace {
-const QString kDatabaseVersion = QStringLiteral("SELECT DBBB00 FROM XT_DBMS00 LIMIT 1");
-}
-
 TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmAbout"));
+    setObjectName(AboutScreen().formName);
     setWindowTitle(QStringLiteral("关于..."));
     buildWidgets();
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
@@ -83,7 +81,7 @@ void TfrmAbout::FormShow()
     lblHospitalName->setText(HospitalName);
     lblSystemName->setText(AppTitle);
     lblProgramVersion->setText(versionText(SystemVersion));
-    lblDatabaseVersion->setText(versionText(QueryFirstValue(kDatabaseVersion)));
+    lblDatabaseVersion->setText(versionText(QueryFirstValue(frame_sql::DatabaseVersion)));
     lblTester->setText(VersionTesterMark);
     lblBuildTime->setText(BuildTimeText);
     if (TestBuildFlag == u"Y")

@@ -99,7 +99,7 @@ void TFrmZSKYCXKQH::switchTo(const QString &alias, const QString &notDefined, co
             throw std::runtime_error(profile.errorString().toStdString());
         // The new copy finds neither this copy's session (the simultaneous sign-on limit would
         // count it) nor its single-instance lock.
-        frmDB()->closeAll();
+        RequireDataModule().closeAll();
         if (g_guard)
             g_guard->release();
         const QString program = QCoreApplication::applicationFilePath();
@@ -112,8 +112,9 @@ void TFrmZSKYCXKQH::switchTo(const QString &alias, const QString &notDefined, co
         if (!terminated)
             TerminateApplication();
         try {
-            if (frmDB()->inTransaction())
-                frmDB()->rollback();
+            TfrmDB &db = RequireDataModule();
+            if (db.inTransaction())
+                db.rollback();
         } catch (const DbError &) {
             // The copy ends; the server drops what is pending with the connection.
         }

@@ -34,6 +34,8 @@
 
 #include "kit/base_forms.h"
 #include "data/data_module.h"
+#include "frame/frame_screens.h"
+#include "frame/frame_sql.h"
 #include "signon/db_connection.h"
 #include "signon/login_log.h"
 #include "session/login_profile.h"
@@ -47,69 +49,65 @@
 
 namespace {
 
-// Addresses bound to the program; none listed admits every workstation.
-const QString kBindingSql = QStringLiteral(
-    "Select MC0000 from BM_TYZD00 where ZDMC00 = 'Quorvane与电脑IP绑定'"
-    " and YXBZ00 = '1' and MC0000 <> '-1'");
-const QString kHospitalCountSql = QStringLiteral("select count(*) from XT_YYXX00");
-
 const QString kRefusedText = QStringLiteral("此电脑IP不允许登录Quorvane!");
 const QString kExitQuestion = QStringLiteral("要退出系统吗？");
 const QString kAdoFailed = QStringLiteral("连接ADO数据库失败");
 const QString kCannotInitialise = QStringLiteral("无法初始化，程序中止！");
-const QString kSysParamsForm = QStringLiteral("frmZH_SysParams");
 
 // Launch-button font colour unless the black theme is chosen (6351390 as the Windows program
 // stored it: blue 96, green 234, red 30).
 const QColor kLaunchFontColour(30, 234, 96);
 
-// The module actions (AT_NAME) and the form each one opens.
+// The module actions (AT_NAME) in the form's order. A screen that is built declares its
+// action's caption and form name itself (kit/screen_declaration.h); the others open the form
+// named here, which tells the user it is not registered until its screen is.
 struct ModuleOpener {
-    QString action;
-    QString caption;
-    QString formName;
+    QLatin1String action;
+    QString caption;   // empty: the screen's declaration gives it
+    QString formName;  // empty: the screen's declaration gives it
 };
 
 const QList<ModuleOpener> &moduleOpeners()
 {
+    using namespace ModuleAction;
     static const QList<ModuleOpener> openers = {
-        {QStringLiteral("ZH_YZRB"), QStringLiteral("院长日报"), QStringLiteral("Frm_YZRB")},
-        {QStringLiteral("ZH_CWXX"), QStringLiteral("财务信息管理"), QStringLiteral("Frm_CWXX")},
-        {QStringLiteral("ZH_YPXX"), QStringLiteral("药品信息管理"), QStringLiteral("Frm_Ypxx")},
-        {QStringLiteral("ZH_YLXX"), QStringLiteral("医疗信息管理"), QStringLiteral("Frm_Ylxx")},
-        {QStringLiteral("ZH_BRXX"), QStringLiteral("病人信息管理"), QStringLiteral("Frm_BRXX")},
-        {QStringLiteral("ZH_WXCFTJ"), QStringLiteral("无效门诊处方统计"), QStringLiteral("FrmYS_WXCFTJ")},
-        {QStringLiteral("ZH_XTCZRZ"), QStringLiteral("操作日志查询"), QStringLiteral("FrmMzSf_BrXxCzRz")},
-        {QStringLiteral("ZH_ICDJBFL"), QStringLiteral("ICD疾病分类维护"), QStringLiteral("FRMWH_ICDJBFL")},
-        {QStringLiteral("ZH_JBFLCX"), QStringLiteral("科室疾病分类统计"), QStringLiteral("FrmZH_MZKSJBTJ")},
-        {QStringLiteral("ZH_BRCZRZ"), QStringLiteral("费别修改日志查询"), QStringLiteral("frmMZSF_BRFBXG_CX")},
-        {QStringLiteral("ZH_KSSRTBFX"), QStringLiteral("科室收入同比分析"), QStringLiteral("frmZH_KSSRTBFX")},
-        {QStringLiteral("ZH_GRSRTBFX"), QStringLiteral("门诊个人收入同比分析"), QStringLiteral("frmZH_GRSRTBFX")},
-        {QStringLiteral("ZH_SFXMTJ"), QStringLiteral("收费项目汇总"), QStringLiteral("frmZH_SFXMHZ")},
-        {QStringLiteral("ZH_JZCXTJ"), QStringLiteral("就诊统计"), QStringLiteral("FrmZH_BRJZTJ")},
-        {QStringLiteral("ZH_GRSRTBFX_ZY"), QStringLiteral("住院个人收入同比分析"), QStringLiteral("FrmZH_GSRTBFX_ZY")},
-        {QStringLiteral("ZH_YSGZLTJ"), QStringLiteral("医生工作量统计"), QStringLiteral("FrmZH_GZLTJ0")},
-        {QStringLiteral("ZH_TJRZCX"), QStringLiteral("统计日志查询"), QStringLiteral("FrmZH_TJRZCX")},
-        {QStringLiteral("ZH_DXFZWH"), QStringLiteral("短信分组维护"), QStringLiteral("FrmZH_DXFZWH")},
+        {ZH_YZRB, {}, {}},
+        {ZH_CWXX, QStringLiteral("财务信息管理"), QStringLiteral("Frm_CWXX")},
+        {ZH_YPXX, QStringLiteral("药品信息管理"), QStringLiteral("Frm_Ypxx")},
+        {ZH_YLXX, QStringLiteral("医疗信息管理"), QStringLiteral("Frm_Ylxx")},
+        {ZH_BRXX, QStringLiteral("病人信息管理"), QStringLiteral("Frm_BRXX")},
+        {ZH_WXCFTJ, QStringLiteral("无效门诊处方统计"), QStringLiteral("FrmYS_WXCFTJ")},
+        {ZH_XTCZRZ, QStringLiteral("操作日志查询"), QStringLiteral("FrmMzSf_BrXxCzRz")},
+        {ZH_ICDJBFL, QStringLiteral("ICD疾病分类维护"), QStringLiteral("FRMWH_ICDJBFL")},
+        {ZH_JBFLCX, QStringLiteral("科室疾病分类统计"), QStringLiteral("FrmZH_MZKSJBTJ")},
+        {ZH_BRCZRZ, QStringLiteral("费别修改日志查询"), QStringLiteral("frmMZSF_BRFBXG_CX")},
+        {ZH_KSSRTBFX, QStringLiteral("科室收入同比分析"), QStringLiteral("frmZH_KSSRTBFX")},
+        {ZH_GRSRTBFX, QStringLiteral("门诊个人收入同比分析"), QStringLiteral("frmZH_GRSRTBFX")},
+        {ZH_SFXMTJ, QStringLiteral("收费项目汇总"), QStringLiteral("frmZH_SFXMHZ")},
+        {ZH_JZCXTJ, QStringLiteral("就诊统计"), QStringLiteral("FrmZH_BRJZTJ")},
+        {ZH_GRSRTBFX_ZY, QStringLiteral("住院个人收入同比分析"), QStringLiteral("FrmZH_GSRTBFX_ZY")},
+        {ZH_YSGZLTJ, QStringLiteral("医生工作量统计"), QStringLiteral("FrmZH_GZLTJ0")},
+        {ZH_TJRZCX, QStringLiteral("统计日志查询"), QStringLiteral("FrmZH_TJRZCX")},
+        {ZH_DXFZWH, QStringLiteral("短信分组维护"), QStringLiteral("FrmZH_DXFZWH")},
     };
     return openers;
 }
 
-// "常用功能" as built into the form; "-" stands for a separator.
-const QStringList kCommonMenuLayout = {
-    QStringLiteral("ZH_YZRB"),     QStringLiteral("ZH_DXFZWH"),      QStringLiteral("-"),
-    QStringLiteral("ZH_CWXX"),     QStringLiteral("ZH_YPXX"),        QStringLiteral("ZH_YLXX"),
-    QStringLiteral("-"),           QStringLiteral("ZH_BRXX"),        QStringLiteral("ZH_WXCFTJ"),
-    QStringLiteral("ZH_ICDJBFL"),  QStringLiteral("ZH_JBFLCX"),      QStringLiteral("ZH_XTCZRZ"),
-    QStringLiteral("ZH_BRCZRZ"),   QStringLiteral("-"),              QStringLiteral("ZH_KSSRTBFX"),
-    QStringLiteral("ZH_GRSRTBFX"), QStringLiteral("ZH_GRSRTBFX_ZY"), QStringLiteral("ZH_SFXMTJ"),
-    QStringLiteral("ZH_JZCXTJ"),   QStringLiteral("ZH_YSGZLTJ"),     QStringLiteral("ZH_TJRZCX"),
+// "常用功能" as built into the form; an empty name stands for a separator.
+const QList<QLatin1String> kCommonMenuLayout = {
+    ModuleAction::ZH_YZRB,     ModuleAction::ZH_DXFZWH,  {},
+    ModuleAction::ZH_CWXX,     ModuleAction::ZH_YPXX,    ModuleAction::ZH_YLXX,
+    {},                        ModuleAction::ZH_BRXX,    ModuleAction::ZH_WXCFTJ,
+    ModuleAction::ZH_ICDJBFL,  ModuleAction::ZH_JBFLCX,  ModuleAction::ZH_XTCZRZ,
+    ModuleAction::ZH_BRCZRZ,   {},                       ModuleAction::ZH_KSSRTBFX,
+    ModuleAction::ZH_GRSRTBFX, ModuleAction::ZH_GRSRTBFX_ZY, ModuleAction::ZH_SFXMTJ,
+    ModuleAction::ZH_JZCXTJ,   ModuleAction::ZH_YSGZLTJ, ModuleAction::ZH_TJRZCX,
 };
 
-// The wheel over a data grid and Esc on the main window, for every event of the application.
+// The wheel over a data grid, for every event of the application.
 class ApplicationEvents : public QObject {
 public:
-    explicit ApplicationEvents(TfrmMAIN *window) : QObject(window), m_window(window)
+    explicit ApplicationEvents(QObject *owner) : QObject(owner)
     {
         setObjectName(QStringLiteral("ApplicationEvents1"));
         qApp->installEventFilter(this);
@@ -120,8 +118,6 @@ public:
     {
         if (event->type() == QEvent::Wheel)
             return wheelOverGrid(watched, static_cast<QWheelEvent *>(event));
-        if (event->type() == QEvent::KeyRelease)
-            return escapeOnMainWindow(watched, static_cast<QKeyEvent *>(event));
         return false;
     }
 
@@ -151,25 +147,6 @@ private:
         QCoreApplication::postEvent(grid, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
         return true;
     }
-
-    // The main form previews its keys: releasing Esc on it (not in a child screen or a dialog)
-    // closes it.
-    bool escapeOnMainWindow(QObject *watched, QKeyEvent *key)
-    {
-        if (key->key() != Qt::Key_Escape || key->isAutoRepeat() || !watched->isWidgetType() || !m_window)
-            return false;
-        auto *w = static_cast<QWidget *>(watched);
-        if (w->window() != m_window)
-            return false;
-        for (QWidget *p = w; p && p != m_window; p = p->parentWidget()) {
-            if (qobject_cast<QMdiSubWindow *>(p))
-                return false;
-        }
-        m_window->close();
-        return true;
-    }
-
-    QPointer<TfrmMAIN> m_window;
 };
 
 // The built-in background: a quiet gradient, drawn once at the screen's size.
@@ -295,11 +272,24 @@ void TfrmMAIN::buildWidgets()
 void TfrmMAIN::buildActions()
 {
     for (const ModuleOpener &o : moduleOpeners()) {
-        auto *action = new QAction(o.caption, this);
+        auto *action = new QAction(this);
         action->setObjectName(o.action);
-        const QString form = o.formName;
-        connect(action, &QAction::triggered, this, [this, form] { OpenFormByName(form); });
+        connect(action, &QAction::triggered, this, [this, action] { OpenFormByName(action->data().toString()); });
         m_moduleActions << action;
+    }
+    // The captions come from the screens' declarations, registered before the window shows.
+    RegisterScreenClasses();
+    applyScreenDeclarations();
+}
+
+void TfrmMAIN::applyScreenDeclarations()
+{
+    for (const ModuleOpener &o : moduleOpeners()) {
+        QAction *action = moduleAction(o.action);
+        const std::optional<ScreenDeclaration> screen = DeclaredScreenForAction(o.action);
+        // A built screen whose area is not registered opens nothing but says so under its action.
+        action->setText(screen ? screen->caption : o.caption.isEmpty() ? QString(o.action) : o.caption);
+        action->setData(screen ? screen->formName : o.formName.isEmpty() ? QString(o.action) : o.formName);
     }
 }
 
@@ -313,14 +303,14 @@ void TfrmMAIN::buildMenus()
     system->addAction(QStringLiteral("注销系统"), this, &TfrmMAIN::SwitchUserClick)->setObjectName(QStringLiteral("N_ZXXT"));
     system->addAction(QStringLiteral("锁定系统"), this, &TfrmMAIN::LockClick)->setObjectName(QStringLiteral("N_SDXT"));
     system->addAction(QStringLiteral("修改密码"), this, &TfrmMAIN::ChangePasswordClick)->setObjectName(QStringLiteral("N_XGMM"));
-    system->addAction(QStringLiteral("系统参数设置"), this, &TfrmMAIN::SysParamsClick)->setObjectName(QStringLiteral("N_XTCSSZ"));
+    system->addAction(SysParamsScreen().caption, this, &TfrmMAIN::SysParamsClick)->setObjectName(QStringLiteral("N_XTCSSZ"));
     system->addSeparator();
     system->addAction(QStringLiteral("退出(&X)"), this, &QWidget::close)->setObjectName(QStringLiteral("N_EXIT"));
 
     QMenu *common = bar->addMenu(QStringLiteral("常用功能"));
     common->setObjectName(QStringLiteral("N2"));
-    for (const QString &name : kCommonMenuLayout) {
-        if (name == u"-")
+    for (const QLatin1String &name : kCommonMenuLayout) {
+        if (name.isEmpty())
             common->addSeparator();
         else
             common->addAction(moduleAction(name));
@@ -337,7 +327,7 @@ void TfrmMAIN::buildMenus()
 
     m_helpMenu = bar->addMenu(QStringLiteral("帮助"));
     m_helpMenu->setObjectName(QStringLiteral("N5"));
-    m_helpMenu->addAction(QStringLiteral("关于.."), this, &TfrmMAIN::AboutClick)->setObjectName(QStringLiteral("N_GY"));
+    m_helpMenu->addAction(AboutScreen().caption, this, &TfrmMAIN::AboutClick)->setObjectName(QStringLiteral("N_GY"));
 }
 
 void TfrmMAIN::buildToolBar()
@@ -345,9 +335,9 @@ void TfrmMAIN::buildToolBar()
     ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     const QList<std::pair<QString, QString>> buttons = {
-        {QStringLiteral("BtnYZRB"), QStringLiteral("ZH_YZRB")}, {QStringLiteral("BtnFYXX"), QStringLiteral("ZH_CWXX")},
-        {QStringLiteral("BtnYPXX"), QStringLiteral("ZH_YPXX")}, {QStringLiteral("BtnYLXX"), QStringLiteral("ZH_YLXX")},
-        {QStringLiteral("BtnBRXX"), QStringLiteral("ZH_BRXX")},
+        {QStringLiteral("BtnYZRB"), ModuleAction::ZH_YZRB}, {QStringLiteral("BtnFYXX"), ModuleAction::ZH_CWXX},
+        {QStringLiteral("BtnYPXX"), ModuleAction::ZH_YPXX}, {QStringLiteral("BtnYLXX"), ModuleAction::ZH_YLXX},
+        {QStringLiteral("BtnBRXX"), ModuleAction::ZH_BRXX},
     };
     for (const auto &[button, action] : buttons) {
         QAction *a = moduleAction(action);
@@ -370,11 +360,11 @@ void TfrmMAIN::buildLaunchPanel()
     BtnYL = launchButton(TopBtn, QStringLiteral("BtnYL"), false);
     BtnSD = launchButton(TopBtn, QStringLiteral("BtnSD"), false);
     BtnExit = launchButton(TopBtn, QStringLiteral("BtnExit"), true);
-    bindToAction(BtnRB, moduleAction(QStringLiteral("ZH_YZRB")));
-    bindToAction(BtnYP, moduleAction(QStringLiteral("ZH_YPXX")));
-    bindToAction(BtnCW, moduleAction(QStringLiteral("ZH_CWXX")));
-    bindToAction(BtnBR, moduleAction(QStringLiteral("ZH_BRXX")));
-    bindToAction(BtnYL, moduleAction(QStringLiteral("ZH_YLXX")));
+    bindToAction(BtnRB, moduleAction(ModuleAction::ZH_YZRB));
+    bindToAction(BtnYP, moduleAction(ModuleAction::ZH_YPXX));
+    bindToAction(BtnCW, moduleAction(ModuleAction::ZH_CWXX));
+    bindToAction(BtnBR, moduleAction(ModuleAction::ZH_BRXX));
+    bindToAction(BtnYL, moduleAction(ModuleAction::ZH_YLXX));
     BtnSD->setText(QStringLiteral("锁 定 系 统"));
     BtnExit->setText(QStringLiteral("关闭"));
     applyLaunchColours();
@@ -415,7 +405,7 @@ void TfrmMAIN::FormCreate()
         return;
     }
     setWindowTitle(HospitalShortName + QStringLiteral("[Quorvane]"));
-    frmDB()->SyncClockWithServer();
+    RequireDataModule().SyncClockWithServer();
     ShowStatusInfo();
     img_bk->setPixmap(builtInBackground(screenSize(this)));
     m_mdiArea->setBackground(QBrush(img_bk->pixmap()));
@@ -426,7 +416,7 @@ void TfrmMAIN::FormCreate()
 
 bool TfrmMAIN::workstationAdmitted()
 {
-    QSqlQuery q = frmDB()->open(kBindingSql);
+    QSqlQuery q = RequireDataModule().open(frame_sql::BoundAddresses);
     QStringList allowed;
     while (q.next())
         allowed << q.value(0).toString().trimmed();
@@ -449,8 +439,9 @@ void TfrmMAIN::showEvent(QShowEvent *event)
 
 void TfrmMAIN::FormShow()
 {
-    TfrmDB &db = *frmDB();
+    TfrmDB &db = RequireDataModule();
     RegisterScreenClasses();
+    applyScreenDeclarations();
 
     if (!db.adoDb().isOpen()) {
         try {
@@ -470,12 +461,12 @@ void TfrmMAIN::FormShow()
     }
 
     applyLaunchColours();
-    MultiHospital = db.queryValue(kHospitalCountSql).toInt() > 1;
+    MultiHospital = db.queryValue(frame_sql::HospitalCount).toInt() > 1;
     if (const InputPrefsLoader &load = inputPrefsLoader())
         load(CurUserId);
     LoadSharedSettings(db);
     if (StatSetting::ZH_SFSYDXFZWH != u"Y") {
-        QAction *sms = moduleAction(QStringLiteral("ZH_DXFZWH"));
+        QAction *sms = moduleAction(ModuleAction::ZH_DXFZWH);
         sms->setProperty(kHiddenBySetting, true);
         sms->setVisible(false);
     }
@@ -662,7 +653,7 @@ void TfrmMAIN::signOnAgain(int mode)
 
 void TfrmMAIN::renewSession()
 {
-    if (!PrepareStatisticsSession(*frmDB())) {
+    if (!PrepareStatisticsSession(RequireDataModule())) {
         ShowInfo(kCannotInitialise);
         TerminateApplication();
     }
@@ -691,9 +682,10 @@ void TfrmMAIN::ChangePasswordClick()
 
 void TfrmMAIN::SysParamsClick()
 {
-    QWidget *form = CreateScreen(u'T' + kSysParamsForm);
+    const ScreenDeclaration &screen = SysParamsScreen();
+    QWidget *form = CreateScreen(screen.className());
     if (!form) {
-        ShowError(NotRegisteredText(kSysParamsForm));
+        ShowError(NotRegisteredText(screen.formName));
         return;
     }
     if (auto *dialog = qobject_cast<QDialog *>(form)) {
@@ -713,6 +705,29 @@ void TfrmMAIN::TimeSevTimer() { SetTodayTexts(QDate::currentDate()); }
 
 // --- closing ----------------------------------------------------------------------------------
 
+void TfrmMAIN::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && !event->isAutoRepeat() && escapeIsTheFrames()) {
+        event->accept();
+        close();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+// Esc closes the program only when the frame itself has the keyboard: a menu or dialog that is
+// open, or a child screen that has the focus, takes the key (and let it pass when it ignored it).
+bool TfrmMAIN::escapeIsTheFrames() const
+{
+    if (QApplication::activePopupWidget() || QApplication::activeModalWidget())
+        return false;
+    for (QWidget *w = QApplication::focusWidget(); w && w != this; w = w->parentWidget()) {
+        if (qobject_cast<QMdiSubWindow *>(w) || w->isWindow())
+            return false;
+    }
+    return true;
+}
+
 void TfrmMAIN::closeEvent(QCloseEvent *event)
 {
     if (!FormCloseQuery()) {
@@ -728,7 +743,7 @@ bool TfrmMAIN::FormCloseQuery()
     if (m_closingFlag != u"Y" && !AskYesNo(kExitQuestion, QStringLiteral("询问"), QMessageBox::No))
         return false;
     try {
-        frmDB()->ExecSQLText(QStringLiteral("rollback"));
+        RequireDataModule().ExecSQLText(QStringLiteral("rollback"));
     } catch (const std::exception &) {
         TerminateApplication();
     }

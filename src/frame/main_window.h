@@ -13,6 +13,7 @@
 #include "frame/module_rights.h"
 
 class QCloseEvent;
+class QKeyEvent;
 class QLabel;
 class QMdiArea;
 class QMenu;
@@ -89,11 +90,14 @@ public:
 protected:
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildWidgets();
     void buildActions();
+    // Each module action's caption and form: the declaration of its screen, when registered.
+    void applyScreenDeclarations();
     void buildMenus();
     void buildToolBar();
     void buildLaunchPanel();
@@ -102,6 +106,7 @@ private:
     void FormCreate();
 
     bool workstationAdmitted();
+    bool escapeIsTheFrames() const;
     void applyLaunchLayout();
     void applyLaunchColours();
     void fillWindowMenu();

@@ -15,6 +15,7 @@
 
 #include "frame/common_menu.h"
 #include "frame/database_switch.h"
+#include "frame/frame_sql.h"
 #include "frame/skin_dialog.h"
 #include "kit/rights_check.h"
 #include "session/sign_on_record.h"
@@ -28,37 +29,6 @@ namespace {
 
 MenuHost *g_host = nullptr;
 std::function<void(int)> g_templateReportOpener;
-
-// --- statements ---------------------------------------------------------------------------
-
-const QString kTemplateReportsSql = QStringLiteral(
-    "select A.MKDM00, A.MKWBMC, C.F_TYPENAME"
-    "  from XT_XTMK00 A, T_CTLTEMP B, T_TEMPTYPE C"
-    " where A.MKDM00 like :codePattern and A.XTDM00 = :sys"
-    "   and trim(A.MKDM00) = :codePrefix || trim(B.F_TEMPID::text)"
-    "   and trim(A.XTDM00) = trim(B.F_SYSID)"
-    "   and B.F_TEMPTYPE = C.F_TYPEID and B.F_SYSID = C.F_SYSID"
-    "   and A.BZ0000 <> '0'"
-    " order by B.F_TEMPTYPE, A.MKDM00");
-
-const QString kIntegratedReportCountSql = QStringLiteral(
-    "select count(*) from XT_XTMK00 A, BB_FR3BB0 B, BB_MBLX00 C"
-    " where A.XTDM00 = '0' and trim(A.MKDM00) = '0@' || trim(B.BBID00::text)"
-    "   and B.ZT0000 = '0' and B.MBLX00 = C.MBLX00"
-    "   and ((:uid = 0) or (A.BZ0000 <> '0'"
-    "        and exists (select 1 from VW_XT_YHMKQX"
-    "                     where MKDM00 = A.MKDM00 and YGBH00 = :uid and XTDM00 = '0 ')))");
-
-// Ordered, so the common menu's entries come in the same order on every workstation.
-const QString kCommonModulesSql = QStringLiteral(
-    "select MKDM00, MKNBMC, MKWBMC from XT_XTMK00 where XTDM00 = '+' order by MKDM00");
-
-const QString kCommonRightsSql = QStringLiteral(
-    "select MKDM00, MKNBMC, MKWBMC from XT_XTMK00 A"
-    " where XTDM00 = '+'"
-    "   and ((:uid = 0) or (BZ0000 <> '0'"
-    "        and exists (select 1 from VW_XT_YHMKQX"
-    "                     where MKDM00 = A.MKDM00 and YGBH00 = :uid and XTDM00 = '+ ')))");
 
 // --- texts --------------------------------------------------------------------------------
 const QString kReportMenuCaption = QStringLiteral("报表");
@@ -79,18 +49,10 @@ const QString kSysMessageForm = QStringLiteral("FrmXT_Message");
 
 using ModuleRow = ModuleRight;
 
-TfrmDB &database()
-{
-    TfrmDB *db = frmDB();
-    if (!db)
-        throw DbError(QStringLiteral("数据库未连接"));
-    return *db;
-}
-
 QList<ModuleRow> readModules(const QString &sql, const SqlParams &params)
 {
     QList<ModuleRow> rows;
-    QSqlQuery q = database().open(sql, params);
+    QSqlQuery q = RequireDataModule().open(sql, params);
     while (q.next())
         rows.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
     return rows;
@@ -221,7 +183,7 @@ void buildTemplateReports(QMenuBar *bar, QMenu *reportMenu, const QSet<QString> 
         const SqlParams params{{QStringLiteral("codePattern"), likePrefix(SysCode) + QStringLiteral("$%")},
                                {QStringLiteral("codePrefix"), SysCode + u'$'},
                                {QStringLiteral("sys"), SysCode}};
-        QSqlQuery q = database().open(kTemplateReportsSql, params);
+        QSqlQuery q = RequireDataModule().open(frame_sql::TemplateReports, params);
         while (q.next())
             rows.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
     } catch (const DbError &) {
@@ -261,7 +223,7 @@ void buildTemplateReports(QMenuBar *bar, QMenu *reportMenu, const QSet<QString> 
 void buildIntegratedReportEntry(QMenu *reportMenu)
 {
     const int reports =
-        database().queryValue(kIntegratedReportCountSql, {{QStringLiteral("uid"), BoundUserId()}}).toInt();
+        RequireDataModule().queryValue(frame_sql::IntegratedReportCount, {{QStringLiteral("uid"), BoundUserId()}}).toInt();
     QAction *existing = nullptr;
     for (QAction *entry : reportMenu->actions()) {
         if (!entry->isSeparator() && entry->text().contains(kIntegratedReportCaption)) {
@@ -302,7 +264,7 @@ void buildHelpEntries(QMenuBar *bar, QMenu *helpMenu)
 
 void buildCommonEntries(QMenuBar *bar, QWidget *owner)
 {
-    const QList<ModuleRow> modules = readModules(kCommonModulesSql, {});
+    const QList<ModuleRow> modules = readModules(frame_sql::CommonModules, {});
     if (modules.isEmpty())
         return;
     const QList<QMenu *> existing = topMenusContaining(bar, kCommonMenuMark);
@@ -340,7 +302,7 @@ void buildCommonEntries(QMenuBar *bar, QWidget *owner)
 
 void applyCommonRights(QMenuBar *bar)
 {
-    const QList<ModuleRow> rights = readModules(kCommonRightsSql, {{QStringLiteral("uid"), BoundUserId()}});
+    const QList<ModuleRow> rights = readModules(frame_sql::CommonRights, {{QStringLiteral("uid"), BoundUserId()}});
     const QList<QMenu *> menus = topMenusContaining(bar, kCommonMenuMark);
     for (QMenu *menu : menus) {
         for (QAction *entry : menu->actions())

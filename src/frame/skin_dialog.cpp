@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "data/data_module.h"
+#include "frame/frame_sql.h"
 #include "session/message_service.h"
 #include "platform/program_folder.h"
 #include "session/dialog_driver.h"
@@ -18,12 +19,6 @@
 #include "frame/startup.h"
 
 namespace {
-
-const QString kStoredChoice =
-    QStringLiteral("SELECT VALUE0 FROM XT_YHCS00 WHERE YGBH00 = :user AND NAME00 = 'SYSTEMSKIN'");
-const QString kDeleteChoice = QStringLiteral("DELETE FROM XT_YHCS00 WHERE YGBH00 = :user AND NAME00 = 'SYSTEMSKIN'");
-const QString kInsertChoice = QStringLiteral(
-    "INSERT INTO XT_YHCS00 (YGBH00, NAME00, VALUE0, BZ0000) VALUES (:user, 'SYSTEMSKIN', :skin, '系统皮肤')");
 
 QVariant userNumber() { return CurUserId.trimmed().toLongLong(); }
 
@@ -91,7 +86,7 @@ void TfrmSetSkin::buildWidgets()
 void TfrmSetSkin::FormCreate()
 {
     m_storedChoice = NoSkin;
-    QSqlQuery q = frmDB()->open(kStoredChoice, {{QStringLiteral("user"), userNumber()}});
+    QSqlQuery q = RequireDataModule().open(frame_sql::StoredSkin, {{QStringLiteral("user"), userNumber()}});
     if (q.next() && !q.value(0).toString().isEmpty())
         m_storedChoice = q.value(0).toString();
 
@@ -112,10 +107,10 @@ void TfrmSetSkin::ComboBoxChange() { ApplySkin(cmbSkin->currentText()); }
 
 bool TfrmSetSkin::btnOKClick()
 {
-    TfrmDB &db = *frmDB();
+    TfrmDB &db = RequireDataModule();
     try {
-        db.execute(kDeleteChoice, {{QStringLiteral("user"), userNumber()}});
-        db.execute(kInsertChoice, {{QStringLiteral("user"), userNumber()}, {QStringLiteral("skin"), cmbSkin->currentText().trimmed()}});
+        db.execute(frame_sql::DeleteSkin, {{QStringLiteral("user"), userNumber()}});
+        db.execute(frame_sql::InsertSkin, {{QStringLiteral("user"), userNumber()}, {QStringLiteral("skin"), cmbSkin->currentText().trimmed()}});
         db.ExecSQLText(QStringLiteral("Commit"));
     } catch (const DbError &e) {
         try {

@@ -12,6 +12,7 @@
 #include "session/codec_settings_file.h"
 #include "data/data_module.h"
 #include "frame/database_switch.h"
+#include "frame/frame_sql.h"
 #include "frame/skin_dialog.h"
 #include "signon/login_dialog.h"
 #include "session/login_profile.h"
@@ -84,8 +85,7 @@ QString skinFileForChoice(const QString &choice)
 void LoadUserSkin()
 {
     QString choice = kNoSkin;
-    QSqlQuery q = frmDB()->open(QStringLiteral("select value0 from xt_yhcs00 where ygbh00 = :user and name00 = 'SYSTEMSKIN'"),
-                                {{QStringLiteral("user"), CurUserId}});
+    QSqlQuery q = RequireDataModule().open(frame_sql::StoredSkin, {{QStringLiteral("user"), CurUserId}});
     if (q.next() && !q.value(0).toString().isEmpty())
         choice = q.value(0).toString();
     ApplySkin(choice);

@@ -8,14 +8,27 @@
 // launch panel while a child is active and shows it again when the last child closes. These
 // steps run from the base's own event handling, which a screen cannot replace, so a screen that
 // has its own close or activation handling still sends them.
+//
+// What every screen needs once is here as well:
+// - keys: a screen binds the keys it handles (bindFormKey); the base sees their press before
+//   the focused control, wherever the focus is on the screen, and the control never gets them.
+//   A press that went to a menu, pop-up or dialog of the screen is theirs alone.
+// - first show: the saved grid layouts of the screen's grids are applied, then FirstShow() runs,
+//   once, on the first show.
+// - rights: applyRights() runs the rights query for the screen's own actions, and nothing else.
+// - database work: RunGuarded/ReadGuarded (kit/guarded_work.h), the one error path.
 #include <QByteArray>
 #include <QEvent>
+#include <QKeyCombination>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 
+class QAction;
+class QKeyEvent;
 class QMdiSubWindow;
 
 namespace copy_data {
@@ -73,14 +86,41 @@ protected:
 
     bool event(QEvent *event) final;
 
+    // --- keys ------------------------------------------------------------------------------
+    // What a held key does: act on its first press only, or on every repeat as well. Either
+    // way no repeat reaches the focused control.
+    enum class KeyRepeat { Once, Repeat };
+    // Binds `key` (with its modifiers; the keypad's counts as the main one) to `action`, which
+    // runs on the press. Binding a key again replaces its action.
+    void bindFormKey(QKeyCombination key, std::function<void()> action, KeyRepeat repeat = KeyRepeat::Once);
+
+    // --- first show ------------------------------------------------------------------------
+    // Runs once, on the first show, after the saved layouts were put on the screen's grids.
+    virtual void FirstShow() {}
+
+    // --- rights ----------------------------------------------------------------------------
+    // Enables each of `actions` whose module the signed-on user may use and disables the others,
+    // from the one rights query; false after an error, which has been shown.
+    bool applyRights(const QList<QAction *> &actions);
+
 private:
+    friend class FormKeyPreview;
+    struct BoundKey {
+        QKeyCombination key;
+        std::function<void()> action;
+        KeyRepeat repeat;
+    };
+    const BoundKey *boundKey(const QKeyEvent *event) const;
+    void firstShow();
     void followSubWindow();
     void sendMarker(const QString &marker);
 
     Kind m_kind;
     bool m_closed = false;
+    bool m_shown = false;
     QPointer<QMdiSubWindow> m_subWindow;
     QMetaObject::Connection m_activation;
+    QList<BoundKey> m_keys;
 };
 
 class TfrmOperateModel : public TfrmRootModel {

@@ -5,20 +5,8 @@
 #include <QSqlQuery>
 
 #include "data/data_module.h"
+#include "kit/kit_sql.h"
 #include "session/sign_on_state.h"
-
-namespace {
-
-// The user number is bound as an integer; a user number that is not one binds NULL, which
-// matches neither user 0 nor any granted row.
-const QString kRightsSql = QStringLiteral(
-    "select MKDM00, MKNBMC, MKWBMC from XT_XTMK00 A"
-    " where XTDM00 = :sys"
-    "   and ((:uid = 0) or (BZ0000 <> '0'"
-    "        and exists (select 1 from VW_XT_YHMKQX"
-    "                     where MKDM00 = A.MKDM00 and YGBH00 = :uid and XTDM00 = :sys)))");
-
-}  // namespace
 
 QVariant BoundUserId()
 {
@@ -29,11 +17,9 @@ QVariant BoundUserId()
 
 QList<ModuleRight> ReadModuleRights()
 {
-    TfrmDB *db = frmDB();
-    if (!db)
-        throw DbError(QStringLiteral("数据库未连接"));
     QList<ModuleRight> rows;
-    QSqlQuery q = db->open(kRightsSql, {{QStringLiteral("sys"), SysCode}, {QStringLiteral("uid"), BoundUserId()}});
+    QSqlQuery q = RequireDataModule().open(kit_sql::ModuleRights,
+                                           {{QStringLiteral("sys"), SysCode}, {QStringLiteral("uid"), BoundUserId()}});
     while (q.next())
         rows.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
     return rows;

@@ -2,11 +2,14 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace {
 
 struct Entry {
     QString className;
     ScreenFactory factory;
+    std::optional<ScreenDeclaration> declaration;
 };
 
 QHash<QString, Entry> &registry()
@@ -23,9 +26,17 @@ std::function<void()> &registration()
 
 }  // namespace
 
+void RegisterScreens(const QList<ScreenDeclaration> &screens)
+{
+    for (const ScreenDeclaration &screen : screens) {
+        const QString className = screen.className();
+        registry().insert(className.toUpper(), {className, screen.create, screen});
+    }
+}
+
 void RegisterScreenClass(const QString &className, ScreenFactory factory)
 {
-    registry().insert(className.toUpper(), {className, std::move(factory)});
+    registry().insert(className.toUpper(), {className, std::move(factory), std::nullopt});
 }
 
 bool IsScreenClassRegistered(const QString &className) { return registry().contains(className.toUpper()); }
@@ -45,6 +56,30 @@ QStringList RegisteredScreenClasses()
         names << e.className;
     names.sort(Qt::CaseInsensitive);
     return names;
+}
+
+std::optional<ScreenDeclaration> DeclaredScreenForAction(const QString &action)
+{
+    if (action.isEmpty())
+        return std::nullopt;
+    for (const Entry &e : std::as_const(registry())) {
+        if (e.declaration && e.declaration->action == action)
+            return e.declaration;
+    }
+    return std::nullopt;
+}
+
+QList<ScreenDeclaration> DeclaredScreens()
+{
+    QList<ScreenDeclaration> screens;
+    for (const Entry &e : std::as_const(registry())) {
+        if (e.declaration)
+            screens << *e.declaration;
+    }
+    std::sort(screens.begin(), screens.end(), [](const ScreenDeclaration &a, const ScreenDeclaration &b) {
+        return a.formName.compare(b.formName, Qt::CaseInsensitive) < 0;
+    });
+    return screens;
 }
 
 void ClearScreenRegistry() { registry().clear(); }

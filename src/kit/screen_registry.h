@@ -2,24 +2,28 @@
 // The registry of screen classes by name. The main window opens its screens by form name: the
 // class "T" + name is looked up here, without regard to case, and created. The classes come
 // from the areas above the shell, so the application installs the routine that registers them
-// and the main window runs it each time it is shown.
+// (each area's list of declarations) and the main window runs it when it is created and shown.
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
-class QWidget;
+#include "kit/screen_declaration.h"
 
-// Creates a new, parentless screen; it may throw (a database error in its set-up).
-using ScreenFactory = std::function<QWidget *()>;
+// Registers each screen's class ("T" + form name) with its declaration; a class registered
+// again replaces the earlier one.
+void RegisterScreens(const QList<ScreenDeclaration> &screens);
 
-// Registers `className` ("TFrm_YZRB"); registering a name again replaces the factory.
+// Registers `className` ("TFrm_YZRB") without a declaration (screens that no action opens and
+// the tests' stand-ins); registering a name again replaces the factory.
 void RegisterScreenClass(const QString &className, ScreenFactory factory);
 
 template <class Screen>
 void RegisterScreenClass(const QString &className)
 {
-    RegisterScreenClass(className, [] { return new Screen; });
+    RegisterScreenClass(className, &NewScreen<Screen>);
 }
 
 bool IsScreenClassRegistered(const QString &className);
@@ -27,6 +31,10 @@ bool IsScreenClassRegistered(const QString &className);
 QWidget *CreateScreen(const QString &className);
 // The registered names as they were given.
 QStringList RegisteredScreenClasses();
+// The registered declaration of the screen that module action opens (exact name), if any.
+std::optional<ScreenDeclaration> DeclaredScreenForAction(const QString &action);
+// Every registered declaration, by form name.
+QList<ScreenDeclaration> DeclaredScreens();
 // Forgets every class (tests).
 void ClearScreenRegistry();
 

@@ -5,6 +5,8 @@
 #include <QWidget>
 
 #include "data/data_module.h"
+#include "data/transaction_guard.h"
+#include "kit/kit_sql.h"
 #include "session/message_service.h"
 #include "session/sign_on_state.h"
 
@@ -16,82 +18,29 @@ qint64 MenuLogNo = 0;
 
 namespace {
 
-const QString kBackendPidSql = QStringLiteral("SELECT pg_backend_pid()");
-
-const QString kDeleteParameterRowSql =
-    QStringLiteral("DELETE FROM BM_ZHTJ00_TEMP00 WHERE trim(FLAG00) = trim(:flag)");
-const QString kInsertParameterRowSql = QStringLiteral(
-    "INSERT INTO BM_ZHTJ00_TEMP00 (FLAG00, STARTD, STOPDA, STARTT, STOPTI)"
-    " VALUES (:flag, :startd, :stopda, '00:00:00', '23:59:59')");
-const QString kInsertParameterRowExSql = QStringLiteral(
-    "INSERT INTO BM_ZHTJ00_TEMP00 (FLAG00, STARTD, STOPDA, STARTT, STOPTI, TEMP90, TEMP91, TEMP92)"
-    " VALUES (:flag, :startd, :stopda, :startt, :stopti, :YYID00, :BRYBLB, :TJBMBH)");
-
-// The package setters a screen may reach, by the name that follows "set".
-struct PackageSetter {
-    const char16_t *name;
-    const char16_t *sql;
-};
-constexpr PackageSetter kPackageSetters[] = {
-    {u"FLAG", u"SELECT package_zhcx.setflag(:value)"},
-    {u"DDBH", u"SELECT package_zhcx.setddbh(:value)"},
-};
-
-const QString kInsertStatLogSql = QStringLiteral(
-    "INSERT INTO XT_XTTJRZ (TJID00, CDMC00, CZRYXX, TJTJ00, XTDM00, TJYY00)"
-    " VALUES (nextval('SQ_XT_XTTJRZ_TJID00'), :menu, :operator, :conditions, :system, :reason)");
-
-const QString kSessionIdSql = QStringLiteral("SELECT pg_backend_pid()::text AS PROCESS");
-// Date and time come from one reading of the server's clock, so they never straddle midnight.
-const QString kOpenMenuLogSql = QStringLiteral(
-    "INSERT INTO XT_CDJCRZ (LSH000, YGBH00, DLJSJ0, XTDM00, JCID00, IP0000, CDMC00, DLRQ00, DLSJ00)"
-    " SELECT CAST(:no AS bigint), CAST(:user AS integer), CAST(:host AS text), CAST(:system AS text),"
-    " CAST(:session AS text), CAST(:ip AS text), CAST(:form AS text),"
-    " to_char(c.t, 'YYYYMMDD'), to_char(c.t, 'HH24:MI:SS')"
-    " FROM (SELECT clock_timestamp()::timestamp(0) AS t) AS c");
-const QString kCloseMenuLogSql = QStringLiteral(
-    "UPDATE XT_CDJCRZ SET TCRQ00 = to_char(c.t, 'YYYYMMDD'), TCSJ00 = to_char(c.t, 'HH24:MI:SS')"
-    " FROM (SELECT clock_timestamp()::timestamp(0) AS t) AS c WHERE LSH000 = :no");
-const QString kAuditMenuLogSql = QStringLiteral(
-    "UPDATE XT_CDJCRZ SET SHRBH0 = :reviewer, SHRQ00 = to_char(c.t, 'YYYYMMDD'), SHSJ00 = to_char(c.t, 'HH24:MI:SS')"
-    " FROM (SELECT clock_timestamp()::timestamp(0) AS t) AS c WHERE LSH000 = :no");
 const QString kMenuLogFailed = QStringLiteral("写日志出错！");
 
-const QString kWindowLogSql = QStringLiteral(
-    "INSERT INTO XT_XTCZRZ (CZID00, CZTABLE, CZLX00, CZRYBM, CZNR00, DATAID)"
-    " VALUES (nextval('SQ_XT_XTCZRZ_ID0000'), 'BM_CKBM00', 1, :user, :text, :window)");
-
-const QString kSetVarSql = QStringLiteral("SELECT package_zhcx.set_var(:tag)");
-
-const QString kCommit = QStringLiteral("Commit");
-
-TfrmDB &dataModule()
-{
-    TfrmDB *db = frmDB();
-    if (!db)
-        throw DbError(QStringLiteral("数据库未连接"));
-    return *db;
-}
-
-// A log row and its commit. When it fails, the data module has already taken back the failed
-// statement; a transaction that was opened for the log row alone is ended as well, and the
-// screen's pending work, if any, stays pending.
+// A log row under a guard of its own: a failed write takes back the log row and nothing else,
+// so work the screen has pending stays pending.
 void writeLogRow(const QString &sql, const SqlParams &params)
 {
-    TfrmDB &db = dataModule();
-    const bool workPending = db.inTransaction();
-    try {
-        db.execute(sql, params);
-        db.ExecSQLText(kCommit);
-    } catch (const DbError &) {
-        if (!workPending) {
-            try {
-                db.ExecSQLText(QStringLiteral("RollBack"));
-            } catch (const DbError &) {
-            }
-        }
-        throw;
-    }
+    TfrmDB &db = RequireDataModule();
+    TransactionGuard guard(db);
+    db.execute(sql, params);
+    guard.commit();
+}
+
+// The session's parameter row of a key, replaced as one unit of work.
+void replaceParameterRow(const QString &reportKey, const QString &insertSql, SqlParams values)
+{
+    requireStatSession();
+    TfrmDB &db = RequireDataModule();
+    const QString flag = StatFlag(reportKey);
+    values.insert(QStringLiteral("flag"), flag);
+    TransactionGuard guard(db);
+    db.execute(kit_sql::DeleteFlagRows, {{QStringLiteral("flag"), flag}});
+    db.execute(insertSql, values);
+    guard.commit();
 }
 
 }  // namespace
@@ -102,7 +51,7 @@ void requireStatSession()
     bool valid = false;
     if (tagPattern.match(SessionTag).hasMatch()) {
         bool read = false;
-        const qint64 backend = dataModule().queryValue(kBackendPidSql).toLongLong(&read);
+        const qint64 backend = RequireDataModule().queryValue(kit_sql::BackendPid).toLongLong(&read);
         valid = read && backend > 0 && backend == SessionTag.toLongLong();
     }
     if (!valid)
@@ -114,14 +63,9 @@ QString StatFlag(const QString &reportKey) { return reportKey + SessionTag; }
 void SetStatDateRange(const QString &reportKey, const QString &startDate, const QString &stopDate,
                       const QString &defaultDate)
 {
-    requireStatSession();
-    TfrmDB &db = dataModule();
-    const QString flag = StatFlag(reportKey);
-    db.execute(kDeleteParameterRowSql, {{QStringLiteral("flag"), flag}});
-    db.execute(kInsertParameterRowSql, {{QStringLiteral("flag"), flag},
-                                        {QStringLiteral("startd"), startDate.isEmpty() ? defaultDate : startDate},
-                                        {QStringLiteral("stopda"), stopDate.isEmpty() ? defaultDate : stopDate}});
-    db.ExecSQLText(kCommit);
+    replaceParameterRow(reportKey, kit_sql::InsertParameterRow,
+                        {{QStringLiteral("startd"), startDate.isEmpty() ? defaultDate : startDate},
+                         {QStringLiteral("stopda"), stopDate.isEmpty() ? defaultDate : stopDate}});
 }
 
 void SetStatDateRangeEx(const QString &reportKey, const QString &startDate, const QString &startTime,
@@ -129,46 +73,47 @@ void SetStatDateRangeEx(const QString &reportKey, const QString &startDate, cons
                         const QString &insurancePattern, const QString &defaultDate, const QString &defaultTime,
                         const QString &deptNo)
 {
-    requireStatSession();
-    TfrmDB &db = dataModule();
-    const QString flag = StatFlag(reportKey);
-    db.execute(kDeleteParameterRowSql, {{QStringLiteral("flag"), flag}});
-    db.execute(kInsertParameterRowExSql, {{QStringLiteral("flag"), flag},
-                                          {QStringLiteral("startd"), startDate.isEmpty() ? defaultDate : startDate},
-                                          {QStringLiteral("stopda"), stopDate.isEmpty() ? defaultDate : stopDate},
-                                          {QStringLiteral("startt"), startTime.isEmpty() ? defaultTime : startTime},
-                                          {QStringLiteral("stopti"), stopTime.isEmpty() ? defaultTime : stopTime},
-                                          {QStringLiteral("YYID00"), hospitalPattern},
-                                          {QStringLiteral("BRYBLB"), insurancePattern},
-                                          {QStringLiteral("TJBMBH"), deptNo}});
-    db.ExecSQLText(kCommit);
+    replaceParameterRow(reportKey, kit_sql::InsertParameterRowEx,
+                        {{QStringLiteral("startd"), startDate.isEmpty() ? defaultDate : startDate},
+                         {QStringLiteral("stopda"), stopDate.isEmpty() ? defaultDate : stopDate},
+                         {QStringLiteral("startt"), startTime.isEmpty() ? defaultTime : startTime},
+                         {QStringLiteral("stopti"), stopTime.isEmpty() ? defaultTime : stopTime},
+                         {QStringLiteral("YYID00"), hospitalPattern},
+                         {QStringLiteral("BRYBLB"), insurancePattern},
+                         {QStringLiteral("TJBMBH"), deptNo}});
 }
 
 void SetZhcxPackageValue(const QString &setterName, const QString &value)
 {
+    const struct {
+        QStringView name;
+        const SqlStatement &sql;
+    } setters[] = {{u"FLAG", kit_sql::SetZhcxFlag}, {u"DDBH", kit_sql::SetZhcxDdbh}};
     const QString name = setterName.trimmed();
-    QString sql;
-    for (const PackageSetter &setter : kPackageSetters) {
-        if (name.compare(QStringView(setter.name), Qt::CaseInsensitive) == 0)
-            sql = QString::fromUtf16(setter.sql);
+    const SqlStatement *setter = nullptr;
+    for (const auto &s : setters) {
+        if (name.compare(s.name, Qt::CaseInsensitive) == 0)
+            setter = &s.sql;
     }
-    if (sql.isEmpty())
+    if (!setter)
         throw DbError(QStringLiteral("package_zhcx 没有设置过程 set") + name);
     requireStatSession();
-    TfrmDB &db = dataModule();
-    db.execute(sql, {{QStringLiteral("value"), value + SessionTag}});
-    db.ExecSQLText(kCommit);
+    TfrmDB &db = RequireDataModule();
+    db.execute(*setter, {{QStringLiteral("value"), value + SessionTag}});
+    // A real commit, not a guard's: a savepoint released into pending work would still be
+    // undone by that work's rollback, and the setting with it.
+    db.ExecSQLText(QStringLiteral("Commit"));
 }
 
 void WriteStatLog(const QString &menuName, const QString &operatorText, const QString &conditions,
                   const QString &reason)
 {
     try {
-        writeLogRow(kInsertStatLogSql, {{QStringLiteral("menu"), menuName},
-                                        {QStringLiteral("operator"), operatorText},
-                                        {QStringLiteral("conditions"), conditions},
-                                        {QStringLiteral("system"), SysCode},
-                                        {QStringLiteral("reason"), reason}});
+        writeLogRow(kit_sql::InsertStatLog, {{QStringLiteral("menu"), menuName},
+                                             {QStringLiteral("operator"), operatorText},
+                                             {QStringLiteral("conditions"), conditions},
+                                             {QStringLiteral("system"), SysCode},
+                                             {QStringLiteral("reason"), reason}});
     } catch (const DbError &e) {
         ShowErrorMessage(QStringLiteral("异常"), e.statement(), e.message());
     }
@@ -177,9 +122,9 @@ void WriteStatLog(const QString &menuName, const QString &operatorText, const QS
 void WriteMenuUseLog(const QString &mode, const QWidget *form, qint64 logNo)
 {
     try {
-        OraSessionId = dataModule().queryValue(kSessionIdSql).toString().trimmed();
+        OraSessionId = RequireDataModule().queryValue(kit_sql::BackendPid).toString().trimmed();
         if (mode == u"0") {
-            writeLogRow(kOpenMenuLogSql,
+            writeLogRow(kit_sql::OpenMenuLog,
                         {{QStringLiteral("no"), logNo},
                          {QStringLiteral("user"), CurUserId.trimmed()},
                          {QStringLiteral("host"), LocalHostName},
@@ -188,7 +133,7 @@ void WriteMenuUseLog(const QString &mode, const QWidget *form, qint64 logNo)
                          {QStringLiteral("ip"), GetLocalIP()},
                          {QStringLiteral("form"), form ? form->windowTitle() : QString()}});
         } else {
-            writeLogRow(kCloseMenuLogSql, {{QStringLiteral("no"), logNo}});
+            writeLogRow(kit_sql::CloseMenuLog, {{QStringLiteral("no"), logNo}});
         }
     } catch (const DbError &) {
         ShowError(kMenuLogFailed);
@@ -200,7 +145,7 @@ void AuditMenuUseLog(qint64 logNo, int reviewerId)
     if (reviewerId < 0)
         return;
     try {
-        writeLogRow(kAuditMenuLogSql, {{QStringLiteral("no"), logNo}, {QStringLiteral("reviewer"), reviewerId}});
+        writeLogRow(kit_sql::AuditMenuLog, {{QStringLiteral("no"), logNo}, {QStringLiteral("reviewer"), reviewerId}});
     } catch (const DbError &) {
         ShowError(kMenuLogFailed);
     }
@@ -213,9 +158,9 @@ void LogWindowStatus(const QString &window, const QString &oldState, const QStri
                          + QStringLiteral("窗口") + window + QStringLiteral("状态") + oldState + QStringLiteral("->")
                          + newState;
     try {
-        writeLogRow(kWindowLogSql, {{QStringLiteral("user"), CurUserId.trimmed()},
-                                    {QStringLiteral("text"), text},
-                                    {QStringLiteral("window"), window.trimmed()}});
+        writeLogRow(kit_sql::WindowStatusLog, {{QStringLiteral("user"), CurUserId.trimmed()},
+                                               {QStringLiteral("text"), text},
+                                               {QStringLiteral("window"), window.trimmed()}});
     } catch (const DbError &) {
     }
 }
@@ -224,12 +169,12 @@ bool PrepareStatisticsSession(TfrmDB &db)
 {
     try {
         bool ok = false;
-        const qint64 pid = db.queryValue(kBackendPidSql).toLongLong(&ok);
+        const qint64 pid = db.queryValue(kit_sql::BackendPid).toLongLong(&ok);
         if (!ok || pid <= 0)
             return false;
         // Four digits at least, never cut: a longer process id keeps all its digits.
         SessionTag = QString::number(pid).rightJustified(4, u'0');
-        db.execute(kSetVarSql, {{QStringLiteral("tag"), SessionTag}});
+        db.execute(kit_sql::SetSessionTag, {{QStringLiteral("tag"), SessionTag}});
         db.commit();
         return true;
     } catch (const std::exception &) {

@@ -41,7 +41,8 @@ QString StatFlag(const QString &reportKey);
 // These three report nothing themselves: a DbError reaches the calling screen.
 //
 // Replaces the session's parameter row of the key: dates "YYYYMMDD" (an empty one takes the
-// default date, which may be empty too), times "00:00:00" and "23:59:59". Commits.
+// default date, which may be empty too), times "00:00:00" and "23:59:59". One guarded unit of
+// work (data/transaction_guard.h): committed at once, or with the caller's pending work.
 void SetStatDateRange(const QString &reportKey, const QString &startDate, const QString &stopDate,
                       const QString &defaultDate);
 // The same with times (an empty one takes the default time) and the filters: the hospital and
@@ -56,8 +57,9 @@ void SetStatDateRangeEx(const QString &reportKey, const QString &startDate, cons
 void SetZhcxPackageValue(const QString &setterName, const QString &value);
 
 // --- use logs ---------------------------------------------------------------------------------
-// Each writes one row and commits. A failed write undoes only its own statement, so work the
-// screen has pending survives it; nothing is thrown.
+// Each writes one row as a guarded unit of work: committed at once, or with the work the caller
+// has pending. A failed write undoes only its own row, so that pending work survives it;
+// nothing is thrown.
 //
 // Appends a statistics-use row (XT_XTTJRZ); a failure shows the detailed error dialog "异常".
 void WriteStatLog(const QString &menuName, const QString &operatorText, const QString &conditions,

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "data/binding.h"
 #include "session/message_service.h"
 
 namespace {
@@ -897,30 +898,20 @@ void DataGrid::applySort()
 void DataGrid::openQuery(const QString &sql, const SqlParams &params)
 {
     stopLoading();
-    TfrmDB *db = frmDB();
-    if (!db || !db->isOpen())
-        throw DbError(QStringLiteral("数据库未连接"), sql);
-    if (db->inTransaction()) {
+    TfrmDB &db = RequireDataModule();
+    if (!db.isOpen())
+        throw DbError(NotConnectedText, sql);
+    if (db.inTransaction()) {
         // Inside the session's open transaction the read must sit under the data module's
         // savepoint, which cannot stay open while rows stream: take the held result.
-        m_query = db->open(sql, params);
+        m_query = db.open(sql, params);
         m_streaming = false;
     } else {
-        m_query = QSqlQuery(db->hisDb());
-        m_query.setForwardOnly(true);
-        bool ok = m_query.prepare(sql);
-        for (auto it = params.cbegin(); ok && it != params.cend(); ++it) {
-            const QVariant &v = it.value();
-            const bool emptyText = v.typeId() == QMetaType::QString && v.toString().isEmpty();
-            m_query.bindValue(u':' + it.key(), emptyText ? QVariant(QMetaType::fromType<QString>()) : v);
-        }
-        if (!ok || !m_query.exec()) {
-            const DbError error(m_query.lastError().databaseText().isEmpty() ? m_query.lastError().text()
-                                                                              : m_query.lastError().databaseText(),
-                                sql);
-            m_query = QSqlQuery();
-            throw error;
-        }
+        QSqlQuery q(db.hisDb());
+        q.setForwardOnly(true);
+        if (!PrepareAndBind(q, sql, params) || !q.exec())
+            throw DbError::fromSqlError(q.lastError(), sql);
+        m_query = std::move(q);
         m_streaming = true;
     }
     m_sql = sql;
@@ -980,7 +971,7 @@ void DataGrid::fetchBatch()
         // statements cannot take away.
         m_streaming = false;
         try {
-            m_query = frmDB()->open(m_sql, m_params);
+            m_query = RequireDataModule().open(m_sql, m_params);
         } catch (const DbError &e) {
             stopLoading();
             ShowErrorMessage(QStringLiteral("异常"), e.message(), e.statement());

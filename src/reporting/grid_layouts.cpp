@@ -5,22 +5,12 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "data/transaction_guard.h"
+#include "reporting/reporting_sql.h"
 #include "session/message_service.h"
 #include "session/sign_on_state.h"
 
 namespace {
-
-const QString kDeleteLayout = QStringLiteral(
-    "DELETE FROM XT_ZDYLXS WHERE YGBH00 = :user AND BMBH00 = :dept AND DLXTMC = :title AND CTMC00 = :form AND DBGRIN = :grid");
-const QString kInsertColumn = QStringLiteral(
-    "INSERT INTO XT_ZDYLXS (YGBH00, BMBH00, DLXTMC, CTMC00, DBGRIN, LS0000, SFXS00, FLDNME, CPTNNE, WIDTH00, BTBJYS, WGBJYS) "
-    "VALUES (:user, :dept, :title, :form, :grid, :pos, :shown, :field, :caption, :width, :titleColor, :cellColor)");
-const QString kFindLayouts = QStringLiteral(
-    "SELECT DISTINCT DBGRIN, YGBH00 FROM XT_ZDYLXS WHERE YGBH00 IN (0, :user) AND BMBH00 IN (0, :dept) "
-    "AND DLXTMC = :title AND CTMC00 = :form ORDER BY YGBH00");
-const QString kLayoutRows = QStringLiteral(
-    "SELECT LS0000, SFXS00, FLDNME, WIDTH00, BTBJYS, WGBJYS FROM XT_ZDYLXS WHERE YGBH00 = :user AND BMBH00 IN (0, :dept) "
-    "AND DLXTMC = :title AND CTMC00 = :form AND DBGRIN = :grid ORDER BY LS0000");
 
 const QString kLayoutOutdated = QStringLiteral("该页面设置已失效，请重新对选项进行设置保存");
 
@@ -58,46 +48,41 @@ int FindGridColumn(const DataGrid *grid, const QString &fieldName) { return grid
 
 void SaveGridLayout(DataGrid *grid, const QString &programTitle, const QString &formName, const QString &scope)
 {
-    TfrmDB *db = frmDB();
+    TfrmDB &db = RequireDataModule();
     const bool own = scope == u"0";
     SqlParams key{{QStringLiteral("user"), own ? numberOf(CurUserId) : 0},
                   {QStringLiteral("dept"), own ? numberOf(CurDeptNo) : 0},
                   {QStringLiteral("title"), programTitle.trimmed()},
                   {QStringLiteral("form"), formName.trimmed()},
                   {QStringLiteral("grid"), grid->objectName().trimmed()}};
-    try {
-        db->execute(kDeleteLayout, key);
-        for (int visual = 0; visual < grid->columnCount(); ++visual) {
-            const int logical = grid->logicalIndex(visual);
-            const GridColumn &c = grid->column(logical);
-            SqlParams row = key;
-            row.insert(QStringLiteral("pos"), visual);
-            row.insert(QStringLiteral("shown"), grid->isColumnVisible(logical) ? QStringLiteral("Y") : QStringLiteral("N"));
-            row.insert(QStringLiteral("field"), c.fieldName);
-            row.insert(QStringLiteral("caption"), grid->title(logical));
-            row.insert(QStringLiteral("width"), grid->columnWidth(logical));
-            row.insert(QStringLiteral("titleColor"), storedColor(c.titleColor));
-            row.insert(QStringLiteral("cellColor"), storedColor(c.cellColor));
-            db->execute(kInsertColumn, row);
-        }
-        db->ExecSQLText(QStringLiteral("Commit"));
-    } catch (...) {
-        db->ExecSQLText(QStringLiteral("RollBack"));
-        throw;
+    TransactionGuard unit(db);
+    db.execute(reporting_sql::DeleteGridLayout, key);
+    for (int visual = 0; visual < grid->columnCount(); ++visual) {
+        const int logical = grid->logicalIndex(visual);
+        const GridColumn &c = grid->column(logical);
+        SqlParams row = key;
+        row.insert(QStringLiteral("pos"), visual);
+        row.insert(QStringLiteral("shown"), grid->isColumnVisible(logical) ? QStringLiteral("Y") : QStringLiteral("N"));
+        row.insert(QStringLiteral("field"), c.fieldName);
+        row.insert(QStringLiteral("caption"), grid->title(logical));
+        row.insert(QStringLiteral("width"), grid->columnWidth(logical));
+        row.insert(QStringLiteral("titleColor"), storedColor(c.titleColor));
+        row.insert(QStringLiteral("cellColor"), storedColor(c.cellColor));
+        db.execute(reporting_sql::InsertGridLayoutColumn, row);
     }
-    db->ExecSQLText(QStringLiteral("RollBack"));
+    unit.commit();
 }
 
 void LoadGridLayout(const QString &programTitle, QWidget *form)
 {
     if (!form)
         return;
-    TfrmDB *db = frmDB();
+    TfrmDB &db = RequireDataModule();
     const SqlParams where{{QStringLiteral("user"), numberOf(CurUserId)},
                           {QStringLiteral("dept"), numberOf(CurDeptNo)},
                           {QStringLiteral("title"), programTitle.trimmed()},
                           {QStringLiteral("form"), form->objectName().trimmed()}};
-    QSqlQuery layouts = db->open(kFindLayouts, where);
+    QSqlQuery layouts = db.open(reporting_sql::FindGridLayouts, where);
     QList<QPair<QString, int>> found;
     while (layouts.next())
         found.append({layouts.value(0).toString().trimmed(), layouts.value(1).toInt()});
@@ -113,7 +98,7 @@ void LoadGridLayout(const QString &programTitle, QWidget *form)
         SqlParams params = where;
         params.insert(QStringLiteral("user"), user);
         params.insert(QStringLiteral("grid"), gridName);
-        QSqlQuery rows = db->open(kLayoutRows, params);
+        QSqlQuery rows = db.open(reporting_sql::GridLayoutColumns, params);
         while (rows.next()) {
             const QString field = rows.value(2).toString().trimmed();
             if (field.isEmpty())

@@ -9,7 +9,9 @@
 class QWidget;
 
 // Scope "0" saves for the signed-on user and department; any other scope for everybody
-// (user 0, department 0). Commits; a failure is rolled back and thrown (DbError).
+// (user 0, department 0). One unit of work (data/transaction_guard.h): committed, or, when
+// another screen's work is pending, left pending with it; a failure undoes only the save and
+// is thrown (DbError).
 void SaveGridLayout(DataGrid *grid, const QString &programTitle, const QString &formName, const QString &scope);
 
 // Applies the layouts saved for the grids of `form` (named by its objectName): the layout for

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "reporting/reporting_sql.h"
 #include "reporting/template_fields.h"
 #include "reporting/template_sql.h"
 #include "session/message_service.h"
@@ -13,19 +14,6 @@
 Q_LOGGING_CATEGORY(lcTemplate, "quorvane.template")
 
 namespace {
-
-const QString kKeyWhere = QStringLiteral(" where f_sysid=:f_sysid and f_tempid=:f_tempid");
-QString itemSql(const char *table)
-{
-    return QStringLiteral("select * from %1").arg(QLatin1String(table)) + kKeyWhere +
-           QStringLiteral(" order by F_Sequence");
-}
-// One row per parameter name: the row of its smallest sequence and, among those, the smallest
-// id; a name is never lost when its smallest sequence and smallest id lie on different rows.
-const QString kParamsSql = QStringLiteral(
-    "select * from (select distinct on (f_paramname) a.* from t_sqlparams a"
-    " where a.f_sysid=:f_sysid and a.f_tempid=:f_tempid"
-    " order by a.f_paramname, a.f_sequence, a.f_paramid) p order by p.f_sequence, p.f_paramid");
 
 TPrintTemplate::ParamAsker &paramAsker()
 {
@@ -178,29 +166,25 @@ void TPrintTemplate::setParamAsker(ParamAsker asker) { paramAsker() = std::move(
 
 bool TPrintTemplate::OpenTemplateTables()
 {
-    TfrmDB *db = frmDB();
-    if (!db) {
-        m_loadError = QStringLiteral("数据库未连接");
-        return false;
-    }
     const SqlParams key{{QStringLiteral("f_sysid"), systemCode}, {QStringLiteral("f_tempid"), templateNo}};
     try {
-        m_header = db->open(QStringLiteral("select * from t_ctltemp") + kKeyWhere, key);
-        m_temp1 = db->open(itemSql("t_CtlTemp1"), key);
-        m_labels = db->open(itemSql("t_CtlLabel"), key);
-        m_edits = db->open(itemSql("t_CtlEdit"), key);
-        m_dates = db->open(itemSql("t_CtlDate"), key);
-        m_lines = db->open(itemSql("t_CtlLine"), key);
-        m_gridCols = db->open(itemSql("t_CtlGridCol"), key);
-        m_grids = db->open(itemSql("t_CtlGrid"), key);
-        m_sqlList = db->open(itemSql("t_SQLlist"), key);
+        TfrmDB &db = RequireDataModule();
+        m_header = db.open(reporting_sql::TemplateHeader, key);
+        m_temp1 = db.open(reporting_sql::TemplateTemp1, key);
+        m_labels = db.open(reporting_sql::TemplateLabels, key);
+        m_edits = db.open(reporting_sql::TemplateEdits, key);
+        m_dates = db.open(reporting_sql::TemplateDates, key);
+        m_lines = db.open(reporting_sql::TemplateLines, key);
+        m_gridCols = db.open(reporting_sql::TemplateGridColumns, key);
+        m_grids = db.open(reporting_sql::TemplateGrids, key);
+        m_sqlList = db.open(reporting_sql::TemplateSqlList, key);
         rowsPerPage = 20;
         if (m_grids.first()) {
             const QSqlRecord r = m_grids.record();
             rowsPerPage = TemplateRowsPerPage(toInt(r.value("F_HEIGHT")), toInt(r.value("F_FIXROWS")),
                                               toInt(r.value("F_FIXHEIGHT")), toInt(r.value("F_DETAILHEIGHT")));
         }
-        m_params = db->open(kParamsSql, key);
+        m_params = db.open(reporting_sql::TemplateParams, key);
     } catch (const DbError &e) {
         m_loadError = e.message();
         return false;
@@ -324,12 +308,12 @@ bool TPrintTemplate::openTemplateQuery(const QString &sql, const QList<TSqlParam
     try {
         if (!b.missing.isEmpty())
             throw DbError(QStringLiteral("参数没有值: %1").arg(b.missing.join(u',')), sql);
+        TfrmDB &db = RequireDataModule();
         // Doubling quotes keeps a pasted text inside its literal only when backslashes are
         // plain characters there.
-        if (b.literalSubstituted &&
-            frmDB()->queryValue(QStringLiteral("select current_setting('standard_conforming_strings')")).toString() != u"on")
+        if (b.literalSubstituted && db.queryValue(reporting_sql::StandardConformingStrings).toString() != u"on")
             throw DbError(QStringLiteral("standard_conforming_strings 未打开"), sql);
-        QSqlQuery q = frmDB()->open(b.sql, b.params);
+        QSqlQuery q = db.open(b.sql, b.params);
         target.load(q);
         return true;
     } catch (const DbError &e) {

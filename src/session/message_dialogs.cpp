@@ -18,6 +18,7 @@
 
 #include "data/data_module.h"
 #include "session/printer_setup.h"
+#include "session/session_sql.h"
 #include "session/sign_on_state.h"
 
 namespace {
@@ -26,10 +27,6 @@ const QString kDetailsClosed = QStringLiteral("详细情况>>>");
 const QString kDetailsOpen = QStringLiteral("<<<详细情况");
 const QString kAdvicePrompt = QStringLiteral("建议：");
 const QString kToastCaption = QStringLiteral("友情提示 ");
-
-const QString kInsertErrorReport = QStringLiteral(
-    "Insert into XT_ERROR0(E_ID00,E_YGBH,E_NAME,E_JSJ0,E_XTDM,E_MSG0) "
-    "Values(nextval('SQ_XT_ERROR0_E_ID00'),:E_YGBH,:E_NAME,:E_JSJ0,:E_XTDM,:E_MSG0)");
 
 // The report was laid out in the device units of the workstation printers of its day
 // (600 dots per inch); other resolutions are scaled so the lines neither overlap nor spread.
@@ -164,7 +161,7 @@ bool TfrmMessage::saveReport(TfrmDB &db)
         {QStringLiteral("E_MSG0"), reportText()},
     };
     try {
-        db.execute(kInsertErrorReport, params);
+        db.execute(session_sql::SaveErrorReport, params);
         db.ExecSQLText(QStringLiteral("Commit"));
         return true;
     } catch (const DbError &e) {
@@ -223,7 +220,7 @@ void TfrmMessage::onSaveClicked()
     if (TfrmDB *db = frmDB())
         saveReport(*db);
     else
-        ShowError(QStringLiteral("数据库未连接"));
+        ShowError(NotConnectedText);
 }
 
 void TfrmMessage::onPrintClicked() { printReport(currentPrinter()); }

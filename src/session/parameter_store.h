@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "session/parameter_keys.h"
+
 struct TCS {
     QString name;
     QString value;
@@ -22,6 +24,7 @@ public:
     // The value of `name` (blanks around it and case ignored); `defaultValue` when the
     // parameter is missing or its value empty.
     QString GetCS(const QString &name, const QString &defaultValue) const;
+    QString GetCS(const ParameterKey &key) const;
 
     const QList<TCS> &parameters() const { return m_parameters; }
 
@@ -35,3 +38,4 @@ Tparameter *SysParameter();
 void ReloadSysParameter();
 // The value of a parameter in the shared store; `defaultValue` also before the first sign-on.
 QString SysParameterValue(const QString &name, const QString &defaultValue);
+QString SysParameterValue(const ParameterKey &key);

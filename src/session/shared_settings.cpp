@@ -5,6 +5,8 @@
 #include <QStringList>
 
 #include "data/data_module.h"
+#include "session/parameter_keys.h"
+#include "session/session_sql.h"
 #include "session/sign_on_state.h"
 
 QString TodayText;
@@ -42,49 +44,40 @@ QString ZH_SFSYDXFZWH;
 
 namespace {
 
-// Ranks of preference, as the parameter store chooses: the department's hospital, then the
-// rows for every hospital, then other hospitals; this system, then every system, then others.
-const QString kSettingsSql = QStringLiteral(
-    "SELECT trim(a.NAME00::text) AS name00, a.VALUE0::text AS value0 FROM XT_XTCS00 a"
-    " WHERE a.NAME00 IN (%1)"
-    " ORDER BY CASE WHEN coalesce(a.YYID00::text, '0') = :hospital THEN 0"
-    "               WHEN trim(coalesce(a.YYID00::text, '0')) = '0' THEN 1 ELSE 2 END,"
-    " CASE WHEN strpos(concat(',', a.SYXT00, ','), concat(',', :system::text, ',')) > 0 THEN 0"
-    "      WHEN a.SYXT00 = '999' THEN 1 ELSE 2 END,"
-    " a.NAME00, a.VALUE0");
-
 QList<SharedSettingDef> makeDefs()
 {
     using namespace StatSetting;
     using K = SettingKept;
-    const QString N = QStringLiteral("N"), Y = QStringLiteral("Y"), zero = QStringLiteral("0");
+    auto def = [](const ParameterKey &key, SettingKept kept, QString *value) {
+        return SharedSettingDef{key.nameText(), key.defaultText(), kept, value};
+    };
     return {
-        {QStringLiteral("ZH_ZDYDY_WXCFMX"), zero, K::Trimmed, &ZH_ZDYDY_WXCFMX},
-        {QStringLiteral("ZH_ZYSLSFXSZXKS"), N, K::UpperFirstChar, &ZH_ZYSLSFXSZXKS},
-        {QStringLiteral("ZH_XSYSZ"), N, K::UpperFirstChar, &ZH_XSYSZ},
-        {QStringLiteral("ZH_XSKS"), N, K::UpperFirstChar, &ZH_XSKS},
-        {QStringLiteral("YF_MZCFSFTD"), QString(), K::FirstChar, &YF_MZCFSFTD},
-        {QStringLiteral("BRCX_MZBRZHXXXSJTDZ"), N, K::FirstChar, &BRCX_MZBRZHXXXSJTDZ},
-        {QStringLiteral("ZH_YZRB_CFZBTJBZ"), Y, K::FirstChar, &ZH_YZRB_CFZBTJBZ},
-        {QStringLiteral("ZH_YZRB_CXXZRQ"), N, K::FirstChar, &ZH_YZRB_CXXZRQ},
-        {QStringLiteral("ZHCX_YLXXCXXSUBLB"), N, K::Trimmed, &ZHCX_YLXXCXXSUBLB},
-        {QStringLiteral("ZH_SSTJ00"), N, K::FirstChar, &ZH_SSTJ00},
-        {QStringLiteral("ZH_CWXX_SBKSZJ"), Y, K::FirstChar, &ZH_CWXX_SBKSZJ},
-        {QStringLiteral("ZH_QYTJ"), zero, K::FirstChar, &ZH_QYTJ},
-        {QStringLiteral("ZH_YPXSGS"), zero, K::FirstChar, &ZH_YPXSGS},
-        {QStringLiteral("ZH_YPXSPM_EXECL"), N, K::FirstChar, &ZH_YPXSPM_EXECL},
-        {QStringLiteral("ZH_YPGL_MZCFFX_KSS"), N, K::FirstChar, &ZH_YPGL_MZCFFX_KSS},
-        {QStringLiteral("ZH_YPGL_MZCFFX_ZSJ"), N, K::FirstChar, &ZH_YPGL_MZCFFX_ZSJ},
-        {QStringLiteral("ZH_YZRB_SFMRDR"), N, K::FirstChar, &ZH_YZRB_SFMRDR},
-        {QStringLiteral("ZH_MJZDYFS"), zero, K::FirstChar, &ZH_MJZDYFS},
-        {QStringLiteral("ZH_ZYLGSFTJ"), Y, K::FirstChar, &ZH_ZYLGSFTJ},
-        {QStringLiteral("ZH_ZYCWSF"), zero, K::FirstChar, &ZH_ZYCWSF},
-        {QStringLiteral("ZH_CJFYSFSZQX"), QString(), K::Trimmed, &ZH_CJFYSFSZQX},
-        {QStringLiteral("ZH_BRFYSFBKMZF"), Y, K::Trimmed, &ZH_BRFYSFBKMZF},
-        {QStringLiteral("ZH_SSLSCYJQ"), N, K::Trimmed, &ZH_SSLSCYJQ},
-        {QStringLiteral("ZH_CWRB_XZRQ"), N, K::Trimmed, &ZH_CWRB_XZRQ},
-        {QStringLiteral("ZH_MZFXTCTJBMBH"), zero, K::Trimmed, &ZH_MZFXTCTJBMBH},
-        {QStringLiteral("ZH_SFSYDXFZWH"), N, K::Trimmed, &ZH_SFSYDXFZWH},
+        def(Param::ZH_ZDYDY_WXCFMX, K::Trimmed, &ZH_ZDYDY_WXCFMX),
+        def(Param::ZH_ZYSLSFXSZXKS, K::UpperFirstChar, &ZH_ZYSLSFXSZXKS),
+        def(Param::ZH_XSYSZ, K::UpperFirstChar, &ZH_XSYSZ),
+        def(Param::ZH_XSKS, K::UpperFirstChar, &ZH_XSKS),
+        def(Param::YF_MZCFSFTD, K::FirstChar, &YF_MZCFSFTD),
+        def(Param::BRCX_MZBRZHXXXSJTDZ, K::FirstChar, &BRCX_MZBRZHXXXSJTDZ),
+        def(Param::ZH_YZRB_CFZBTJBZ, K::FirstChar, &ZH_YZRB_CFZBTJBZ),
+        def(Param::ZH_YZRB_CXXZRQ, K::FirstChar, &ZH_YZRB_CXXZRQ),
+        def(Param::ZHCX_YLXXCXXSUBLB, K::Trimmed, &ZHCX_YLXXCXXSUBLB),
+        def(Param::ZH_SSTJ00, K::FirstChar, &ZH_SSTJ00),
+        def(Param::ZH_CWXX_SBKSZJ, K::FirstChar, &ZH_CWXX_SBKSZJ),
+        def(Param::ZH_QYTJ, K::FirstChar, &ZH_QYTJ),
+        def(Param::ZH_YPXSGS, K::FirstChar, &ZH_YPXSGS),
+        def(Param::ZH_YPXSPM_EXECL, K::FirstChar, &ZH_YPXSPM_EXECL),
+        def(Param::ZH_YPGL_MZCFFX_KSS, K::FirstChar, &ZH_YPGL_MZCFFX_KSS),
+        def(Param::ZH_YPGL_MZCFFX_ZSJ, K::FirstChar, &ZH_YPGL_MZCFFX_ZSJ),
+        def(Param::ZH_YZRB_SFMRDR, K::FirstChar, &ZH_YZRB_SFMRDR),
+        def(Param::ZH_MJZDYFS, K::FirstChar, &ZH_MJZDYFS),
+        def(Param::ZH_ZYLGSFTJ, K::FirstChar, &ZH_ZYLGSFTJ),
+        def(Param::ZH_ZYCWSF, K::FirstChar, &ZH_ZYCWSF),
+        def(Param::ZH_CJFYSFSZQX, K::Trimmed, &ZH_CJFYSFSZQX),
+        def(Param::ZH_BRFYSFBKMZF, K::Trimmed, &ZH_BRFYSFBKMZF),
+        def(Param::ZH_SSLSCYJQ, K::Trimmed, &ZH_SSLSCYJQ),
+        def(Param::ZH_CWRB_XZRQ, K::Trimmed, &ZH_CWRB_XZRQ),
+        def(Param::ZH_MZFXTCTJBMBH, K::Trimmed, &ZH_MZFXTCTJBMBH),
+        def(Param::ZH_SFSYDXFZWH, K::Trimmed, &ZH_SFSYDXFZWH),
     };
 }
 
@@ -132,12 +125,13 @@ QString keptSettingValue(const QString &value, const QString &defaultValue, Sett
 void LoadSharedSettings(TfrmDB &db)
 {
     StatSetting::ZH_ZYCWSF = QStringLiteral("0");
-    QStringList quoted;
+    QStringList names;
     for (const SharedSettingDef &d : sharedSettingDefs())
-        quoted << u'\'' + d.name + u'\'';
+        names << d.name;
     const QString hospital = CurDeptHospitalId.trimmed().isEmpty() ? QStringLiteral("0") : CurDeptHospitalId.trimmed();
-    QSqlQuery q = db.open(kSettingsSql.arg(quoted.join(u',')),
-                          {{QStringLiteral("hospital"), hospital}, {QStringLiteral("system"), SysCode}});
+    QSqlQuery q = db.open(session_sql::SharedSettings, {{QStringLiteral("names"), names.join(u',')},
+                                                        {QStringLiteral("hospital"), hospital},
+                                                        {QStringLiteral("system"), SysCode}});
     QSet<QString> decided;
     while (q.next()) {
         const QString name = q.value(0).toString();

@@ -20,28 +20,9 @@
 #include "platform/outside_library.h"
 #include "platform/program_folder.h"
 #include "session/sign_on_state.h"
+#include "signon/signon_sql.h"
 
 namespace {
-
-// --- statements ---------------------------------------------------------------------------
-// A kind "in use": switched on, and not one of the group or special codes.
-const QString kUsableKinds = QStringLiteral(
-    " FROM IC_KLDM00 WHERE SYBZ00 <> '0' AND KLDH00 NOT IN ('ALL', 'YY-ALL', 'YB-ALL', 'CK', 'JMCK')");
-const QString kCardKindSql = QStringLiteral("SELECT KLDH00, KLLB00, KHQZBH") + kUsableKinds + QStringLiteral(" AND KLDH00 = :kind");
-const QString kAllKindsSql = QStringLiteral("SELECT KLDH00") + kUsableKinds + QStringLiteral(" ORDER BY SYBZ00");
-const QString kKindsOfClassSql =
-    QStringLiteral("SELECT KLDH00") + kUsableKinds + QStringLiteral(" AND KLLB00 = :class ORDER BY SYBZ00");
-
-const QString kCardHolderSql = QStringLiteral(
-    "SELECT ICKH00, YGBH00, BRID00, KMH000, ZT0000 FROM IC_YHXX00 WHERE ICKH00 = :card AND ICKNBH = :inner");
-// The register's own spelling of a card number; an id number's check character may be "x" or "X".
-const QString kRegisteredCardSql =
-    QStringLiteral("SELECT ICKH00 FROM IC_YHXX00 WHERE upper(ICKH00) = upper(:card) ORDER BY ICKH00 LIMIT 1");
-// A patient's card by id number, valid cards first, so the same card is chosen every time.
-const QString kPatientCardSql = QStringLiteral(
-    "SELECT c.ICKH00 FROM IC_YHXX00 c JOIN BM_BRXXB0 b ON b.BRID00 = c.BRID00"
-    " WHERE b.YBID00 = :id AND c.ZT0000 IN ('0', '1') ORDER BY c.ZT0000 DESC, c.ICKH00 LIMIT 1");
-const QString kAcceptedHospitalSql = QStringLiteral("SELECT COUNT(1) FROM IC_YYID00 WHERE YYID00 = :hospital");
 
 // --- texts ----------------------------------------------------------------------------------
 const QString kEmployeeKind = QStringLiteral("SLE4442");
@@ -49,7 +30,6 @@ const QString kEndOfList = QStringLiteral("END");
 const QString kNoLibraryText = QStringLiteral("本机未配置读卡器接口库Brastel.dll,无法读卡");
 const QString kNotInRegister = QStringLiteral("在数据库中不存在此IC卡,请入库登记！");
 const QString kCardFileName = QStringLiteral("dk.txt");
-const QString kOtherHospitalParameter = QStringLiteral("SF_BRWJKSFQYXTS");
 
 CardReaderConfig g_config;
 CardReaderOptions g_options;
@@ -169,7 +149,7 @@ void reportWithNumbers(const QString &text, const QString &numbers)
 QStringList kindsOf(const QString &sql, const SqlParams &params = {})
 {
     QStringList kinds;
-    QSqlQuery q = frmDB()->open(sql, params);
+    QSqlQuery q = RequireDataModule().open(sql, params);
     while (q.next())
         kinds << q.value(0).toString().trimmed();
     return kinds;
@@ -184,7 +164,7 @@ struct CardKind {
 // The kind as the kinds table has it, when it is in use.
 std::optional<CardKind> findCardKind(const QString &code)
 {
-    QSqlQuery q = frmDB()->open(kCardKindSql, {{QStringLiteral("kind"), code}});
+    QSqlQuery q = RequireDataModule().open(signon_sql::UsableCardKind, {{QStringLiteral("kind"), code}});
     if (!q.next())
         return std::nullopt;
     return CardKind{q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed()};
@@ -193,7 +173,7 @@ std::optional<CardKind> findCardKind(const QString &code)
 // The register's card number for `card`; empty when it holds none.
 QString registeredCard(const QString &card)
 {
-    return frmDB()->queryValue(kRegisteredCardSql, {{QStringLiteral("card"), card}}).toString();
+    return RequireDataModule().queryValue(signon_sql::RegisteredCard, {{QStringLiteral("card"), card}}).toString();
 }
 
 // One reader and one card kind: what the number was read through, and how it went.
@@ -227,8 +207,10 @@ void readIdCard(const CardKind &kind, ReadAttempt &attempt)
     if (number.isEmpty() && idNumber.size() == 15)
         number = registeredAs(ConvertIdNo15To18(idNumber));
     if (number.isEmpty()) {
-        const QString card =
-            frmDB()->queryValue(kPatientCardSql, {{QStringLiteral("id"), idNumber}}).toString().trimmed();
+        const QString card = RequireDataModule()
+                                 .queryValue(signon_sql::PatientCard, {{QStringLiteral("id"), idNumber}})
+                                 .toString()
+                                 .trimmed();
         number = card.mid(4, 18);
     }
     if (number.isEmpty()) {
@@ -299,8 +281,9 @@ bool acceptReadNumber(const CardKind &kind, QString &cardKind)
             return refuse();
         }
         if (hospital != HospitalId.trimmed()
-            && frmDB()->queryValue(kAcceptedHospitalSql, {{QStringLiteral("hospital"), hospital}}).toInt() == 0) {
-            const QString notice = SysParameterValue(kOtherHospitalParameter, QStringLiteral("N"));
+            && RequireDataModule().queryValue(signon_sql::AcceptedHospital, {{QStringLiteral("hospital"), hospital}}).toInt()
+                   == 0) {
+            const QString notice = SysParameterValue(Param::SF_BRWJKSFQYXTS);
             refuse();
             if (notice != u"N")
                 ShowWarning(QStringLiteral("此卡为外院卡或在本院未登记,请到收费处建卡登记！"));
@@ -361,11 +344,11 @@ taaICKL ParseCardTypeList(const taICKL &cardKindLists)
             if (entry.isEmpty())
                 continue;
             if (entry == u"ALL")
-                list << kindsOf(kAllKindsSql);
+                list << kindsOf(signon_sql::AllCardKinds);
             else if (entry == u"YY-ALL")
-                list << kindsOf(kKindsOfClassSql, {{QStringLiteral("class"), QStringLiteral("0")}});
+                list << kindsOf(signon_sql::CardKindsOfClass, {{QStringLiteral("class"), QStringLiteral("0")}});
             else if (entry == u"YB-ALL")
-                list << kindsOf(kKindsOfClassSql, {{QStringLiteral("class"), QStringLiteral("1")}});
+                list << kindsOf(signon_sql::CardKindsOfClass, {{QStringLiteral("class"), QStringLiteral("1")}});
             else if (const std::optional<CardKind> kind = findCardKind(entry))
                 list << kind->code;
         }
@@ -539,8 +522,8 @@ bool LookupCardUser(const QString &selector, QString &cardNumber, int &employeeN
         return false;
     }
     try {
-        QSqlQuery q = frmDB()->open(kCardHolderSql, {{QStringLiteral("card"), CardNumber},
-                                                     {QStringLiteral("inner"), CardInnerNumber}});
+        QSqlQuery q = RequireDataModule().open(signon_sql::CardHolder, {{QStringLiteral("card"), CardNumber},
+                                                                       {QStringLiteral("inner"), CardInnerNumber}});
         if (q.next()) {
             bool ok = false;
             const int employee = q.value(1).toInt(&ok);

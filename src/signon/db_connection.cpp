@@ -8,8 +8,10 @@
 #include <QSqlQuery>
 
 #include "session/credential_codecs.h"
+#include "data/binding.h"
 #include "data/data_module.h"
 #include "signon/login_log.h"
+#include "signon/signon_sql.h"
 #include "session/login_profile.h"
 #include "session/message_service.h"
 #include "platform/ini_file.h"
@@ -19,31 +21,6 @@
 namespace {
 
 FirstLoginSettings g_firstLogin;
-
-// The server's own view of this session: the backend process id stands for the session id, its
-// start time for the serial number, so that a reused process id is still told apart.
-const QString kSessionSql = QStringLiteral(
-    "SELECT pid AS sid, extract(epoch FROM backend_start)::bigint AS serial, trim(application_name) AS program"
-    " FROM pg_stat_activity WHERE pid = pg_backend_pid()");
-
-// %1: the register table, qualified with the schema user for the first-login session.
-const QString kRegisterSql = QStringLiteral(
-    "INSERT INTO %1 (IP0000, XTDM00, PROGRAM, SID000, SERIAL, LJRQ00, LJSJ00, BZ0000)"
-    " VALUES (:ip, :system, :program, :sid, :serial, to_char(clock_timestamp(), 'YYYYMMDD'),"
-    " to_char(clock_timestamp(), 'HH24:MI:SS'), :remark)");
-
-// The new scheme keeps the password in SJKKL0; older schemas lack that column and are read
-// through the second form, which presents SJKMM0 under the name SJKKL0.
-const QString kNewSchemeSql = QStringLiteral(
-    "SELECT SJKMM0, SJKKL0 FROM XT_DBMS00 WHERE SYZT00 = '1' AND upper(SJKYH0) = :user");
-const QString kOldSchemeSql = QStringLiteral(
-    "SELECT SJKMM0 SJKKL0 FROM XT_DBMS00 WHERE SYZT00 = '1' AND upper(SJKYH0) = :user");
-
-const QString kEmployeeSql = QStringLiteral(
-    "SELECT YGBH00 FROM BM_YGBM00 WHERE upper(XKH000) = :name AND CZBZ00 = '1'");
-
-const QString kAdoPasswordSql = QStringLiteral(
-    "SELECT SJKKL0 FROM XT_DBMS00 WHERE SYZT00 = '1' AND upper(SJKYH0) = :user");
 
 struct Session {
     QVariant sid;
@@ -67,14 +44,7 @@ QString errorText(const QSqlError &e)
 // Statements on the first-login connection (autocommit: it only reads and registers).
 bool runOn(QSqlQuery &q, const QString &sql, const SqlParams &params)
 {
-    if (!q.prepare(sql))
-        return false;
-    for (auto it = params.cbegin(); it != params.cend(); ++it) {
-        const QVariant &v = it.value();
-        const bool emptyText = v.typeId() == QMetaType::QString && v.toString().isEmpty();
-        q.bindValue(u':' + it.key(), emptyText ? QVariant(QMetaType::fromType<QString>()) : v);
-    }
-    return q.exec();
+    return PrepareAndBind(q, sql, params) && q.exec();
 }
 
 SqlParams registerParams(const Session &s, const QString &sysCode, const QString &caption, const QString &remark)
@@ -142,10 +112,10 @@ bool readSchemaPassword(QSqlDatabase loginDb, const QString &schemaUser, QString
     const SqlParams params{{QStringLiteral("user"), schemaUser.toUpper()}};
     QSqlQuery q(loginDb);
     bool newScheme = true;
-    if (!runOn(q, kNewSchemeSql, params)) {
+    if (!runOn(q, signon_sql::SchemaPassword, params)) {
         newScheme = false;
         q = QSqlQuery(loginDb);
-        if (!runOn(q, kOldSchemeSql, params)) {
+        if (!runOn(q, signon_sql::SchemaPasswordOldScheme, params)) {
             *error = errorText(q.lastError());
             return false;
         }
@@ -210,7 +180,7 @@ bool ConnectDatabase(TfrmDB &db, const QString &password, const QString &loginNa
     QString schemaPassword;
     {
         QSqlQuery q(db.loginDb());
-        if (!runOn(q, kSessionSql, {}))
+        if (!runOn(q, signon_sql::CurrentSession, {}))
             return failAndEnd(QStringLiteral("意外错误，请查询网络是否正常！"), caption);
         const Session firstSession = sessionFrom(q);
         const QString noInsertRight = QStringLiteral("用户") + firstUser + QStringLiteral(" 对") + profileUser.trimmed()
@@ -219,8 +189,7 @@ bool ConnectDatabase(TfrmDB &db, const QString &password, const QString &loginNa
         if (schemaUser.isEmpty())
             return failAndEnd(noInsertRight, caption);
         QSqlQuery insert(db.loginDb());
-        const QString qualifiedRegister = u'"' + schemaUser + QStringLiteral("\".XT_XTLJ00");
-        if (!runOn(insert, kRegisterSql.arg(qualifiedRegister),
+        if (!runOn(insert, signon_sql::registerSession(schemaUser),
                    registerParams(firstSession, sysCode, caption, firstUser + u'@' + loginName)))
             return failAndEnd(noInsertRight, caption);
 
@@ -241,7 +210,7 @@ bool ConnectDatabase(TfrmDB &db, const QString &password, const QString &loginNa
     if (loginName != u"0") {
         bool active = false;
         try {
-            active = db.open(kEmployeeSql, {{QStringLiteral("name"), loginName.toUpper()}}).next();
+            active = db.open(signon_sql::ActiveEmployee, {{QStringLiteral("login"), loginName.toUpper()}}).next();
         } catch (const DbError &) {
             closeMain(db);
             return failAndEnd(QStringLiteral("无法连接数据库！"), caption);
@@ -254,12 +223,12 @@ bool ConnectDatabase(TfrmDB &db, const QString &password, const QString &loginNa
 
     // The main session's registration.
     const Session session = [&db] {
-        QSqlQuery q = db.open(kSessionSql);
+        QSqlQuery q = db.open(signon_sql::CurrentSession);
         return sessionFrom(q);
     }();
     const QString remark = schemaUser + u'@' + (loginName == u"0" ? QStringLiteral("0:0") : loginName);
     try {
-        db.execute(kRegisterSql.arg(QStringLiteral("XT_XTLJ00")), registerParams(session, sysCode, caption, remark));
+        db.execute(signon_sql::RegisterSession, registerParams(session, sysCode, caption, remark));
         db.ExecSQLText(QStringLiteral("Commit"));
     } catch (const DbError &e) {
         try {
@@ -279,7 +248,7 @@ bool ConnectADO(TfrmDB &db, const QString &serverAlias, const QString &dbUser)
         return false;
     try {
         const QString stored =
-            db.queryValue(kAdoPasswordSql, {{QStringLiteral("user"), user.toUpper()}}).toString().trimmed();
+            db.queryValue(signon_sql::AdoPassword, {{QStringLiteral("user"), user.toUpper()}}).toString().trimmed();
         return db.openAdo(settingsFor(serverAlias, user, DecryptPassword(stored).text));
     } catch (const std::exception &) {
         return false;

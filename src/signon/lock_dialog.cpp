@@ -25,13 +25,11 @@
 #include "signon/password_check.h"
 #include "session/dialog_driver.h"
 #include "signon/sign_on_checks.h"
+#include "signon/signon_sql.h"
 #include "session/sign_on_state.h"
 #include "signon/version_check.h"
 
 namespace {
-
-const QString kDeptHospital = QStringLiteral("SELECT YYID00 FROM BM_BMBM00 WHERE BMBH00 = :dept");
-const QString kHospitalKnown = QStringLiteral("SELECT COUNT(1) FROM XT_YYXX00 WHERE YYID00 IN (:hospital)");
 
 const QString kSignOffCaption = QStringLiteral("注销");
 const QString kConfirmText = QStringLiteral("确定(&Y)");
@@ -268,7 +266,7 @@ void TfrmLogout::edtUserExit() { m_passwordChecked = false; }
 int TfrmLogout::runCheck(const QString &loginNumber, const QString &password)
 {
     // The session goes on: reconnecting would close what the open screens hold on it.
-    TfrmDB &db = *frmDB();
+    TfrmDB &db = RequireDataModule();
     if (db.isOpen())
         return CheckLogin(db, SysCode, loginNumber, QString(), password);
     m_reconnected = true;
@@ -459,8 +457,9 @@ bool TfrmLogout::departmentHospitalKnown()
 {
     const int index = cmbDept->findText(cmbDept->currentText(), Qt::MatchExactly);
     const QString hospital =
-        QueryFirstValue(kDeptHospital, {{QStringLiteral("dept"), m_deptCodes.value(index).trimmed()}}).trimmed();
-    if (QueryFirstValue(kHospitalKnown, {{QStringLiteral("hospital"), hospital}}).trimmed() != u"0")
+        QueryFirstValue(signon_sql::DeptHospital, {{QStringLiteral("dept"), m_deptCodes.value(index).trimmed()}})
+            .trimmed();
+    if (QueryFirstValue(signon_sql::HospitalKnown, {{QStringLiteral("hospital"), hospital}}).trimmed() != u"0")
         return true;
     ShowMsgBox(QStringLiteral("您所登录科室的医院ID：(") + hospital + QStringLiteral(")不在系统中\r\n")
                    + QStringLiteral("请联系管理员，检查科室是否维护错误！"),

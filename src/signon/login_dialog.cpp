@@ -30,15 +30,11 @@
 #include "platform/ini_file.h"
 #include "platform/program_folder.h"
 #include "signon/sign_on_checks.h"
+#include "signon/signon_sql.h"
 #include "session/sign_on_state.h"
 #include "signon/version_check.h"
 
 namespace {
-
-// --- statements (the ones shared with the lock dialog are in sign_on_checks.cpp) -------------
-const QString kHospital = QStringLiteral(
-    "SELECT YYQC00, YYID00, YYJC00 FROM XT_YYXX00 WHERE FLAG00 IN ('0', '1') ORDER BY FLAG00 DESC LIMIT 1");
-const QString kHospitalKnown = QStringLiteral("SELECT COUNT(1) FROM XT_YYXX00 WHERE YYID00 IN (:hospital)");
 
 // --- texts and parameters ----------------------------------------------------------------
 const QString kCaption = QStringLiteral("系统友好登陆");
@@ -402,8 +398,9 @@ void TfrmLogin::edtPasswdExit()
             return;
         }
 
-        int result = m_connected ? CheckLogin(*frmDB(), SysCode, user, QString(), password)
-                                 : LoginSystem(*frmDB(), password, user, AppTitle, SysCode);
+        TfrmDB &db = RequireDataModule();
+        int result = m_connected ? CheckLogin(db, SysCode, user, QString(), password)
+                                 : LoginSystem(db, password, user, AppTitle, SysCode);
         if (ApplicationTerminated()) {  // the connection failed for good; its message is shown
             endProgram(false);
             return;
@@ -477,7 +474,7 @@ void TfrmLogin::FillDeptList()
 
 bool TfrmLogin::LoadSignOnSettings()
 {
-    frmDB()->SyncClockWithServer();
+    RequireDataModule().SyncClockWithServer();
     ReadInstanceInfo();
     if (!CheckSoftwareVersion(&m_allowedDeptKinds)) {
         endProgram(false);
@@ -505,7 +502,8 @@ void TfrmLogin::ProbeLoginMode()
         return;
     RunGuarded([this] {
         if (!m_connected) {
-            const int mode = LoginSystem(*frmDB(), QStringLiteral("0"), QStringLiteral("0"), AppTitle, SysCode);
+            const int mode =
+                LoginSystem(RequireDataModule(), QStringLiteral("0"), QStringLiteral("0"), AppTitle, SysCode);
             if (ApplicationTerminated()) {
                 endProgram(false);
                 return;
@@ -565,7 +563,7 @@ void TfrmLogin::FillSessionGlobals()
     const int index = cmbDept->findText(cmbDept->currentText(), Qt::MatchExactly);
     CurDeptNo = m_deptCodes.value(index < 0 ? 0 : index);
 
-    QSqlQuery hospital = frmDB()->open(kHospital);
+    QSqlQuery hospital = RequireDataModule().open(signon_sql::MainHospital);
     if (hospital.next()) {
         HospitalName = hospital.value(0).toString().trimmed();
         HospitalId = hospital.value(1).toString().trimmed();
@@ -634,7 +632,8 @@ void TfrmLogin::BtnOKClick()
             CloseLoginLog();
             return;
         }
-        if (QueryFirstValue(kHospitalKnown, {{QStringLiteral("hospital"), CurDeptHospitalId}}) == u"0") {
+        if (QueryFirstValue(signon_sql::HospitalKnown, {{QStringLiteral("hospital"), CurDeptHospitalId}})
+            == u"0") {
             ShowMsgBox(QStringLiteral("您所登录科室的医院ID：(") + CurDeptHospitalId + QStringLiteral(")不在系统中\r\n")
                            + QStringLiteral("请联系管理员检查科室是否维护错误！"),
                        kWarningCaption, QMessageBox::Critical);

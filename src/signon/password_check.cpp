@@ -6,6 +6,7 @@
 #include "session/credential_codecs.h"
 #include "data/data_module.h"
 #include "signon/db_connection.h"
+#include "signon/signon_sql.h"
 #include "session/message_service.h"
 #include "session/sign_on_state.h"
 
@@ -13,31 +14,6 @@ namespace {
 
 PasswordCheckSettings g_settings;
 bool g_renewalRequired = false;
-
-const QString kSystemRow = QStringLiteral(" select DLFS00,MMXSF0 from XT_YYXT00 where XTDM00=:code");
-// Older schemas lack MMXSF0: the old scheme then applies to everybody and nothing is written.
-const QString kSystemRowWithoutFlag = QStringLiteral(" select DLFS00,'-1' MMXSF0 from XT_YYXT00 where XTDM00=:code");
-
-const QString kPasswordUser = QStringLiteral(
-    "select YGBH00, YHKL00, DLMM00 from BM_YGBM00"
-    " where upper(XKH000) = :name and CZBZ00 = '1' order by YGBH00 limit 1");
-const QString kPasswordUserWithoutFlag = QStringLiteral(
-    "select YGBH00, '' as YHKL00, DLMM00 from BM_YGBM00"
-    " where upper(XKH000) = :name and CZBZ00 = '1' order by YGBH00 limit 1");
-const QString kCardUser = QStringLiteral(
-    "select a.YGBH00, a.YHKL00, b.ICKMM0 from BM_YGBM00 a"
-    " join IC_YHXX00 b on b.YGBH00 = a.YGBH00 and b.ZT0000 = '1'"
-    " where upper(a.XKH000) = :name and a.CZBZ00 = '1' order by a.YGBH00, b.ICKH00 limit 1");
-// Card alone admits nobody by login name: the card read must be a valid card of the employee.
-const QString kCardHolder = QStringLiteral(
-    "select a.YGBH00, a.YHKL00, b.ICKMM0 from BM_YGBM00 a"
-    " join IC_YHXX00 b on b.YGBH00 = a.YGBH00 and b.ZT0000 = '1'"
-    " where upper(a.XKH000) = :name and a.CZBZ00 = '1' and b.ICKH00 = :card order by a.YGBH00 limit 1");
-
-const QString kSwitchOnNewScheme = QStringLiteral("UPDATE XT_YYXT00 SET MMXSF0='1' where XTDM00=:code");
-// '' and NULL both mean "no stored form yet", as they did on the database the family began on.
-const QString kUpgradePassword = QStringLiteral(
-    "UPDATE BM_YGBM00 SET YHKL00=:hash where YGBH00=:number and nullif(trim(YHKL00), '') is null");
 
 struct UserRow {
     qint64 number = 0;
@@ -113,9 +89,9 @@ int CheckLogin(TfrmDB &db, const QString &sysCode, const QString &loginName, con
     const SqlParams code{{QStringLiteral("code"), sysCode}};
     QSqlQuery system;
     try {
-        system = db.open(kSystemRow, code);
+        system = db.open(signon_sql::SystemLoginMode, code);
     } catch (const DbError &) {
-        system = db.open(kSystemRowWithoutFlag, code);
+        system = db.open(signon_sql::SystemLoginModeWithoutFlag, code);
     }
     if (!system.next())
         return check_result::NoSystemOrConnection;
@@ -140,15 +116,15 @@ int CheckLogin(TfrmDB &db, const QString &sysCode, const QString &loginName, con
     const SqlParams name{{QStringLiteral("name"), loginName.toUpper()}};
     UserRow user;
     if (passwordMode) {
-        if (!readUser(db, flag == u"-1" ? kPasswordUserWithoutFlag : kPasswordUser, name, user))
+        if (!readUser(db, flag == u"-1" ? signon_sql::PasswordUserWithoutFlag : signon_sql::PasswordUser, name, user))
             return check_result::UnknownLogin;
     } else if (pinMode) {
-        if (!readUser(db, kCardUser, name, user))
+        if (!readUser(db, signon_sql::PinUser, name, user))
             return check_result::NoCardHolder;
     } else {
         SqlParams holder = name;
         holder.insert(QStringLiteral("card"), CardNumber.trimmed());
-        if (CardNumber.trimmed().isEmpty() || !readUser(db, kCardHolder, holder, user))
+        if (CardNumber.trimmed().isEmpty() || !readUser(db, signon_sql::CardAloneUser, holder, user))
             return check_result::NoCardHolderCardOnly;
         g_renewalRequired = false;
         return int(user.number);
@@ -170,12 +146,12 @@ int CheckLogin(TfrmDB &db, const QString &sysCode, const QString &loginName, con
         return passwordMode ? check_result::WrongPassword : check_result::WrongPin;
 
     if (flag != u"-1" && flag != u"1")
-        executeAndCommit(db, kSwitchOnNewScheme, code);
+        executeAndCommit(db, signon_sql::SwitchOnNewPasswordScheme, code);
     const bool emptyPassword = password.trimmed().isEmpty();
     // An empty password is never upgraded (and never replaced by the login name): the user is
     // sent to set one under the policy instead.
     if (oldSchemeMatch && flag != u"-1" && !emptyPassword) {
-        executeAndCommit(db, kUpgradePassword,
+        executeAndCommit(db, signon_sql::UpgradePassword,
                          {{QStringLiteral("hash"), hash}, {QStringLiteral("number"), user.number}});
         ShowMsgBox(QStringLiteral("用户") + loginName + QStringLiteral(" 已经启用新密码算法，密码不变。"),
                    QStringLiteral("算法升级"), QMessageBox::Information);

@@ -21,6 +21,7 @@
 #include "session/message_service.h"
 #include "session/parameter_store.h"
 #include "signon/password_check.h"
+#include "signon/signon_sql.h"
 #include "session/sign_on_state.h"
 #include "session/text_helpers.h"
 
@@ -39,24 +40,6 @@ const QString kChangeFirst = QStringLiteral("请先修改密码！");
 constexpr int kMinimumLength = 8;
 constexpr int kMinimumClasses = 3;
 
-const QString kPolicyParameter = QStringLiteral("XT_SFKQMMQDYZ");
-const QString kSecondPasswordParameter = QStringLiteral("XT_SFQYDEGMM");
-
-const QString kCreationDate = QStringLiteral(
-    "select (select czrq00 from bm_brxxb0 where brid00=a.brid00 limit 1) as YHCJRQ"
-    " from BM_YGBM00 a where YGBH00=:id");
-const QString kLoginPasswordForms = QStringLiteral("select YHKL00, DLMM00 from BM_YGBM00 where YGBH00=:id");
-const QString kCardPins = QStringLiteral("select ICKMM0 from IC_YHXX00 where YGBH00=:id and ZT0000='1'");
-const QString kSecondPasswordForm = QStringLiteral("select YHKL01 from BM_YGBM00 where YGBH00=:id");
-// A change of the login password restarts its period of validity.
-const QString kWriteLoginPassword = QStringLiteral(
-    "update BM_YGBM00 set YHKL00=:hash, MMQRRQ=to_char(clock_timestamp(),'YYYYMMDD') where YGBH00=:id");
-const QString kWriteCardPins = QStringLiteral("update IC_YHXX00 set ICKMM0=:hash where YGBH00=:id");
-const QString kWriteSecondPassword = QStringLiteral("update BM_YGBM00 set YHKL01=:hash where YGBH00=:id");
-
-const QString kValidityDays = QStringLiteral("select VALUE0 from XT_XTCS00 WHERE NAME00='DLXTMMXQ'");
-const QString kConfirmationDate = QStringLiteral(
-    "select coalesce(MMQRRQ,'') AS MMQRRQ from BM_YGBM00 WHERE YGBH00=:id");
 
 PasswordDialogDriver g_driver;
 
@@ -118,8 +101,7 @@ PasswordPolicy PasswordPolicy::fromParameter(const QString &value)
 
 PasswordPolicy PasswordPolicy::current()
 {
-    const Tparameter *store = SysParameter();
-    return fromParameter(store ? store->GetCS(kPolicyParameter, QStringLiteral("N")) : QStringLiteral("N"));
+    return fromParameter(SysParameterValue(Param::XT_SFKQMMQDYZ));
 }
 
 bool PasswordPolicy::appliesTo(const QString &creationDate) const
@@ -139,7 +121,9 @@ QString PasswordPolicy::refusal(const QString &password)
 
 QString AccountCreationDate(TfrmDB &db, const QString &userId)
 {
-    return db.queryValue(kCreationDate, {{QStringLiteral("id"), userId.trimmed().toLongLong()}}).toString().trimmed();
+    return db.queryValue(signon_sql::EmployeeCreationDate, {{QStringLiteral("user"), userId.trimmed().toLongLong()}})
+        .toString()
+        .trimmed();
 }
 
 QString PasswordStrengthWord(const QString &password)
@@ -232,8 +216,7 @@ void TfrmChangePasswd::connectSignals()
 void TfrmChangePasswd::applyParameters()
 {
     RBtnDLMM->setText(LoginMode.trimmed() == u"IC" ? QStringLiteral("IC卡密码") : QStringLiteral("登录密码"));
-    const Tparameter *store = SysParameter();
-    const QString secondPassword = store ? store->GetCS(kSecondPasswordParameter, QStringLiteral("N")) : QStringLiteral("N");
+    const QString secondPassword = SysParameterValue(Param::XT_SFQYDEGMM);
     if (secondPassword == u"N") {
         RBtnDLMM->hide();
         RBtnPWD2->hide();
@@ -276,7 +259,7 @@ bool TfrmChangePasswd::oldPasswordMatches(const QString &oldPassword) const
     const QString hash = PasswordHash(user, oldPassword);
     switch (target()) {
     case Target::LoginPassword: {
-        QSqlQuery q = m_db->open(kLoginPasswordForms, userParams());
+        QSqlQuery q = m_db->open(signon_sql::PasswordForms, {{QStringLiteral("number"), user}});
         if (!q.next())
             return false;
         const QString stored = q.value(0).toString().trimmed();
@@ -286,7 +269,7 @@ bool TfrmChangePasswd::oldPasswordMatches(const QString &oldPassword) const
         return stored == hash;
     }
     case Target::CardPin: {
-        QSqlQuery q = m_db->open(kCardPins, userParams());
+        QSqlQuery q = m_db->open(signon_sql::CardPins, userParams());
         while (q.next()) {
             const QString pin = q.value(0).toString().trimmed();
             if (IsStoredPasswordForm(pin) ? pin == hash : MatchesOldSchemePassword(pin, oldPassword))
@@ -295,7 +278,7 @@ bool TfrmChangePasswd::oldPasswordMatches(const QString &oldPassword) const
         return false;
     }
     case Target::SecondPassword: {
-        QSqlQuery q = m_db->open(kSecondPasswordForm, userParams());
+        QSqlQuery q = m_db->open(signon_sql::SecondPasswordForm, userParams());
         if (!q.next())
             return false;
         const QString stored = q.value(0).toString().trimmed();
@@ -336,9 +319,9 @@ bool TfrmChangePasswd::btnYesClick()
                 }
             }
         }
-        const QString &write = kind == Target::LoginPassword ? kWriteLoginPassword
-                               : kind == Target::CardPin     ? kWriteCardPins
-                                                             : kWriteSecondPassword;
+        const QString &write = kind == Target::LoginPassword ? signon_sql::WriteLoginPassword
+                               : kind == Target::CardPin     ? signon_sql::WriteCardPins
+                                                             : signon_sql::WriteSecondPassword;
         m_db->execute(write, {{QStringLiteral("hash"), PasswordHash(currentUserNumber(), again)},
                               {QStringLiteral("id"), currentUserNumber()}});
         m_db->ExecSQLText(QStringLiteral("Commit"));
@@ -450,8 +433,9 @@ bool TFrmConfirmpasswd::Button1Click()
                 return false;
             }
         }
-        m_db->execute(kWriteLoginPassword, {{QStringLiteral("hash"), PasswordHash(currentUserNumber(), newPassword)},
-                                            {QStringLiteral("id"), currentUserNumber()}});
+        m_db->execute(signon_sql::WriteLoginPassword,
+                      {{QStringLiteral("hash"), PasswordHash(currentUserNumber(), newPassword)},
+                       {QStringLiteral("id"), currentUserNumber()}});
         m_db->ExecSQLText(QStringLiteral("Commit"));
     } catch (const DbError &e) {
         reportWriteFailure(*m_db, e);
@@ -503,9 +487,9 @@ int CheckPasswordExpiry()
 {
     if (passwordRenewalRequired())
         return ShowConfirmPassword(1);
-    TfrmDB &db = *frmDB();
+    TfrmDB &db = RequireDataModule();
     int days = 0;
-    const QString daysText = db.queryValue(kValidityDays).toString().trimmed();
+    const QString daysText = db.queryValue(signon_sql::PasswordValidityDays).toString().trimmed();
     if (!daysText.isEmpty()) {
         bool ok = false;
         days = daysText.toInt(&ok);
@@ -515,7 +499,7 @@ int CheckPasswordExpiry()
     if (days == 0)
         return 1;
 
-    const QString confirmed = db.queryValue(kConfirmationDate, userParams()).toString().trimmed();
+    const QString confirmed = db.queryValue(signon_sql::PasswordConfirmationDate, userParams()).toString().trimmed();
     if (!confirmed.isEmpty()) {
         const QString dateText = confirmed.left(4) + u'.' + confirmed.mid(4, 2) + u'.' + confirmed.mid(6, 2);
         const QDate date = QDate::fromString(dateText, DateFormat);

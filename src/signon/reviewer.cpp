@@ -22,6 +22,7 @@
 #include "session/parameter_store.h"
 #include "signon/password_check.h"
 #include "session/sign_on_state.h"
+#include "signon/signon_sql.h"
 
 int ReviewerId = -1;
 QString ReviewerName;
@@ -31,50 +32,12 @@ QString ReviewerConfirmed = QStringLiteral("N");
 
 namespace {
 
-const QString kReviewSwitch = QStringLiteral("ZH_YPXHPMSFXYSH");
 const QString kAdministratorsOnly = QStringLiteral("S");
 
 const QString kNotEmpty = QStringLiteral("不能为空!");
 const QString kUnknownReviewer = QStringLiteral("对不起，用户名或密码错误!");
 const QString kWrongPassword = QStringLiteral("密码不对!");
 const QString kNoRight = QStringLiteral("对不起，您没有权限!");
-
-const QString kReviewerByLogin = QStringLiteral(
-    "select YGBH00, ZWXM00, BMBH00, CZBZ00 from BM_YGBM00"
-    " where upper(XKH000) = :login and CZBZ00 <> '2' order by YGBH00 limit 1");
-const QString kReviewerByNumber = QStringLiteral(
-    "select YGBH00, ZWXM00, BMBH00, XKH000 from BM_YGBM00 where YGBH00 = :number and CZBZ00 <> '2'");
-
-const QString kSystemRow = QStringLiteral("select DLFS00, MMXSF0 from XT_YYXT00 where XTDM00 = :code");
-// Older schemas lack MMXSF0: the old password scheme then applies to everybody.
-const QString kSystemRowWithoutFlag = QStringLiteral("select DLFS00, '-1' MMXSF0 from XT_YYXT00 where XTDM00 = :code");
-const QString kPasswordForms = QStringLiteral("select YHKL00, DLMM00 from BM_YGBM00 where YGBH00 = :number");
-const QString kPasswordFormsWithoutFlag = QStringLiteral(
-    "select '' as YHKL00, DLMM00 from BM_YGBM00 where YGBH00 = :number");
-const QString kPinOfEmployee = QStringLiteral(
-    "select a.YHKL00, b.ICKMM0 from BM_YGBM00 a"
-    " join IC_YHXX00 b on b.YGBH00 = a.YGBH00 and b.ZT0000 = '1'"
-    " where a.YGBH00 = :number order by b.ICKH00 limit 1");
-const QString kPinOfCard = QStringLiteral(
-    "select a.YHKL00, b.ICKMM0 from BM_YGBM00 a"
-    " join IC_YHXX00 b on b.YGBH00 = a.YGBH00 and b.ZT0000 = '1'"
-    " where a.YGBH00 = :number and b.ICKH00 = :card");
-
-// Employee 0 holds every module that exists.
-const QString kModuleExists = QStringLiteral(
-    "select 1 from XT_XTMK00 where XTDM00 = :sys and MKNBMC = :module limit 1");
-const QString kModuleGranted = QStringLiteral(
-    "select 1 from XT_XTMK00 m"
-    " where m.XTDM00 = :sys and m.MKNBMC = :module and m.BZ0000 <> '0'"
-    " and m.MKDM00 in (select q.MKDM00 from XT_ZBQX00 q where q.XTDM00 = m.XTDM00"
-    " and q.ZBDM00 in (select g.ZBDM00 from VW_XT_YHZB00 g where g.YGBH00 = :reviewer))"
-    " limit 1");
-const QString kModuleGrantedToAdministrators = QStringLiteral(
-    "select 1 from XT_XTMK00 m"
-    " where m.XTDM00 = :sys and m.MKNBMC = :module and m.BZ0000 <> '0'"
-    " and m.MKDM00 in (select q.MKDM00 from XT_ZBQX00 q where q.XTDM00 = m.XTDM00 and q.ZBDM00 = '00'"
-    " and q.ZBDM00 in (select g.ZBDM00 from VW_XT_YHZB00 g where g.YGBH00 = :reviewer))"
-    " limit 1");
 
 ReviewerDialogDriver g_driver;
 ReviewerCardReader g_cardReader;
@@ -100,20 +63,14 @@ struct SystemLogin {
     QString flag;  // MMXSF0, "-1" when the column is missing
 };
 
-QString parameter(const QString &name, const QString &defaultValue)
-{
-    const Tparameter *store = SysParameter();
-    return store ? store->GetCS(name, defaultValue) : defaultValue;
-}
-
 std::optional<SystemLogin> readSystemLogin(TfrmDB &db)
 {
     const SqlParams code{{QStringLiteral("code"), SysCode}};
     QSqlQuery q;
     try {
-        q = db.open(kSystemRow, code);
+        q = db.open(signon_sql::SystemLoginMode, code);
     } catch (const DbError &) {
-        q = db.open(kSystemRowWithoutFlag, code);
+        q = db.open(signon_sql::SystemLoginModeWithoutFlag, code);
     }
     if (!q.next())
         return std::nullopt;
@@ -164,12 +121,13 @@ bool typedSecretMatches(TfrmDB &db, qint64 number, const QString &typed)
         return false;
     const SqlParams employee{{QStringLiteral("number"), number}};
     if (system->mode == u"0") {
-        QSqlQuery q = db.open(system->flag == u"-1" ? kPasswordFormsWithoutFlag : kPasswordForms, employee);
+        QSqlQuery q = db.open(system->flag == u"-1" ? signon_sql::PasswordFormsWithoutFlag : signon_sql::PasswordForms,
+                              employee);
         return q.next() &&
                passwordMatches(number, q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), typed);
     }
     if (system->mode == u"1") {
-        QSqlQuery q = db.open(kPinOfEmployee, employee);
+        QSqlQuery q = db.open(signon_sql::PinOfEmployee, employee);
         return pinOfRowMatches(q, number, *system, typed);
     }
     return false;
@@ -178,10 +136,10 @@ bool typedSecretMatches(TfrmDB &db, qint64 number, const QString &typed)
 bool hasModuleRight(TfrmDB &db, int reviewer, const QString &moduleName, bool administratorsOnly)
 {
     SqlParams params{{QStringLiteral("sys"), SysCode}, {QStringLiteral("module"), moduleName.trimmed()}};
-    const QString *sql = &kModuleExists;
+    const SqlStatement *sql = &signon_sql::ModuleExists;
     if (reviewer != 0) {
         params.insert(QStringLiteral("reviewer"), reviewer);
-        sql = administratorsOnly ? &kModuleGrantedToAdministrators : &kModuleGranted;
+        sql = administratorsOnly ? &signon_sql::ModuleGrantedToAdministrators : &signon_sql::ModuleGranted;
     }
     try {
         return db.open(*sql, params).next();
@@ -253,7 +211,7 @@ std::optional<Reviewer> identifyByPassword(TfrmDB &db, const Request &request)
     if (!answer || !remarkGiven(request, *answer))
         return std::nullopt;
 
-    QSqlQuery q = db.open(kReviewerByLogin, {{QStringLiteral("login"), answer->user.toUpper()}});
+    QSqlQuery q = db.open(signon_sql::ReviewerByLogin, {{QStringLiteral("login"), answer->user.toUpper()}});
     if (!q.next()) {
         ShowWarning(kUnknownReviewer);
         return std::nullopt;
@@ -285,7 +243,7 @@ std::optional<Reviewer> identifyByCard(TfrmDB &db, const Request &request)
     if (!read || holder < 0)
         return std::nullopt;
 
-    QSqlQuery q = db.open(kReviewerByNumber, {{QStringLiteral("number"), holder}});
+    QSqlQuery q = db.open(signon_sql::ReviewerByNumber, {{QStringLiteral("number"), holder}});
     if (!q.next()) {
         ShowWarning(kUnknownReviewer);
         return std::nullopt;
@@ -304,7 +262,8 @@ std::optional<Reviewer> identifyByCard(TfrmDB &db, const Request &request)
     if (!answer || !remarkGiven(request, *answer))
         return std::nullopt;
     if (pinWanted) {
-        QSqlQuery pin = db.open(kPinOfCard, {{QStringLiteral("number"), holder}, {QStringLiteral("card"), cardNumber}});
+        QSqlQuery pin =
+            db.open(signon_sql::PinOfCard, {{QStringLiteral("number"), holder}, {QStringLiteral("card"), cardNumber}});
         if (!pinOfRowMatches(pin, holder, *system, answer->password)) {
             ShowWarning(kWrongPassword);
             return std::nullopt;
@@ -317,7 +276,7 @@ std::optional<Reviewer> identifyByCard(TfrmDB &db, const Request &request)
 bool confirmReviewer(const Request &request, Reviewer &out)
 {
     out = Reviewer{};
-    TfrmDB &db = *frmDB();
+    TfrmDB &db = RequireDataModule();
     const std::optional<Reviewer> reviewer =
         LoginMode.trimmed() == u"IC" ? identifyByCard(db, request) : identifyByPassword(db, request);
     if (!reviewer)
@@ -367,8 +326,8 @@ bool CheckReviewer(const QString &caption, const QString &reviewerLabel, const Q
 {
     reviewerId = -1;
     reviewerName.clear();
-    const bool administratorsOnly = parameter(moduleName.trimmed(), {}) == kAdministratorsOnly;
-    if (parameter(kReviewSwitch, QStringLiteral("Y")) == u"N")
+    const bool administratorsOnly = SysParameterValue(moduleName.trimmed(), {}) == kAdministratorsOnly;
+    if (SysParameterValue(Param::ZH_YPXHPMSFXYSH) == u"N")
         return true;
     Reviewer reviewer;
     const bool ok = confirmReviewer({caption, reviewerLabel, moduleName, {}, false, administratorsOnly}, reviewer);

@@ -9,6 +9,7 @@
 
 #include <exception>
 
+#include "data/data_module.h"
 #include "session/message_service.h"
 #include "session/sign_on_state.h"
 
@@ -89,12 +90,15 @@ bool WithinSignOnLimit();
 bool MeetsPasswordPolicy(QWidget *parent, const QString &password);
 
 // --- small pieces the sign-on and lock dialogs share ---------------------------------
-// Runs a handler's body; an error it raises is shown instead of escaping the event loop.
+// Runs a handler's body; an error it raises is shown instead of escaping the event loop, a
+// database error in the error dialog with its statement in the details.
 template <typename F>
 void RunGuarded(F &&body)
 {
     try {
         body();
+    } catch (const DbError &e) {
+        ShowErrorMessage(AppTitle, e.message(), e.statement());
     } catch (const std::exception &e) {
         ShowMsgBox(QString::fromUtf8(e.what()), AppTitle, QMessageBox::Critical);
     }

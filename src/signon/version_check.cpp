@@ -10,11 +10,9 @@
 #include "platform/ansi_text.h"
 #include "platform/program_folder.h"
 #include "session/sign_on_state.h"
+#include "signon/signon_sql.h"
 
 namespace {
-
-const QString kDatabaseVersionSql = QStringLiteral("SELECT DBBB00 FROM XT_DBMS00 LIMIT 1");
-const QString kSystemRowSql = QStringLiteral("SELECT XTBB00, BBXH00, BMXZ00 FROM XT_YYXT00 WHERE XTDM00 = :system");
 
 const QString kWarningCaption = QStringLiteral("警告");
 
@@ -45,11 +43,8 @@ void saveVersionErrorLog(const QStringList &lines)
 
 QString QueryFirstValue(const QString &sql, const SqlParams &params)
 {
-    TfrmDB *db = frmDB();
-    if (!db)
-        return QStringLiteral("-1");
     try {
-        QSqlQuery q = db->open(sql, params);
+        QSqlQuery q = RequireDataModule().open(sql, params);
         return q.next() ? q.value(0).toString() : QString();
     } catch (const DbError &) {
         return QStringLiteral("-1");
@@ -79,7 +74,7 @@ QString NormalizeVersion(const QString &version)
 
 bool CheckDatabaseVersion()
 {
-    const QString v = QueryFirstValue(kDatabaseVersionSql);
+    const QString v = QueryFirstValue(signon_sql::DatabaseVersion);
     if (v == u"-1") {
         refuse(QStringLiteral("本软件已升级为对数据库版本的控制\r\n请联系管理员！\r\n"));
         return false;
@@ -106,7 +101,7 @@ bool CheckSoftwareVersion(QString *allowedDeptKinds)
     if (!CheckDatabaseVersion())
         return false;
 
-    QSqlQuery q = frmDB()->open(kSystemRowSql, {{QStringLiteral("system"), SysCode}});
+    QSqlQuery q = RequireDataModule().open(signon_sql::SystemVersionRow, {{QStringLiteral("system"), SysCode}});
     const bool found = q.next();
     SystemVersion = found ? q.value(0).toString() : QString();
     if (allowedDeptKinds)

@@ -13,8 +13,8 @@
 #include "controls/dept_lists.h"
 #include "controls/number_texts.h"
 #include "data/data_module.h"
+#include "support/database_fixture.h"
 #include "support/message_recorder.h"
-#include "support/test_database.h"
 #include "support/test_registry.h"
 
 class TestDateAndNumberTexts : public QObject {
@@ -203,8 +203,9 @@ private Q_SLOTS:
 
 class TestReportDates : public QObject {
     Q_OBJECT
-    std::unique_ptr<qvtest::TestDatabase> m_db;
-    std::unique_ptr<TfrmDB> m_dm;
+    qvtest::DatabaseFixture m_fx;
+    TfrmDB *m_dm = nullptr;
+    qvtest::TestDatabase *m_db = nullptr;
 
     // Shortest text that reads back as exactly this double.
     static QString exactText(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); }
@@ -212,10 +213,9 @@ class TestReportDates : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        m_db = std::make_unique<qvtest::TestDatabase>();
-        QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
-        m_dm = std::make_unique<TfrmDB>();
-        m_dm->openHisDb(m_db->schemaConnection());
+        QV_VERIFY_OK(m_fx.setUp());
+        m_dm = &m_fx.dm();
+        m_db = &m_fx.db();
     }
 
     void init()
@@ -346,17 +346,12 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(ConversionError, SumFieldValues(q, QStringLiteral("t")));
     }
 
-    void cleanupTestCase()
-    {
-        m_dm.reset();
-        m_db.reset();
-    }
+    void cleanupTestCase() { m_fx.tearDown(); }
 };
 
 class TestDeptLists : public QObject {
     Q_OBJECT
-    std::unique_ptr<qvtest::TestDatabase> m_db;
-    std::unique_ptr<TfrmDB> m_dm;
+    qvtest::DatabaseFixture m_fx;
 
     static BoundQuery numberedDepts(int rows)
     {
@@ -373,10 +368,7 @@ class TestDeptLists : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        m_db = std::make_unique<qvtest::TestDatabase>();
-        QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
-        m_dm = std::make_unique<TfrmDB>();
-        m_dm->openHisDb(m_db->schemaConnection());
+        QV_VERIFY_OK(m_fx.setUp());
     }
 
     void listsDepartmentsChecked()
@@ -480,11 +472,7 @@ private Q_SLOTS:
         QVERIFY2(m.details.contains(QStringLiteral("no_such_table")), qPrintable(m.details));
     }
 
-    void cleanupTestCase()
-    {
-        m_dm.reset();
-        m_db.reset();
-    }
+    void cleanupTestCase() { m_fx.tearDown(); }
 };
 
 QV_TEST(TestDateAndNumberTexts);

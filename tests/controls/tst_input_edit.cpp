@@ -20,8 +20,8 @@
 #include "controls/input_settings.h"
 #include "data/data_module.h"
 #include "session/sign_on_state.h"
+#include "support/database_fixture.h"
 #include "support/message_recorder.h"
-#include "support/test_database.h"
 #include "support/test_registry.h"
 
 using E = TInputEditBDE;
@@ -166,7 +166,7 @@ private Q_SLOTS:
         const QString py = QStringLiteral(" where (pysm00::text Like :BM0000)");
         const QString pyOrCode = QStringLiteral(" where (pysm00::text Like :BM0000 or ygbh00::text Like :BM0000)");
         const QString allCodes = QStringLiteral(
-            " where (ygbh00::text like :BM0000 or pysm00::text like :BM0000 or wbsm00::text like :BM0000 )");
+            " where (ygbh00::text Like :BM0000 or pysm00::text Like :BM0000 or wbsm00::text Like :BM0000)");
         QTest::newRow("pinyin prefix") << int(E::svPYM) << int(E::pvXHPP) << int(E::dvOracle) << false << "zj"
                                        << py + " Order By pysm00 limit 30" << "zj%" << QString();
         QTest::newRow("digits search the code too, ordered first")
@@ -359,10 +359,26 @@ private Q_SLOTS:
 
 // --- lookups on the demo dictionaries -------------------------------------------------------
 
-class TestInputEditLookups : public QObject {
+// The classes of the lookups on the database share one set-up: a clone of their own, and
+// the lookups' shared state reset before every test.
+class InputEditOnDatabase : public QObject {
     Q_OBJECT
-    std::unique_ptr<qvtest::TestDatabase> m_db;
-    std::unique_ptr<TfrmDB> m_dm;
+protected:
+    qvtest::DatabaseFixture m_fx;
+    TfrmDB *m_dm = nullptr;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QV_VERIFY_OK(m_fx.setUp());
+        m_dm = &m_fx.dm();
+    }
+    void init() { resetSharedState(); }
+    void cleanupTestCase() { m_fx.tearDown(); }
+};
+
+class TestInputEditLookups : public InputEditOnDatabase {
+    Q_OBJECT
 
     static QStringList column(const LookupQuery &q, int c)
     {
@@ -374,13 +390,6 @@ class TestInputEditLookups : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        const QString error = qvtest::cloneAndConnect(m_db, m_dm);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-    }
-    void init() { resetSharedState(); }
-
     void rowLimit_data()
     {
         QTest::addColumn<int>("dialect");
@@ -511,28 +520,24 @@ private Q_SLOTS:
         QCOMPARE(m_dm->queryValue(QStringLiteral("select count(*) from bm_yd0000")).toInt(), 39);
     }
 
-    void cleanupTestCase()
+    void namedConnectionBindsAsTheDataModule()
     {
-        m_dm.reset();
-        m_db.reset();
+        QString error;
+        QVERIFY2(m_dm->openAdo(m_fx.db().schemaConnection(), &error), qPrintable(error));
+        const QString sql = QStringLiteral("select :v::text is null");
+        QSqlQuery rows = runLookupQuery(conn::AdoHis, {sql, {{QStringLiteral("v"), QString()}}});
+        QVERIFY(rows.next());
+        QVERIFY(rows.value(0).toBool());  // an empty text is NULL, as on the main connection
+        QVERIFY_THROWS_EXCEPTION(DbError, runLookupQuery(conn::AdoHis, {sql, {{QStringLiteral("v"), QString(QChar(u'\0'))}}}));
     }
 };
 
 // --- typing and choosing ---------------------------------------------------------------------
 
-class TestInputEditTyping : public QObject {
+class TestInputEditTyping : public InputEditOnDatabase {
     Q_OBJECT
-    std::unique_ptr<qvtest::TestDatabase> m_db;
-    std::unique_ptr<TfrmDB> m_dm;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        const QString error = qvtest::cloneAndConnect(m_db, m_dm);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-    }
-    void init() { resetSharedState(); }
-
     void typeAndChooseFromList()
     {
         LookupScreen screen(employees());
@@ -758,29 +763,14 @@ private Q_SLOTS:
         QCOMPARE(colours, (QList<QVariant>{QColor(Qt::red), QColor(Qt::blue), QVariant(), QVariant(), QVariant()}));
         QVERIFY(screen.popup()->grid()->isColumnHidden(2));
     }
-
-    void cleanupTestCase()
-    {
-        m_dm.reset();
-        m_db.reset();
-    }
 };
 
 // --- preferences --------------------------------------------------------------------------------
 
-class TestInputPrefs : public QObject {
+class TestInputPrefs : public InputEditOnDatabase {
     Q_OBJECT
-    std::unique_ptr<qvtest::TestDatabase> m_db;
-    std::unique_ptr<TfrmDB> m_dm;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        const QString error = qvtest::cloneAndConnect(m_db, m_dm);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-    }
-    void init() { resetSharedState(); }
-
     void applyPrefs_data()
     {
         QTest::addColumn<QString>("kind");
@@ -851,20 +841,14 @@ private Q_SLOTS:
         QCOMPARE(InputPrefs.RTNRUM, QStringLiteral("15"));
         m_dm->ExecSQLText(QStringLiteral("RollBack"));
     }
-
-    void cleanupTestCase()
-    {
-        m_dm.reset();
-        m_db.reset();
-    }
 };
 
 // --- the settings dialog -------------------------------------------------------------------------
 
 class TestInputSettingsDialog : public QObject {
     Q_OBJECT
-    std::unique_ptr<qvtest::TestDatabase> m_db;
-    std::unique_ptr<TfrmDB> m_dm;
+    qvtest::DatabaseFixture m_fx;
+    qvtest::TestDatabase *m_db = nullptr;
 
     static QComboBox *combo(QDialog &d, const char *name) { return d.findChild<QComboBox *>(QString::fromLatin1(name)); }
     static QLineEdit *rowCount(QDialog &d) { return d.findChild<QLineEdit *>(QStringLiteral("edJLS000")); }
@@ -890,15 +874,17 @@ class TestInputSettingsDialog : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        const QString error = qvtest::cloneAndConnect(m_db, m_dm);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QV_VERIFY_OK(m_fx.setUp());
+        m_db = &m_fx.db();
+        QV_VERIFY_OK(m_fx.signOn(m_fx.employee(QStringLiteral("1003"))));
     }
     void init()
     {
+        m_fx.initTest();
         resetSharedState();
         TfrmZH_SysParams::setInstalledInputMethods({});
-        CurUserId = QStringLiteral("1003");
     }
+    void cleanup() { m_fx.cleanupTest(); }
 
     void showsStoredPrefs_data()
     {
@@ -1044,12 +1030,7 @@ private Q_SLOTS:
         QCOMPARE(rows->text(), QStringLiteral("1"));
     }
 
-    void cleanupTestCase()
-    {
-        CurUserId.clear();
-        m_dm.reset();
-        m_db.reset();
-    }
+    void cleanupTestCase() { m_fx.tearDown(); }
 };
 
 QV_TEST(TestLookupStatements);

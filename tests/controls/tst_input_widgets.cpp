@@ -8,8 +8,8 @@
 #include "controls/expand_combo_box.h"
 #include "controls/user_mask_edit.h"
 #include "data/data_module.h"
+#include "support/database_fixture.h"
 #include "support/message_recorder.h"
-#include "support/test_database.h"
 #include "support/test_registry.h"
 
 using Mask = TUserMaskEdit::TUserMaskValues;
@@ -184,16 +184,12 @@ private Q_SLOTS:
 
 class TestExpandComboBox : public QObject {
     Q_OBJECT
-    std::unique_ptr<qvtest::TestDatabase> m_db;
-    std::unique_ptr<TfrmDB> m_dm;
+    qvtest::DatabaseFixture m_fx;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        m_db = std::make_unique<qvtest::TestDatabase>();
-        QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
-        m_dm = std::make_unique<TfrmDB>();
-        m_dm->openHisDb(m_db->schemaConnection());
+        QV_VERIFY_OK(m_fx.setUp());
     }
 
     void valuesAreCopied()
@@ -237,11 +233,7 @@ private Q_SLOTS:
         QCOMPARE(messages.last().text, sql);
     }
 
-    void cleanupTestCase()
-    {
-        m_dm.reset();
-        m_db.reset();
-    }
+    void cleanupTestCase() { m_fx.tearDown(); }
 };
 
 QV_TEST(TestUserMaskEdit);

@@ -11,7 +11,7 @@
 #include "data/data_module.h"
 #include "session/sign_on_state.h"
 #include "kit/stat_services.h"
-#include "support/test_database.h"
+#include "support/screen_fixture.h"
 #include "support/test_registry.h"
 
 namespace {
@@ -21,8 +21,9 @@ const QString kRunKey = QStringLiteral("S_MZZHCX");
 
 class TestDailyReportData : public QObject {
     Q_OBJECT
-    std::unique_ptr<qvtest::TestDatabase> m_db;
-    std::unique_ptr<TfrmDB> m_dm;
+    qvtest::ScreenFixture m_fx;
+    TfrmDB *m_dm = nullptr;
+    qvtest::TestDatabase *m_db = nullptr;
     QString m_ownTag;
     QString m_otherTag;
     QString m_day;      // a whole day of the demo rows
@@ -80,12 +81,13 @@ class TestDailyReportData : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        const QString error = qvtest::cloneAndConnect(m_db, m_dm);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-        m_ownTag = qvtest::sessionTagOf(m_dm->hisDb());
-        QVERIFY(!m_ownTag.isEmpty());
+        QV_VERIFY_OK(m_fx.setUp());
+        m_dm = &m_fx.dm();
+        m_db = &m_fx.db();
+        m_ownTag = SessionTag;
+        QCOMPARE(m_ownTag, qvtest::sessionTagOf(m_dm->hisDb()));
         QString openError;
-        QSqlDatabase other = qvtest::openSchemaSession(*m_db, kOtherConnection, &openError);
+        QSqlDatabase other = qvtest::openSchemaSession(m_fx.db(), kOtherConnection, &openError);
         QVERIFY2(other.isOpen(), qPrintable(openError));
         m_otherTag = qvtest::sessionTagOf(other);
         QVERIFY(m_otherTag != m_ownTag);
@@ -94,18 +96,16 @@ private Q_SLOTS:
     }
     void init()
     {
-        SessionTag = m_ownTag;
-        if (m_dm->inTransaction())
-            m_dm->ExecSQLText(QStringLiteral("RollBack"));
+        m_fx.initTest();
         m_dm->execute(QStringLiteral("DELETE FROM BM_ZHTJ00_TEMP00"));
         m_dm->ExecSQLText(QStringLiteral("Commit"));
     }
+    void cleanup() { m_fx.cleanupTest(); }
     void cleanupTestCase()
     {
         QSqlDatabase::database(kOtherConnection, false).close();
         QSqlDatabase::removeDatabase(kOtherConnection);
-        m_dm.reset();
-        m_db.reset();
+        m_fx.tearDown();
     }
 
     // --- comprehensive indicators -------------------------------------------------------
@@ -127,8 +127,9 @@ private Q_SLOTS:
             << "SELECT to_char(round((SELECT sum(CFZJE0) FROM YF_MZCF00 WHERE SRRQ00 = :d) * 100"
                " / (SELECT sum(HJJE00) FROM SF_BRFY00 WHERE CZRQ00 = :d), 2), 'FM990.00') || '%'";
         QTest::newRow("largest prescription") << "v_zdcf00" << "SELECT max(CFZJE0) FROM YF_MZCF00 WHERE SRRQ00 = :d";
-        QTest::newRow("admitted") << "v_ryrs00" << "SELECT count(*) FROM ZY_BRXXB0 WHERE RYRQ00 = :d";
-        QTest::newRow("discharged") << "v_cyrs00" << "SELECT count(*) FROM ZY_BRXXB0 WHERE CYRQ00 = :d";
+        // the patients the wards received, and those whose discharge they registered
+        QTest::newRow("admitted") << "v_ryrs00" << "SELECT count(*) FROM ZY_BRXXB0 WHERE BQJSRQ = :d";
+        QTest::newRow("discharged") << "v_cyrs00" << "SELECT count(*) FROM ZY_BRXXB0 WHERE CYDJRQ = :d";
         QTest::newRow("in hospital")
             << "v_zyrs00" << "SELECT count(*) FROM ZY_BRXXB0 WHERE RYRQ00 <= :d AND (CYRQ00 IS NULL OR CYRQ00 > :d)";
         QTest::newRow("inpatient income") << "v_zyze00" << "SELECT sum(HJJE00) FROM ZY_BRFY00 WHERE CZRQ00 = :d";

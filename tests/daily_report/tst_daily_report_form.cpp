@@ -2,6 +2,7 @@
 // date moves and what the panel then shows, the range panel, the module rights that gate the
 // sections, the restricted figures and the campus controls.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -17,6 +18,7 @@
 #include <QTest>
 
 #include "controls/date_routines.h"
+#include "kit/kit_sql.h"
 #include "kit/stat_services.h"
 #include "daily_report/daily_report_form.h"
 #include "daily_report/indicator_panel.h"
@@ -26,13 +28,14 @@
 #include "session/shared_settings.h"
 #include "session/sign_on_state.h"
 #include "support/message_recorder.h"
-#include "support/test_database.h"
+#include "support/screen_fixture.h"
+#include "support/statement_log.h"
 #include "support/test_registry.h"
 
 class TestDailyReportForm : public QObject {
     Q_OBJECT
-    std::unique_ptr<qvtest::TestDatabase> m_db;
-    std::unique_ptr<TfrmDB> m_dm;
+    qvtest::ScreenFixture m_fx;
+    TfrmDB *m_dm = nullptr;
     QDate m_today;
     QPointer<TFrm_YZRB> m_form;
 
@@ -63,7 +66,26 @@ class TestDailyReportForm : public QObject {
         }
         return QStringLiteral("<none>");
     }
-    QWidget *keyTarget() { return m_form->control<QWidget>(m_form->rangeMode() ? QStringLiteral("DtpStopDate") : QStringLiteral("SpinEditTS")); }
+    // Puts the focus on the control of that name, as a click on it would, and returns the widget
+    // that has the focus: where the keys the user presses go.
+    QWidget *focusOn(const QString &name)
+    {
+        m_form->window()->activateWindow();
+        if (!QTest::qWaitForWindowActive(m_form->window()))
+            qWarning("the form's window is not active");
+        m_form->control<QWidget>(name)->setFocus();
+        return QApplication::focusWidget();
+    }
+    QWidget *keyTarget() { return focusOn(m_form->rangeMode() ? QStringLiteral("DtpStopDate") : QStringLiteral("SpinEditTS")); }
+    static void pressHeld(QWidget *target, Qt::Key key, int repeats)
+    {
+        QTest::keyPress(target, key);
+        for (int i = 0; i < repeats; ++i) {
+            QKeyEvent repeat(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(target, &repeat);
+        }
+        QTest::keyRelease(target, key);
+    }
     int spinDays() { return m_form->control<QSpinBox>(QStringLiteral("SpinEditTS"))->value(); }
     static QStringList errors(const MessageRecorder &messages)
     {
@@ -76,37 +98,18 @@ class TestDailyReportForm : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        const QString error = qvtest::cloneAndConnect(m_db, m_dm);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-        SysCode = QStringLiteral("B");
-        CurDeptNo = QStringLiteral("104");
-        CurDeptHospitalId = QStringLiteral("100001");
-        HospitalShortName = QStringLiteral("青岚一院");
-        QVERIFY(PrepareStatisticsSession(*m_dm));
-        ReloadSysParameter();
-        m_today = m_dm->queryValue(QStringLiteral("SELECT current_date")).toDate();
-        QVERIFY(m_today.isValid());
+        QV_VERIFY_OK(m_fx.setUp());
+        m_dm = &m_fx.dm();
+        m_today = m_fx.today();
     }
-    void init()
-    {
-        CurUserId = QStringLiteral("1001");
-        ResetSharedSettings();
-        LoadSharedSettings(*m_dm);
-        SetTodayTexts(m_today);
-        MultiHospital = true;
-    }
+    void init() { m_fx.initTest(); }
     void cleanup()
     {
         delete m_form;
         TFrm_YZRB::setClock({});
-        if (m_dm->inTransaction())
-            m_dm->rollback();
+        m_fx.cleanupTest();
     }
-    void cleanupTestCase()
-    {
-        m_dm.reset();
-        m_db.reset();
-    }
+    void cleanupTestCase() { m_fx.tearDown(); }
 
     // --- the report date it opens on -------------------------------------------------------
     void opensOnTheDayByTheClock_data()
@@ -150,7 +153,10 @@ private Q_SLOTS:
         QCOMPARE(ReportDate, ymd(m_today.addDays(-7)));
         QCOMPARE(field(QStringLiteral("edt03")), registrations(m_today.addDays(-7)));
 
-        QTest::keyClick(keyTarget(), Qt::Key_PageUp);
+        // Held down: the report day moves once, and the focused spin box never steps itself.
+        QWidget *spin = keyTarget();
+        QCOMPARE(spin, m_form->control<QWidget>(QStringLiteral("SpinEditTS")));
+        pressHeld(spin, Qt::Key_PageUp, 2);
         const QDate day = m_today.addDays(-8);
         QVERIFY(registrations(day).toInt() > 0);  // the panel shows figures, not its zero texts
         QCOMPARE(ReportDate, ymd(day));
@@ -186,6 +192,84 @@ private Q_SLOTS:
         QTest::keyClick(keyTarget(), Qt::Key_Escape);
         QTRY_VERIFY(m_form.isNull());
         QTRY_VERIFY(sub.isNull());
+    }
+    void pageKeysInRangeModeKeepThePickersAndRerun_data()
+    {
+        QTest::addColumn<QString>("picker");
+        QTest::addColumn<int>("key");
+        QTest::newRow("PgUp in the start picker") << "DtpStartDate" << int(Qt::Key_PageUp);
+        QTest::newRow("PgDn in the start picker") << "DtpStartDate" << int(Qt::Key_PageDown);
+        QTest::newRow("PgUp in the stop picker") << "DtpStopDate" << int(Qt::Key_PageUp);
+        QTest::newRow("PgDn in the stop picker") << "DtpStopDate" << int(Qt::Key_PageDown);
+    }
+    void pageKeysInRangeModeKeepThePickersAndRerun()
+    {
+        QFETCH(QString, picker);
+        QFETCH(int, key);
+        StatSetting::ZH_YZRB_CXXZRQ = QStringLiteral("Y");
+        MessageRecorder messages;
+        open();
+        // A range picked and not yet queried, whose figures differ from those on show.
+        QDate first = m_today.addDays(-20);
+        while (registrations(first) == field(QStringLiteral("edt03")))
+            first = first.addDays(1);
+        auto *start = m_form->control<QDateEdit>(QStringLiteral("DtpStartDate"));
+        auto *stop = m_form->control<QDateEdit>(QStringLiteral("DtpStopDate"));
+        start->setDate(first);
+        stop->setDate(first);
+
+        QWidget *focused = focusOn(picker);
+        QCOMPARE(focused, m_form->control<QWidget>(picker));
+        QTest::keyClick(focused, Qt::Key(key));
+        QCOMPARE(start->date(), first);
+        QCOMPARE(stop->date(), first);
+        QCOMPARE(m_form->StartDateText, ymd(first));
+        QCOMPARE(field(QStringLiteral("edt03")), registrations(first));
+        QVERIFY2(errors(messages).isEmpty(), qPrintable(errors(messages).join(u'\n')));
+    }
+    void escClosesOnlyThePopUpOnTop_data()
+    {
+        QTest::addColumn<QString>("popUp");
+        QTest::newRow("income menu") << "PopupMenu1";
+        QTest::newRow("material menu") << "PopupMenu2";
+        QTest::newRow("calendar of the report date") << "cal1";
+    }
+    void escClosesOnlyThePopUpOnTop()
+    {
+        QFETCH(QString, popUp);
+        open();
+        focusOn(QStringLiteral("SpinEditTS"));
+        QWidget *shown = m_form->control<QWidget>(popUp);
+        if (auto *menu = qobject_cast<QMenu *>(shown))
+            menu->popup(m_form->mapToGlobal(QPoint(20, 20)));
+        else
+            QTest::mouseClick(m_form->control<QLabel>(QStringLiteral("lRQ")), Qt::LeftButton);
+        QTRY_COMPARE(QApplication::activePopupWidget(), shown);
+
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!shown->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(m_form && m_form->isVisible());
+
+        QTest::keyClick(focusOn(QStringLiteral("SpinEditTS")), Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(m_form.isNull());
+    }
+    void openingRunsTheScreensOwnQueriesOnly()
+    {
+        MessageRecorder messages;
+        StatementLog log;
+        open();
+        // The main window's menus are never rebuilt for a screen: of the module table only the
+        // rights query for the report's own actions runs, once.
+        QCOMPARE(log.matching(u"XT_XTMK00"), QStringList{kit_sql::ModuleRights.text()});
+        // The saved layouts are looked up once, on the first show.
+        QCOMPARE(log.matching(u"XT_ZDYLXS").size(), 1);
+        m_form->hide();
+        m_form->show();
+        QCOMPARE(log.matching(u"XT_ZDYLXS").size(), 1);
+        QCOMPARE(log.matching(u"XT_XTMK00").size(), 1);
+        QVERIFY2(errors(messages).isEmpty(), qPrintable(errors(messages).join(u'\n')));
     }
     void badDateIsShownAndReported()
     {

@@ -14,7 +14,7 @@
 #include "session/shared_settings.h"
 #include "session/sign_on_state.h"
 #include "support/message_recorder.h"
-#include "support/test_database.h"
+#include "support/screen_fixture.h"
 #include "support/test_registry.h"
 
 namespace {
@@ -301,40 +301,27 @@ private Q_SLOTS:
 // Loads on the demo hospital.
 class TestIndicatorPanelLoad : public QObject {
     Q_OBJECT
-    std::unique_ptr<qvtest::TestDatabase> m_db;
-    std::unique_ptr<TfrmDB> m_dm;
+    qvtest::ScreenFixture m_fx;
+    TfrmDB *m_dm = nullptr;
     QString m_day;  // a whole day of the demo rows
-    QString m_savedList, m_savedUser;
 
     QString value(const QString &sql) { return m_dm->queryValue(sql, {{QStringLiteral("d"), m_day}}).toString(); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        const QString error = qvtest::cloneAndConnect(m_db, m_dm);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-        QCOMPARE(frmDB(), m_dm.get());  // the panel works through the shared data module
-        m_day = m_dm->queryValue(QStringLiteral("SELECT to_char(current_date - 2, 'YYYYMMDD')")).toString();
-        m_savedList = StatSetting::ZH_CJFYSFSZQX;
-        m_savedUser = CurUserId;
+        QV_VERIFY_OK(m_fx.setUp());
+        m_dm = &m_fx.dm();
+        QCOMPARE(frmDB(), m_dm);  // the panel works through the shared data module
+        m_day = m_fx.today().addDays(-2).toString(QStringLiteral("yyyyMMdd"));
     }
     void init()
     {
+        m_fx.initTest();
         StatSetting::ZH_CJFYSFSZQX.clear();
-        CurUserId = QStringLiteral("1001");
     }
-    void cleanup()
-    {
-        if (m_dm->inTransaction())
-            m_dm->ExecSQLText(QStringLiteral("RollBack"));
-    }
-    void cleanupTestCase()
-    {
-        StatSetting::ZH_CJFYSFSZQX = m_savedList;
-        CurUserId = m_savedUser;
-        m_dm.reset();
-        m_db.reset();
-    }
+    void cleanup() { m_fx.cleanupTest(); }
+    void cleanupTestCase() { m_fx.tearDown(); }
 
     void dayFigures_data()
     {
@@ -347,7 +334,7 @@ private Q_SLOTS:
             << "edt35"
             << "SELECT rtrim(rtrim(to_char((SELECT sum(HJJE00) FROM SF_BRFY00 WHERE CZRQ00 = :d)"
                " + (SELECT sum(HJJE00) FROM ZY_BRFY00 WHERE CZRQ00 = :d), 'FM9999999990.00'), '0'), '.')";
-        QTest::newRow("admitted") << "edt10" << "SELECT count(*) FROM ZY_BRXXB0 WHERE RYRQ00 = :d";
+        QTest::newRow("admitted") << "edt10" << "SELECT count(*) FROM ZY_BRXXB0 WHERE BQJSRQ = :d";
         // in the wards and on leave: received, not yet registered for discharge
         QTest::newRow("in hospital, a sum")
             << "edt08"

@@ -11,7 +11,7 @@
 #include "session/sign_on_state.h"
 #include "kit/stat_services.h"
 #include "support/message_recorder.h"
-#include "support/test_database.h"
+#include "support/screen_fixture.h"
 #include "support/test_registry.h"
 
 namespace {
@@ -80,8 +80,8 @@ QStringList fiveCategoryTail(bool drugColumns)
 
 class TestOutpatientReport : public QObject {
     Q_OBJECT
-    std::unique_ptr<qvtest::TestDatabase> m_db;
-    std::unique_ptr<TfrmDB> m_dm;
+    qvtest::ScreenFixture m_fx;
+    TfrmDB *m_dm = nullptr;
     QString m_tag;
     QString m_day;
 
@@ -103,25 +103,20 @@ class TestOutpatientReport : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        const QString error = qvtest::cloneAndConnect(m_db, m_dm);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-        m_tag = qvtest::sessionTagOf(m_dm->hisDb());
-        QVERIFY(!m_tag.isEmpty());
-        m_day = value(QStringLiteral("SELECT to_char(current_date - 2, 'YYYYMMDD')")).toString();
+        QV_VERIFY_OK(m_fx.setUp());
+        m_dm = &m_fx.dm();
+        m_tag = SessionTag;
+        QCOMPARE(m_tag, qvtest::sessionTagOf(m_dm->hisDb()));
+        m_day = m_fx.today().addDays(-2).toString(QStringLiteral("yyyyMMdd"));
     }
     void init()
     {
-        SessionTag = m_tag;
-        if (m_dm->inTransaction())
-            m_dm->ExecSQLText(QStringLiteral("RollBack"));
+        m_fx.initTest();
         m_dm->execute(QStringLiteral("DELETE FROM BM_ZHTJ00_TEMP00"));
         m_dm->ExecSQLText(QStringLiteral("Commit"));
     }
-    void cleanupTestCase()
-    {
-        m_dm.reset();
-        m_db.reset();
-    }
+    void cleanup() { m_fx.cleanupTest(); }
+    void cleanupTestCase() { m_fx.tearDown(); }
 
     // --- column rule --------------------------------------------------------------------------
     void columnSet_data()

@@ -1,27 +1,39 @@
 // The data module against the real database: the transaction model the program relies on
-// (pending work until "Commit"/"RollBack", a failed statement undoing only itself), exact
-// sequence values and the clock hand-over.
+// (pending work until "Commit"/"RollBack", a failed statement undoing only itself), the units of
+// work of screens sharing the session, exact sequence values and the clock hand-over.
 #include <QSqlQuery>
 #include <QTest>
 
 #include "data/data_module.h"
-#include "support/test_database.h"
+#include "data/transaction_guard.h"
+#include "support/database_fixture.h"
 #include "support/test_registry.h"
 
 class TestDataModule : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<qvtest::TestDatabase> m_db;
-    std::unique_ptr<TfrmDB> m_dm;
+    qvtest::DatabaseFixture m_fx;
+    TfrmDB *m_dm = nullptr;
+    qvtest::TestDatabase *m_db = nullptr;
 
     // Rows as seen from a second session: only committed work is visible there.
     int committedRows() { return m_db->adminValue(QStringLiteral("select count(*) from his.tx_probe")).toInt(); }
+    QString committedIds()
+    {
+        return m_db->adminValue(QStringLiteral("select string_agg(id::text, ',' order by id) from his.tx_probe")).toString();
+    }
+    QString sessionIds()
+    {
+        return m_dm->queryValue(QStringLiteral("select string_agg(id::text, ',' order by id) from tx_probe")).toString();
+    }
+    void insert(int id) { m_dm->execute(QStringLiteral("insert into tx_probe (id) values (:id)"), {{QStringLiteral("id"), id}}); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        const QString error = qvtest::cloneAndConnect(m_db, m_dm);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QV_VERIFY_OK(m_fx.setUp());
+        m_dm = &m_fx.dm();
+        m_db = &m_fx.db();
         m_dm->ExecSQLText(QStringLiteral("create table tx_probe (id int primary key, name varchar(20))"));
         m_dm->ExecSQLText(QStringLiteral("Commit"));
     }
@@ -64,14 +76,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("failing");
         QTest::addColumn<bool>("isWrite");
-        QTest::newRow("duplicate key") << QStringLiteral("insert into tx_probe values (1, 'dup')") << true;
-        QTest::newRow("missing column (fallback probe)") << QStringLiteral("select no_such_column from tx_probe") << false;
-        QTest::newRow("bad cast") << QStringLiteral("update tx_probe set id = 'x'") << true;
+        QTest::addColumn<QString>("sqlState");
+        QTest::newRow("duplicate key") << QStringLiteral("insert into tx_probe values (1, 'dup')") << true << "23505";
+        QTest::newRow("missing column (fallback probe)") << QStringLiteral("select no_such_column from tx_probe") << false
+                                                         << "42703";
+        QTest::newRow("bad cast") << QStringLiteral("update tx_probe set id = 'x'") << true << "22P02";
     }
     void failedStatementUndoesOnlyItself()
     {
         QFETCH(QString, failing);
         QFETCH(bool, isWrite);
+        QFETCH(QString, sqlState);
         m_dm->execute(QStringLiteral("insert into tx_probe values (1, 'a')"));
         bool threw = false;
         try {
@@ -82,6 +97,8 @@ private Q_SLOTS:
         } catch (const DbError &e) {
             threw = true;
             QVERIFY(!e.message().isEmpty());
+            QCOMPARE(e.sqlState(), sqlState);
+            QCOMPARE(e.statement(), failing);
         }
         QVERIFY(threw);
         QVERIFY(m_dm->inTransaction());
@@ -101,6 +118,21 @@ private Q_SLOTS:
         m_dm->ExecSQLText(QStringLiteral("rollback"));
     }
 
+    void textHoldingNulIsRefusedBeforeAnythingIsSent()
+    {
+        const QString sql = QStringLiteral("insert into tx_probe values (1, :name)");
+        try {
+            m_dm->execute(sql, {{QStringLiteral("name"), QStringLiteral("甲") + QChar(u'\0') + QStringLiteral("乙")}});
+            QFAIL("a text holding NUL was sent");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral(":name")) && e.message().contains(QStringLiteral("NUL")),
+                     qPrintable(e.message()));
+            QCOMPARE(e.statement(), sql);
+            QVERIFY(e.sqlState().isEmpty());
+        }
+        QVERIFY(!m_dm->inTransaction());  // not even a transaction was begun for it
+    }
+
     void boundValueCannotChangeTheStatement()
     {
         const QString hostile = QStringLiteral("x'); delete from tx_probe; --");
@@ -109,6 +141,112 @@ private Q_SLOTS:
         QCOMPARE(m_dm->queryValue(QStringLiteral("select count(*) from tx_probe")).toInt(), 2);
         m_dm->ExecSQLText(QStringLiteral("rollback"));
     }
+
+    // --- units of work: "screen" A leaves a row pending through the data module, "screen" B
+    // runs a unit under a TransactionGuard; B's commit or rollback must never end A's work.
+
+    void failedUnitLeavesOtherScreensWorkPending_data()
+    {
+        QTest::addColumn<bool>("explicitRollback");
+        QTest::newRow("rolled back") << true;
+        QTest::newRow("left without commit") << false;
+    }
+    void failedUnitLeavesOtherScreensWorkPending()
+    {
+        QFETCH(bool, explicitRollback);
+        insert(1);  // screen A's pending work
+        {
+            TransactionGuard unit(*m_dm);
+            QVERIFY(!unit.ownsTransaction());
+            insert(2);
+            QVERIFY_THROWS_EXCEPTION(DbError, insert(1));  // a duplicate of A's row
+            if (explicitRollback)
+                unit.rollback();
+        }
+        QVERIFY(m_dm->inTransaction());
+        QCOMPARE(sessionIds(), QStringLiteral("1"));  // B's row undone, A's kept
+        QCOMPARE(committedIds(), QString());
+        m_dm->ExecSQLText(QStringLiteral("Commit"));  // A ends its own work
+        QCOMPARE(committedIds(), QStringLiteral("1"));
+    }
+
+    void committedUnitLeavesTheTransactionToItsOwner()
+    {
+        insert(1);  // screen A's pending work
+        {
+            TransactionGuard unit(*m_dm);
+            insert(2);
+            unit.commit();
+        }
+        QVERIFY(m_dm->inTransaction());
+        QCOMPARE(committedIds(), QString());  // B's commit did not commit A's work
+        QCOMPARE(sessionIds(), QStringLiteral("1,2"));
+        m_dm->ExecSQLText(QStringLiteral("Commit"));
+        QCOMPARE(committedIds(), QStringLiteral("1,2"));
+    }
+
+    void unitAloneBeginsAndEndsTheTransaction_data()
+    {
+        QTest::addColumn<bool>("commit");
+        QTest::addColumn<QString>("committed");
+        QTest::newRow("committed") << true << "1";
+        QTest::newRow("left without commit") << false << "";
+    }
+    void unitAloneBeginsAndEndsTheTransaction()
+    {
+        QFETCH(bool, commit);
+        QFETCH(QString, committed);
+        {
+            TransactionGuard unit(*m_dm);
+            QVERIFY(unit.ownsTransaction());
+            QVERIFY(m_dm->inTransaction());
+            insert(1);
+            if (commit)
+                unit.commit();
+        }
+        QVERIFY(!m_dm->inTransaction());
+        QCOMPARE(committedIds(), committed);
+    }
+
+    void nestedUnitsUndoOnlyTheirOwnWork()
+    {
+        {
+            TransactionGuard outer(*m_dm);
+            insert(1);
+            {
+                TransactionGuard middle(*m_dm);
+                insert(2);
+                {
+                    TransactionGuard inner(*m_dm);
+                    insert(3);
+                }
+                {
+                    TransactionGuard sibling(*m_dm);
+                    insert(4);
+                    sibling.commit();
+                }
+                middle.commit();
+            }
+            QCOMPARE(sessionIds(), QStringLiteral("1,2,4"));
+            QCOMPARE(committedIds(), QString());
+            outer.commit();
+        }
+        QCOMPARE(committedIds(), QStringLiteral("1,2,4"));
+    }
+
+    void unitWhoseTransactionWasEndedByAnotherLeavesTheNextAlone()
+    {
+        TransactionGuard unit(*m_dm);
+        insert(1);
+        m_dm->ExecSQLText(QStringLiteral("Commit"));  // ends the unit's transaction, its row with it
+        insert(2);
+        unit.rollback();  // belongs to the ended transaction: must not undo the new work
+        QVERIFY(m_dm->inTransaction());
+        m_dm->ExecSQLText(QStringLiteral("Commit"));
+        QCOMPARE(committedIds(), QStringLiteral("1,2"));
+    }
+
+    // --- sequences and the clock ------------------------------------------------------
 
     void sequenceValueIsExactAbove2To53()
     {
@@ -136,16 +274,18 @@ private Q_SLOTS:
     void statementsNeedAnOpenConnection()
     {
         m_dm->closeAll();
-        QVERIFY_THROWS_EXCEPTION(DbError, m_dm->open(QStringLiteral("select 1")));
+        try {
+            m_dm->open(QStringLiteral("select 1"));
+            QFAIL("a statement ran without a connection");
+        } catch (const DbError &e) {
+            QCOMPARE(e.message(), NotConnectedText);
+            QVERIFY(e.sqlState().isEmpty());
+        }
         QVERIFY_THROWS_EXCEPTION(DbError, m_dm->ExecSQLText(QStringLiteral("delete from tx_probe")));
         m_dm->openHisDb(m_db->schemaConnection());
     }
 
-    void cleanupTestCase()
-    {
-        m_dm.reset();
-        m_db.reset();
-    }
+    void cleanupTestCase() { m_fx.tearDown(); }
 };
 
 QV_TEST(TestDataModule);

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -21,6 +22,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "daily_report/daily_report_screens.h"
 #include "kit/base_forms.h"
 #include "platform/machine_info.h"
 #include "data/data_module.h"
@@ -97,10 +99,21 @@ public:
 
 void registerTestScreens()
 {
-    RegisterScreenClass<DailyReportScreen>(QStringLiteral("TFrm_YZRB"));
+    // The daily report as its area declares it, built as a stand-in.
+    ScreenDeclaration report = DirectorDailyReportScreen();
+    report.create = &NewScreen<DailyReportScreen>;
+    RegisterScreens({report});
     RegisterScreenClass<MedicalHubScreen>(QStringLiteral("TFrm_YLXX"));
     RegisterScreenClass<FailingScreen>(QStringLiteral("TFrmYS_WXCFTJ"));
     RegisterScreenClass<OwnWindowScreen>(QStringLiteral("TFrmOwnWindow"));
+}
+
+// A real Esc on whatever has the keyboard: the press reaches `target` (an open menu, a dialog),
+// the release the main window, which has the keyboard again once that has closed.
+void escapeOn(QWidget *target, QWidget *mainWindow)
+{
+    QTest::keyPress(target, Qt::Key_Escape);
+    QTest::keyRelease(mainWindow, Qt::Key_Escape);
 }
 
 void settle()
@@ -623,22 +636,94 @@ private Q_SLOTS:
         QCOMPARE(screen->view->currentIndex().row(), row);
     }
 
-    void escapeClosesOnlyFromTheMainWindow()
+    void escapeOnTheFrameAsksOnThePress()
     {
         MessageRecorder messages;
         auto w = shownWindow();
         QVERIFY(w);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+
+        // A child screen with the focus keeps the key, also when it does nothing with it.
         auto *screen = new GridScreen(false);
         QMdiSubWindow *sub = w->mdiArea()->addSubWindow(screen);
         screen->show();
         w->mdiArea()->setActiveSubWindow(sub);
-        QTest::keyRelease(screen->edit, Qt::Key_Escape);
-        QTest::keyPress(w.get(), Qt::Key_Escape);
+        screen->edit->setFocus();
+        QTest::keyClick(screen->edit, Qt::Key_Escape);
         QVERIFY(messages.isEmpty());
+        sub->close();
+        settle();
 
+        // On the frame itself the press asks, once; the release asks nothing.
         messages.queueAnswer(QMessageBox::No);
-        QTest::keyRelease(w.get(), Qt::Key_Escape);
+        QTest::keyPress(w.get(), Qt::Key_Escape);
         QCOMPARE(messages.texts(), QStringList{QStringLiteral("要退出系统吗？")});
+        QTest::keyRelease(w.get(), Qt::Key_Escape);
+        QCOMPARE(messages.count(), 1);
+        QVERIFY(w->isVisible());
+    }
+
+    void escapeClosesAnOpenMenuOnly()
+    {
+        MessageRecorder messages;
+        auto w = shownWindow();
+        QVERIFY(w);
+        auto *menu = w->findChild<QMenu *>(QStringLiteral("N1"));
+        QMenuBar *bar = w->menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+        QTRY_COMPARE(QApplication::activePopupWidget(), menu);
+        escapeOn(menu, w.get());
+        QTRY_VERIFY(!menu->isVisible());
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.texts().join(u'\n')));
+        QVERIFY(w->isVisible());
+    }
+
+    void escapeClosesAnOpenDialogOnly()
+    {
+        MessageRecorder messages;
+        auto w = shownWindow();
+        QVERIFY(w);
+        QString closed;
+        QTimer::singleShot(0, w.get(), [&closed, &w] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            if (!dialog)
+                return;
+            closed = dialog->objectName();
+            escapeOn(dialog, w.get());
+        });
+        w->AboutClick();  // returns once the box is closed
+        QCOMPARE(closed, QStringLiteral("frmAbout"));
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.texts().join(u'\n')));
+        QVERIFY(w->isVisible());
+    }
+
+    // The question is the application's own message box here: Esc in it answers No, and the
+    // window asks no second time.
+    void escapeAnswersTheExitQuestion()
+    {
+        auto w = shownWindow();
+        QVERIFY(w);
+        int asked = 0;
+        QTimer answering;
+        answering.setInterval(20);
+        connect(&answering, &QTimer::timeout, w.get(), [&asked, &w, &answering] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || box->text() != u"要退出系统吗？")
+                return;
+            ++asked;
+            // Enough to show a question that keeps coming back; then only the press, to end it.
+            if (asked >= 3) {
+                answering.stop();
+                QTest::keyPress(box, Qt::Key_Escape);
+                return;
+            }
+            escapeOn(box, w.get());
+        });
+        answering.start();
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+        answering.stop();
+        QCOMPARE(asked, 1);
         QVERIFY(w->isVisible());
     }
 

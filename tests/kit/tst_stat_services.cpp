@@ -16,7 +16,7 @@
 #include "session/sign_on_state.h"
 #include "kit/stat_services.h"
 #include "support/message_recorder.h"
-#include "support/test_database.h"
+#include "support/screen_fixture.h"
 #include "support/test_registry.h"
 
 namespace {
@@ -26,8 +26,9 @@ const QString kOtherConnection = QStringLiteral("tst-other-workstation");
 
 class TestStatServices : public QObject {
     Q_OBJECT
-    std::unique_ptr<qvtest::TestDatabase> m_db;
-    std::unique_ptr<TfrmDB> m_dm;
+    qvtest::ScreenFixture m_fx;
+    TfrmDB *m_dm = nullptr;
+    qvtest::TestDatabase *m_db = nullptr;
     QString m_ownTag;    // the tag of the data module's session
     QString m_otherTag;  // the tag of a second workstation's session
 
@@ -118,10 +119,12 @@ class TestStatServices : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        const QString error = qvtest::cloneAndConnect(m_db, m_dm);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QV_VERIFY_OK(m_fx.setUp());
+        m_dm = &m_fx.dm();
+        m_db = &m_fx.db();
         m_ownTag = qvtest::sessionTagOf(m_dm->hisDb());
         QVERIFY(!m_ownTag.isEmpty());
+        QCOMPARE(SessionTag, m_ownTag);
 
         QString openError;
         QSqlDatabase other = qvtest::openSchemaSession(*m_db, kOtherConnection, &openError);
@@ -132,23 +135,20 @@ private Q_SLOTS:
     }
     void init()
     {
-        SysCode = QStringLiteral("B");
-        SessionTag = m_ownTag;
+        m_fx.initTest();
         CurUserId = QStringLiteral("1006");
         CurUserName = QStringLiteral("吴芳");
         LocalHostName = QStringLiteral("ws-test");
         LocalIP = QStringLiteral("198.51.100.20");
-        if (m_dm->inTransaction())
-            m_dm->ExecSQLText(QStringLiteral("RollBack"));
         for (const char *name : {"BM_ZHTJ00_TEMP00", "XT_XTTJRZ", "XT_CDJCRZ", "XT_XTCZRZ"})
             run(QStringLiteral("DELETE FROM ") + QLatin1String(name));
     }
+    void cleanup() { m_fx.cleanupTest(); }
     void cleanupTestCase()
     {
         QSqlDatabase::database(kOtherConnection, false).close();
         QSqlDatabase::removeDatabase(kOtherConnection);
-        m_dm.reset();
-        m_db.reset();
+        m_fx.tearDown();
     }
 
     // --- parameter row --------------------------------------------------------------------
@@ -395,16 +395,25 @@ private Q_SLOTS:
         QVERIFY(messages.isEmpty());
     }
 
-    void menuUseLogOfMissingRow()
+    // A log write ends nothing a screen has pending: its row joins that work and is committed
+    // with it. Closing or countersigning a form-use row that does not exist says nothing.
+    void logWritesJoinPendingWork()
     {
         const qint64 no = m_dm->GetSequenceNextVal(MenuLogSequence);
         m_dm->execute(QStringLiteral("INSERT INTO BM_ZHTJ00_TEMP00 (FLAG00) VALUES ('PENDING')"));
         MessageRecorder messages;
         WriteMenuUseLog(QStringLiteral("1"), nullptr, no);
         AuditMenuUseLog(no, 1001);
+        WriteStatLog(QStringLiteral("门诊处方分析"), QStringLiteral("登录人：吴芳(1006);"), QString(), QString());
         QVERIFY(messages.isEmpty());
-        QVERIFY(!m_dm->inTransaction());
+        QVERIFY(m_dm->inTransaction());
+        QCOMPARE(scratchRowCount(), 0);
+        const QString statLogs = QStringLiteral("SELECT CDMC00 FROM %1").arg(table(QStringLiteral("XT_XTTJRZ")));
+        QVERIFY(adminRows(statLogs).isEmpty());
+
+        m_dm->ExecSQLText(QStringLiteral("Commit"));
         QCOMPARE(scratchRowCount(), 1);
+        QCOMPARE(adminRows(statLogs), QList<QStringList>{{QStringLiteral("门诊处方分析")}});
         QVERIFY(menuLogRow(no).isEmpty());
     }
 

@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "reporting/data_grid.h"
-#include "support/test_database.h"
+#include "support/database_fixture.h"
 #include "support/test_registry.h"
 
 namespace {
@@ -45,8 +45,8 @@ class TestDataGrid : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        const QString error = qvtest::cloneAndConnect(m_db, m_dm);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QV_VERIFY_OK(m_fx.setUp());
+        m_dm = &m_fx.dm();
     }
 
     void modelAndProxyPassTheModelTester()
@@ -352,8 +352,8 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<qvtest::TestDatabase> m_db;
-    std::unique_ptr<TfrmDB> m_dm;
+    qvtest::DatabaseFixture m_fx;
+    TfrmDB *m_dm = nullptr;
 };
 
 QV_TEST(TestDataGrid);

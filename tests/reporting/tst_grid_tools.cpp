@@ -14,8 +14,8 @@
 #include "reporting/grid_filter.h"
 #include "reporting/grid_layouts.h"
 #include "session/sign_on_state.h"
+#include "support/database_fixture.h"
 #include "support/message_recorder.h"
-#include "support/test_database.h"
 #include "support/test_registry.h"
 
 namespace {
@@ -95,9 +95,12 @@ class TestGridTools : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        const QString error = qvtest::cloneAndConnect(m_db, m_dm);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QV_VERIFY_OK(m_fx.setUp());
+        m_dm = &m_fx.dm();
+        m_db = &m_fx.db();
     }
+    void init() { m_fx.initTest(); }
+    void cleanup() { m_fx.cleanupTest(); }
 
     // --- filter ------------------------------------------------------------------------------
 
@@ -359,6 +362,49 @@ private Q_SLOTS:
         m_dm->ExecSQLText(QStringLiteral("Commit"));
     }
 
+    void layoutSaveLeavesOtherScreensWorkAlone()
+    {
+        CurUserId = QStringLiteral("1004");
+        CurDeptNo = QStringLiteral("21");
+        auto form = layoutForm();
+        DataGrid *grid = form->findChild<DataGrid *>();
+        SaveGridLayout(grid, AppTitle, QStringLiteral("FrmLayout"), QStringLiteral("0"));
+        const auto committed = [this](const char *form) {
+            return m_db->adminValue(QStringLiteral("SELECT count(*) FROM his.xt_zdylxs WHERE ctmc00 = '%1'").arg(QLatin1String(form))).toInt();
+        };
+        const auto seen = [this](const char *form) {
+            return m_dm->queryValue(QStringLiteral("SELECT count(*) FROM XT_ZDYLXS WHERE CTMC00 = :form"),
+                                    {{QStringLiteral("form"), QString::fromLatin1(form)}}).toInt();
+        };
+        QCOMPARE(committed("FrmLayout"), 3);
+
+        // Another screen leaves a row pending.
+        m_dm->execute(QStringLiteral("INSERT INTO XT_ZDYLXS (YGBH00, BMBH00, DLXTMC, CTMC00, DBGRIN, LS0000) "
+                                     "VALUES (1004, 21, 'Quorvane', 'FrmOther', 'DbgOther', 0)"));
+
+        // A save that fails half-way (a caption too long for its column) undoes only itself.
+        GridColumn c = grid->column(2);
+        c.title = QString(201, u'长');
+        grid->setColumn(2, c);
+        QVERIFY_THROWS_EXCEPTION(DbError, SaveGridLayout(grid, AppTitle, QStringLiteral("FrmLayout"), QStringLiteral("0")));
+        QVERIFY(m_dm->inTransaction());
+        QCOMPARE(seen("FrmLayout"), 3);  // its deletion undone as well
+        QCOMPARE(seen("FrmOther"), 1);
+
+        // A save that succeeds stays pending with the other screen's work, ended by that screen.
+        c.title.clear();
+        grid->setColumn(2, c);
+        SaveGridLayout(grid, AppTitle, QStringLiteral("FrmLayout"), QStringLiteral("0"));
+        QVERIFY(m_dm->inTransaction());
+        QCOMPARE(committed("FrmOther"), 0);
+        m_dm->ExecSQLText(QStringLiteral("Commit"));
+        QCOMPARE(committed("FrmOther"), 1);
+        QCOMPARE(committed("FrmLayout"), 3);
+
+        m_dm->execute(QStringLiteral("DELETE FROM XT_ZDYLXS WHERE CTMC00 IN ('FrmLayout', 'FrmOther')"));
+        m_dm->ExecSQLText(QStringLiteral("Commit"));
+    }
+
     // --- re-sorting -----------------------------------------------------------------------------
 
     void orderedStatement_data()
@@ -432,8 +478,9 @@ private:
         return form;
     }
 
-    std::unique_ptr<qvtest::TestDatabase> m_db;
-    std::unique_ptr<TfrmDB> m_dm;
+    qvtest::DatabaseFixture m_fx;
+    TfrmDB *m_dm = nullptr;
+    qvtest::TestDatabase *m_db = nullptr;
 };
 
 QV_TEST(TestGridTools);

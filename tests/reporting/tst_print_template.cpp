@@ -12,8 +12,8 @@
 #include "reporting/template_layout.h"
 #include "reporting/template_sql.h"
 #include "session/sign_on_state.h"
+#include "support/database_fixture.h"
 #include "support/message_recorder.h"
-#include "support/test_database.h"
 #include "support/test_registry.h"
 
 namespace {
@@ -343,14 +343,20 @@ class TestPrintTemplate : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        const QString error = qvtest::cloneAndConnect(m_db, m_dm);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-        InitSystemGlobals();
-        CurUserName = QStringLiteral("演示用户");
+        QV_VERIFY_OK(m_fx.setUp());
+        m_dm = &m_fx.dm();
+        qvtest::SignOnUser demo;
+        demo.userName = QStringLiteral("演示用户");
+        QV_VERIFY_OK(m_fx.signOn(demo));
         m_items = m_dm->queryValue(QStringLiteral("select count(*) from BM_YYSFXM where FLAG00 = '1'")).toInt();
         QVERIFY(m_items > 12);
     }
-    void cleanup() { TPrintTemplate::setParamAsker({}); }
+    void init() { m_fx.initTest(); }
+    void cleanup()
+    {
+        TPrintTemplate::setParamAsker({});
+        m_fx.cleanupTest();
+    }
 
     void loadsPriceList()
     {
@@ -430,7 +436,6 @@ private Q_SLOTS:
         QVERIFY(pasted.openTemplateQuery(QStringLiteral("select ':XT_YGMC' as a, :XT_YGMC as b"), values, pasted.mainQuery));
         QCOMPARE(pasted.mainQuery.text("a"), CurUserName);
         QCOMPARE(pasted.mainQuery.text("B"), CurUserName);
-        CurUserName = QStringLiteral("演示用户");
     }
 
     void invalidSqlIsReported()
@@ -585,8 +590,8 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<qvtest::TestDatabase> m_db;
-    std::unique_ptr<TfrmDB> m_dm;
+    qvtest::DatabaseFixture m_fx;
+    TfrmDB *m_dm = nullptr;
     int m_items = 0;
 };
 

@@ -18,8 +18,8 @@
 #include "session/message_dialogs.h"
 #include "session/message_service.h"
 #include "session/sign_on_state.h"
+#include "support/database_fixture.h"
 #include "support/message_recorder.h"
-#include "support/test_database.h"
 #include "support/test_registry.h"
 
 Q_DECLARE_METATYPE(QMessageBox::Icon)
@@ -403,8 +403,9 @@ private Q_SLOTS:
 class TestErrorDialog : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<qvtest::TestDatabase> m_db;
-    std::unique_ptr<TfrmDB> m_dm;
+    qvtest::DatabaseFixture m_fx;
+    TfrmDB *m_dm = nullptr;
+    qvtest::TestDatabase *m_db = nullptr;
 
     static MessageRequest request(const QString &message, const QString &details, bool expanded = false)
     {
@@ -437,8 +438,9 @@ class TestErrorDialog : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        const QString error = qvtest::cloneAndConnect(m_db, m_dm);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QV_VERIFY_OK(m_fx.setUp());
+        m_dm = &m_fx.dm();
+        m_db = &m_fx.db();
     }
 
     void init()
@@ -526,7 +528,7 @@ private Q_SLOTS:
 
     void saveButtonUsesTheDataModule()
     {
-        QCOMPARE(frmDB(), m_dm.get());
+        QCOMPARE(frmDB(), m_dm);
         MessageRecorder messages;
         TfrmMessage dialog(request(QStringLiteral("m"), QStringLiteral("d")));
         dialog.setReportSender(sender(QStringLiteral("5"), QStringLiteral("李四")));
@@ -594,11 +596,7 @@ private Q_SLOTS:
         QVERIFY(messages.last().text.startsWith(QStringLiteral("打印时出错！")));
     }
 
-    void cleanupTestCase()
-    {
-        m_dm.reset();
-        m_db.reset();
-    }
+    void cleanupTestCase() { m_fx.tearDown(); }
 };
 
 QV_TEST(TestMessageRoutines);

@@ -5,13 +5,13 @@
 #include "data/data_module.h"
 #include "session/parameter_store.h"
 #include "session/sign_on_state.h"
-#include "support/test_database.h"
+#include "support/database_fixture.h"
 #include "support/test_registry.h"
 
 class TestParameterStore : public QObject {
     Q_OBJECT
-    std::unique_ptr<qvtest::TestDatabase> m_db;
-    std::unique_ptr<TfrmDB> m_dm;
+    qvtest::DatabaseFixture m_fx;
+    TfrmDB *m_dm = nullptr;
 
     void addRow(const QString &name, const QVariant &value, const QString &systems, const QVariant &hospital)
     {
@@ -23,8 +23,8 @@ class TestParameterStore : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        const QString error = qvtest::cloneAndConnect(m_db, m_dm);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QV_VERIFY_OK(m_fx.setUp());
+        m_dm = &m_fx.dm();
         m_dm->ExecSQLText(QStringLiteral("delete from XT_XTCS00 where NAME00 like 'T_%'"));
         addRow(QStringLiteral("T_EMPTY"), QStringLiteral(""), QStringLiteral("999"), QVariant());
         addRow(QStringLiteral("T_BLANK"), QStringLiteral("   "), QStringLiteral("999"), QVariant());
@@ -36,8 +36,10 @@ private Q_SLOTS:
         addRow(QStringLiteral("T_TWICE"), QStringLiteral("shared"), QStringLiteral("999"), QVariant());
         addRow(QStringLiteral("T_TWICE"), QStringLiteral("own"), QStringLiteral("999"), QStringLiteral("100001"));
         m_dm->ExecSQLText(QStringLiteral("Commit"));
-        SysCode = QStringLiteral("B");
+        QV_VERIFY_OK(m_fx.signOn());
     }
+    void init() { m_fx.initTest(); }
+    void cleanup() { m_fx.cleanupTest(); }
 
     void lookup_data()
     {
@@ -75,11 +77,7 @@ private Q_SLOTS:
         QCOMPARE(store.GetCS(QStringLiteral("T_PLAIN"), QStringLiteral("dflt")), QStringLiteral("v1"));
     }
 
-    void cleanupTestCase()
-    {
-        m_dm.reset();
-        m_db.reset();
-    }
+    void cleanupTestCase() { m_fx.tearDown(); }
 };
 
 QV_TEST(TestParameterStore);

@@ -21,8 +21,8 @@
 #include "session/login_profile.h"
 #include "session/sign_on_state.h"
 #include "signon/voice_display.h"
+#include "support/database_fixture.h"
 #include "support/message_recorder.h"
-#include "support/test_database.h"
 #include "support/test_registry.h"
 
 namespace {
@@ -54,14 +54,10 @@ const QString kNotInRegister = QStringLiteral("在数据库中不存在此IC卡,
 
 class TestCardInterfaces : public QObject {
     Q_OBJECT
-    std::unique_ptr<qvtest::TestDatabase> m_db;
-    std::unique_ptr<TfrmDB> m_dm;
+    qvtest::DatabaseFixture m_fx;
+    TfrmDB *m_dm = nullptr;
     std::unique_ptr<QTemporaryDir> m_home;  // the program folder, also the current folder
-    QString m_previousDir;
     std::vector<std::unique_ptr<QProcess>> m_programs;
-    // What the other test classes of this executable find again when this one is done.
-    LoginProfile m_profile;
-    QString m_hospitalId, m_hospitalShortName, m_loginName;
 
     QString home(const QString &name = {}) const { return name.isEmpty() ? m_home->path() : m_home->filePath(name); }
 
@@ -129,13 +125,8 @@ class TestCardInterfaces : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        const QString error = qvtest::cloneAndConnect(m_db, m_dm);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-        m_previousDir = QDir::currentPath();
-        m_profile = Profile();
-        m_hospitalId = HospitalId;
-        m_hospitalShortName = HospitalShortName;
-        m_loginName = LoginName;
+        QV_VERIFY_OK(m_fx.setUp());
+        m_dm = &m_fx.dm();
         // Kinds beside the demo's: an insurance kind, one switched off, a special code.
         run(QStringLiteral("INSERT INTO IC_KLDM00 (KLDH00, KLMC00, KLLB00, KHQZBH, SYBZ00) VALUES"
                            " ('YB-FZYB', '医保卡', '1', 'FZYB', '3'), ('YB-SFZH', '身份证', '1', 'SFZH', '4'),"
@@ -152,6 +143,7 @@ private Q_SLOTS:
 
     void init()
     {
+        m_fx.initTest();
         m_home = std::make_unique<QTemporaryDir>();
         QVERIFY(m_home->isValid());
         qputenv("QUORVANE_HOME", home().toUtf8());
@@ -184,24 +176,12 @@ private Q_SLOTS:
         cardReaderOptions() = CardReaderOptions{};
         cardInterfacePresence() = CardInterfacePresence{};
         interfaceWaitTiming() = InterfaceWaitTiming{};
-        CardNumber.clear();
-        CardInnerNumber.clear();
-        CardViaInterface = false;
-        QDir::setCurrent(m_previousDir);
-        qunsetenv("QUORVANE_HOME");
         qunsetenv("QUORVANE_BRASTEL_ANSWERS");
         qunsetenv("QUORVANE_BRASTEL_LOG");
+        m_fx.cleanupTest();
         m_home.reset();
     }
-    void cleanupTestCase()
-    {
-        Profile() = m_profile;
-        HospitalId = m_hospitalId;
-        HospitalShortName = m_hospitalShortName;
-        LoginName = m_loginName;
-        m_dm.reset();
-        m_db.reset();
-    }
+    void cleanupTestCase() { m_fx.tearDown(); }
 
     // --- the employee card through the reader library ------------------------------------------
     void readLoginCard_data()

@@ -18,27 +18,23 @@
 #include "signon/db_connection.h"
 #include "signon/login_log.h"
 #include "session/sign_on_state.h"
+#include "support/database_fixture.h"
 #include "support/message_recorder.h"
-#include "support/test_database.h"
 #include "support/test_registry.h"
 
 namespace {
 
 const QString kAlias = QStringLiteral("QVTEST");
 
-void writeFile(const QString &path, const QString &content)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(content.toUtf8());
-}
+using qvtest::writeTextFile;
 
 }  // namespace
 
 class TestDbConnection : public QObject {
     Q_OBJECT
-    std::unique_ptr<qvtest::TestDatabase> m_db;
-    std::unique_ptr<TfrmDB> m_dm;
+    qvtest::DatabaseFixture m_fx;
+    qvtest::TestDatabase *m_db = nullptr;
+    std::unique_ptr<TfrmDB> m_dm;  // a new one for every test, connected by the test
     QTemporaryDir m_services;
     QTemporaryDir m_home;
     QString m_storedNew;  // XT_DBMS00 as the loader left it
@@ -50,27 +46,19 @@ class TestDbConnection : public QObject {
 
     void writeProfile(const QString &serverName, const QString &userName)
     {
-        writeFile(m_home.filePath(QStringLiteral("Login.INI")),
-                  QStringLiteral("[MAIN]\nSERVERNAME=%1\nUSERNAME=%2\n").arg(serverName, userName));
+        writeTextFile(m_home.filePath(QStringLiteral("Login.INI")),
+                      QStringLiteral("[MAIN]\nSERVERNAME=%1\nUSERNAME=%2\n").arg(serverName, userName));
     }
     void writeFirstLogin(const QString &password)
     {
-        writeFile(m_home.filePath(QStringLiteral("FirstLogin.INI")),
-                  QStringLiteral("[MAIN]\nFirstName=%1\nFirstPass=%2\n")
-                      .arg(EncryptPassword(QStringLiteral("QV"), loginUser()), EncryptPassword(QStringLiteral("K7"), password)));
+        writeTextFile(m_home.filePath(QStringLiteral("FirstLogin.INI")),
+                      QStringLiteral("[MAIN]\nFirstName=%1\nFirstPass=%2\n")
+                          .arg(EncryptPassword(QStringLiteral("QV"), loginUser()), EncryptPassword(QStringLiteral("K7"), password)));
     }
 
-    void admin(const QString &sql)
-    {
-        QString error;
-        QVERIFY2(m_db->adminExec(sql, &error), qPrintable(error));
-    }
+    void admin(const QString &sql) { m_fx.admin(sql); }
     // Committed rows, seen from a session of their own.
-    QVariantList adminRows(const QString &select) const
-    {
-        const QVariant json = m_db->adminValue(QStringLiteral("SELECT coalesce(json_agg(t), '[]') FROM (%1) t").arg(select));
-        return QJsonDocument::fromJson(json.toString().toUtf8()).array().toVariantList();
-    }
+    QVariantList adminRows(const QString &select) const { return m_db->adminRows(select); }
     QVariantList registerRows() const
     {
         return adminRows(QStringLiteral("SELECT trim(IP0000) AS ip, trim(XTDM00) AS system, PROGRAM, SID000, SERIAL,"
@@ -100,13 +88,13 @@ class TestDbConnection : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        m_db = std::make_unique<qvtest::TestDatabase>();
-        QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
+        QV_VERIFY_OK(m_fx.setUpClone());
+        m_db = &m_fx.db();
         const QString services = m_services.filePath(QStringLiteral("pg_service.conf"));
-        writeFile(services, QStringLiteral("[%1]\nhost=%2\nport=%3\ndbname=%4\n")
-                                .arg(kAlias, qvtest::cluster().host)
-                                .arg(qvtest::cluster().port)
-                                .arg(m_db->name()));
+        writeTextFile(services, QStringLiteral("[%1]\nhost=%2\nport=%3\ndbname=%4\n")
+                                    .arg(kAlias, qvtest::cluster().host)
+                                    .arg(qvtest::cluster().port)
+                                    .arg(m_db->name()));
         qputenv("PGSERVICEFILE", services.toUtf8());
         qputenv("QUORVANE_HOME", m_home.path().toUtf8());
         m_storedNew = m_db->adminValue(QStringLiteral("SELECT SJKKL0 FROM %1").arg(table(QStringLiteral("XT_DBMS00")))).toString();
@@ -115,6 +103,7 @@ private Q_SLOTS:
     }
     void init()
     {
+        m_fx.initTest();
         ResetTermination();
         writeProfile(kAlias, schema());
         writeFirstLogin(qvtest::cluster().loginPassword);
@@ -126,14 +115,9 @@ private Q_SLOTS:
         m_dm.reset();
         setFirstLoginSettings(FirstLoginSettings());
         restoreStoredPasswords();
-        ResetTermination();
+        m_fx.cleanupTest();
     }
-    void cleanupTestCase()
-    {
-        qunsetenv("PGSERVICEFILE");
-        qunsetenv("QUORVANE_HOME");
-        m_db.reset();
-    }
+    void cleanupTestCase() { m_fx.tearDown(); }
 
     void registersBothSessions_data()
     {

@@ -4,7 +4,6 @@
 // its refusals, switching user (state and rows), the limit and policy of a switch, the hospital
 // check, the card modes, the reconnection and what the main window is asked to renew.
 #include <QComboBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -23,8 +22,8 @@
 #include "signon/password_dialogs.h"
 #include "session/dialog_driver.h"
 #include "session/sign_on_state.h"
+#include "support/database_fixture.h"
 #include "support/message_recorder.h"
-#include "support/test_database.h"
 #include "support/test_registry.h"
 
 namespace {
@@ -32,14 +31,7 @@ namespace {
 const QString kAlias = QStringLiteral("QVLOCK");
 const QString kWrong = QStringLiteral("Wrong.2026");
 
-void writeFile(const QString &path, const QString &content)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(content.toUtf8());
-    f.close();
-    QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-}
+using qvtest::writeOwnerOnlyFile;
 
 template <typename Dialog>
 QLineEdit *edit(const Dialog &d, const char *name) { return d.template findChild<QLineEdit *>(QLatin1String(name)); }
@@ -57,30 +49,22 @@ void settle()
 
 class TestLockDialog : public QObject {
     Q_OBJECT
-    std::unique_ptr<qvtest::TestDatabase> m_db;
-    std::unique_ptr<TfrmDB> m_dm;
+    qvtest::DatabaseFixture m_fx;
+    qvtest::TestDatabase *m_db = nullptr;
+    std::unique_ptr<TfrmDB> m_dm;  // connected by the sign-on under test
     QTemporaryDir m_home;
     QString m_password;
-    QStringList m_restore;  // statements that undo a test's changes, run by cleanup()
     int m_renewals = 0;
     QString m_renewedOn;    // the backend the main window's renewal ran on
 
     QString table(const QString &name) const { return qvtest::cluster().schemaUser + u'.' + name; }
 
-    void admin(const QString &sql)
-    {
-        QString error;
-        QVERIFY2(m_db->adminExec(sql, &error), qPrintable(error + u'\n' + sql));
-    }
+    void admin(const QString &sql) { m_fx.admin(sql); }
     void change(const QString &tableName, const QString &column, const QString &value, const QString &where)
     {
-        QString error;
-        QVERIFY2(qvtest::changeRows(*m_db, m_restore, tableName, column, value, where, &error), qPrintable(error));
+        m_fx.changeRows(tableName, column, value, where);
     }
-    void setParameter(const QString &name, const QString &value)
-    {
-        change(QStringLiteral("XT_XTCS00"), QStringLiteral("VALUE0"), value, QStringLiteral("NAME00 = %1").arg(qvtest::sqlText(name)));
-    }
+    void setParameter(const QString &name, const QString &value) { m_fx.changeParameter(name, value); }
     QString logRow(const QString &no) const
     {
         return m_db->adminValue(QStringLiteral("SELECT concat_ws('|', YGBH00, DLKS00, trim(JCID00), coalesce(TCRQ00, 'open'))"
@@ -133,19 +117,20 @@ class TestLockDialog : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        m_db = std::make_unique<qvtest::TestDatabase>();
-        QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
+        QV_VERIFY_OK(m_fx.setUpClone());
+        m_db = &m_fx.db();
         m_dm = std::make_unique<TfrmDB>();
         m_password = qvtest::cluster().userPassword;
         qvtest::writeSignOnFiles(m_home.path(), *m_db, kAlias);
         const QString profile = m_home.filePath(QStringLiteral("Login.INI"));
-        writeFile(profile, QStringLiteral("[MAIN]\nSERVERNAME=%1\nUSERNAME=%2\nCXKSERVERNAME=N\nLoginType=0\n")
-                               .arg(kAlias, qvtest::cluster().schemaUser));
+        writeOwnerOnlyFile(profile, QStringLiteral("[MAIN]\nSERVERNAME=%1\nUSERNAME=%2\nCXKSERVERNAME=N\nLoginType=0\n")
+                                        .arg(kAlias, qvtest::cluster().schemaUser));
         Profile() = readLoginProfile(profile);
         SysCode = QStringLiteral("B");
     }
     void init()
     {
+        m_fx.initTest();
         ResetTermination();
         LoginMode = QStringLiteral("0");
         CardNumber.clear();
@@ -169,18 +154,12 @@ private Q_SLOTS:
             QSqlDatabase::database(QStringLiteral("tst_lock_other"), false).close();
             QSqlDatabase::removeDatabase(QStringLiteral("tst_lock_other"));
         }
-        for (const QString &sql : std::as_const(m_restore))
-            admin(sql);
-        m_restore.clear();
-        ResetTermination();
+        m_fx.cleanupTest();
     }
     void cleanupTestCase()
     {
-        qunsetenv("QUORVANE_HOME");
-        qunsetenv("PGSERVICEFILE");
-        Profile() = LoginProfile();
         m_dm.reset();
-        m_db.reset();
+        m_fx.tearDown();
     }
 
     void unlockWithTheRightPassword()
@@ -409,7 +388,7 @@ private Q_SLOTS:
             password = QStringLiteral("1234");
             admin(QStringLiteral("INSERT INTO %1 (BRID00, BRXM00, CZRQ00) VALUES (990002, '钱丽华', '20240101')")
                       .arg(table(QStringLiteral("BM_BRXXB0"))));
-            m_restore << QStringLiteral("DELETE FROM %1 WHERE BRID00 = 990002").arg(table(QStringLiteral("BM_BRXXB0")));
+            m_fx.addUndo(QStringLiteral("DELETE FROM %1 WHERE BRID00 = 990002").arg(table(QStringLiteral("BM_BRXXB0"))));
             const QString employee = QStringLiteral("YGBH00 = 1002");
             change(QStringLiteral("BM_YGBM00"), QStringLiteral("BRID00"), QStringLiteral("990002"), employee);
             change(QStringLiteral("BM_YGBM00"), QStringLiteral("YHKL00"), PasswordHash(1002, password), employee);

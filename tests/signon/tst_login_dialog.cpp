@@ -23,23 +23,16 @@
 #include "session/parameter_store.h"
 #include "signon/password_dialogs.h"
 #include "session/sign_on_state.h"
+#include "support/database_fixture.h"
 #include "support/message_recorder.h"
-#include "support/test_database.h"
 #include "support/test_registry.h"
 
 namespace {
 
 const QString kAlias = QStringLiteral("QVLOGIN");
 
-void writeFile(const QString &path, const QString &content)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(content.toUtf8());
-    f.close();
-    // The profile keeps AUTOPASS only while no one else may read it.
-    QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-}
+// The profile keeps AUTOPASS only while no one else may read it.
+using qvtest::writeOwnerOnlyFile;
 
 QLineEdit *edit(const TfrmLogin &d, const char *name) { return d.findChild<QLineEdit *>(QLatin1String(name)); }
 QString status(const TfrmLogin &d) { return d.findChild<QLabel *>(QStringLiteral("Label8"))->text(); }
@@ -48,37 +41,28 @@ QString status(const TfrmLogin &d) { return d.findChild<QLabel *>(QStringLiteral
 
 class TestLoginDialog : public QObject {
     Q_OBJECT
-    std::unique_ptr<qvtest::TestDatabase> m_db;
-    std::unique_ptr<TfrmDB> m_dm;
+    qvtest::DatabaseFixture m_fx;
+    qvtest::TestDatabase *m_db = nullptr;
+    std::unique_ptr<TfrmDB> m_dm;  // connected by the sign-on under test
     QTemporaryDir m_home;
-    QString m_previousDir;
     QString m_password;
-    QStringList m_restore;  // statements that undo a test's changes, run by cleanup()
 
     QString table(const QString &name) const { return qvtest::cluster().schemaUser + u'.' + name; }
 
-    void admin(const QString &sql)
-    {
-        QString error;
-        QVERIFY2(m_db->adminExec(sql, &error), qPrintable(error + u'\n' + sql));
-    }
+    void admin(const QString &sql) { m_fx.admin(sql); }
     // Changes a column of some rows now and puts the old values back after the test.
     void change(const QString &tableName, const QString &column, const QString &value, const QString &where)
     {
-        QString error;
-        QVERIFY2(qvtest::changeRows(*m_db, m_restore, tableName, column, value, where, &error), qPrintable(error));
+        m_fx.changeRows(tableName, column, value, where);
     }
-    void setParameter(const QString &name, const QString &value)
-    {
-        change(QStringLiteral("XT_XTCS00"), QStringLiteral("VALUE0"), value, QStringLiteral("NAME00 = %1").arg(qvtest::sqlText(name)));
-    }
+    void setParameter(const QString &name, const QString &value) { m_fx.changeParameter(name, value); }
     QVariant adminValue(const QString &sql) const { return m_db->adminValue(sql); }
 
     void writeProfile(const QString &extra = {}, const QString &loginType = QStringLiteral("0"))
     {
         const QString path = m_home.filePath(QStringLiteral("Login.INI"));
-        writeFile(path, QStringLiteral("[MAIN]\nSERVERNAME=%1\nUSERNAME=%2\nCXKSERVERNAME=N\nLoginType=%3\n%4")
-                            .arg(kAlias, qvtest::cluster().schemaUser, loginType, extra));
+        writeOwnerOnlyFile(path, QStringLiteral("[MAIN]\nSERVERNAME=%1\nUSERNAME=%2\nCXKSERVERNAME=N\nLoginType=%3\n%4")
+                                     .arg(kAlias, qvtest::cluster().schemaUser, loginType, extra));
         Profile() = readLoginProfile(path);
         QVERIFY2(Profile().warnings.isEmpty(), qPrintable(Profile().warnings.join(u'\n')));
     }
@@ -108,19 +92,17 @@ class TestLoginDialog : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        m_db = std::make_unique<qvtest::TestDatabase>();
-        QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
+        QV_VERIFY_OK(m_fx.setUpClone());
+        m_db = &m_fx.db();
         m_dm = std::make_unique<TfrmDB>();
         QCOMPARE(frmDB(), m_dm.get());
         m_password = qvtest::cluster().userPassword;
         qvtest::writeSignOnFiles(m_home.path(), *m_db, kAlias);
-        m_previousDir = QDir::currentPath();
         SysCode = QStringLiteral("B");
     }
     void init()
     {
-        qputenv("QUORVANE_HOME", m_home.path().toUtf8());
-        qputenv("PGSERVICEFILE", m_home.filePath(QStringLiteral("pg_service.conf")).toUtf8());
+        m_fx.initTest();
         QVERIFY(QDir::setCurrent(m_home.path()));  // where a version error log would go
         ResetTermination();
         LoginAccepted = false;
@@ -132,18 +114,12 @@ private Q_SLOTS:
     {
         setPasswordDialogDriver({});
         m_dm->closeAll();
-        for (const QString &sql : std::as_const(m_restore))
-            admin(sql);
-        m_restore.clear();
-        ResetTermination();
+        m_fx.cleanupTest();
     }
     void cleanupTestCase()
     {
-        QDir::setCurrent(m_previousDir);
-        qunsetenv("QUORVANE_HOME");
-        qunsetenv("PGSERVICEFILE");
         m_dm.reset();
-        m_db.reset();
+        m_fx.tearDown();
     }
 
     void signOnFillsTheSessionState()
@@ -442,7 +418,7 @@ private Q_SLOTS:
         setParameter(QStringLiteral("XT_SFKQMMQDYZ"), QStringLiteral("Y|20240101"));
         admin(QStringLiteral("INSERT INTO %1 (BRID00, BRXM00, CZRQ00) VALUES (990001, '钱丽华', %2)")
                   .arg(table(QStringLiteral("BM_BRXXB0")), qvtest::sqlText(created)));
-        m_restore << QStringLiteral("DELETE FROM %1 WHERE BRID00 = 990001").arg(table(QStringLiteral("BM_BRXXB0")));
+        m_fx.addUndo(QStringLiteral("DELETE FROM %1 WHERE BRID00 = 990001").arg(table(QStringLiteral("BM_BRXXB0"))));
         const QString employee = QStringLiteral("YGBH00 = 1002");
         change(QStringLiteral("BM_YGBM00"), QStringLiteral("BRID00"), QStringLiteral("990001"), employee);
         change(QStringLiteral("BM_YGBM00"), QStringLiteral("YHKL00"), PasswordHash(1002, password), employee);
@@ -581,8 +557,8 @@ private Q_SLOTS:
             image.fill(Qt::darkCyan);
             QVERIFY(image.save(picturePath, "JPG"));
         }
-        writeFile(m_home.filePath(QStringLiteral("Login.INI")),
-                  QStringLiteral("[MAIN]\nSERVERNAME=%1\nCXKSERVERNAME=%2\n").arg(kAlias, queryDatabase ? kAlias : QStringLiteral("N")));
+        writeOwnerOnlyFile(m_home.filePath(QStringLiteral("Login.INI")),
+                           QStringLiteral("[MAIN]\nSERVERNAME=%1\nCXKSERVERNAME=%2\n").arg(kAlias, queryDatabase ? kAlias : QStringLiteral("N")));
         auto d = openDialog();
         QFile::remove(picturePath);
         QCOMPARE(!d->findChild<QLabel *>(QStringLiteral("Image2"))->pixmap().isNull(), picture);

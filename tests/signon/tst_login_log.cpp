@@ -5,8 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -19,14 +17,15 @@
 #include "signon/login_log.h"
 #include "session/login_profile.h"
 #include "session/sign_on_state.h"
+#include "support/database_fixture.h"
 #include "support/message_recorder.h"
-#include "support/test_database.h"
 #include "support/test_registry.h"
 
 class TestLoginLog : public QObject {
     Q_OBJECT
-    std::unique_ptr<qvtest::TestDatabase> m_db;
-    std::unique_ptr<TfrmDB> m_dm;
+    qvtest::DatabaseFixture m_fx;
+    TfrmDB *m_dm = nullptr;
+    qvtest::TestDatabase *m_db = nullptr;
     QString m_ip;  // this workstation's address as the sign-on sees it
 
     QString table(const QString &name) const { return qvtest::cluster().schemaUser + u'.' + name; }
@@ -36,22 +35,10 @@ class TestLoginLog : public QObject {
         m_dm->execute(sql, params);
         m_dm->ExecSQLText(QStringLiteral("Commit"));
     }
-    void admin(const QString &sql)
-    {
-        QString error;
-        QVERIFY2(m_db->adminExec(sql, &error), qPrintable(error));
-    }
+    void admin(const QString &sql) { m_fx.admin(sql); }
     // Committed rows, seen from a session of their own.
-    QVariantList adminRows(const QString &select) const
-    {
-        const QVariant json = m_db->adminValue(QStringLiteral("SELECT coalesce(json_agg(t), '[]') FROM (%1) t").arg(select));
-        return QJsonDocument::fromJson(json.toString().toUtf8()).array().toVariantList();
-    }
-    QVariantMap adminRow(const QString &select) const
-    {
-        const QVariantList rows = adminRows(select);
-        return rows.size() == 1 ? rows.first().toMap() : QVariantMap();
-    }
+    QVariantList adminRows(const QString &select) const { return m_db->adminRows(select); }
+    QVariantMap adminRow(const QString &select) const { return m_db->adminRow(select); }
     void setting(const QString &name, const QString &value)
     {
         run(QStringLiteral("UPDATE XT_XTCS00 SET VALUE0 = :v WHERE NAME00 = :n"),
@@ -110,18 +97,17 @@ class TestLoginLog : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        const QString error = qvtest::cloneAndConnect(m_db, m_dm);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QV_VERIFY_OK(m_fx.setUp());
+        m_dm = &m_fx.dm();
+        m_db = &m_fx.db();
+        QV_VERIFY_OK(m_fx.signOn(m_fx.employee(QStringLiteral("1006"))));  // 吴芳 of the outpatient cash desk
         m_ip = GetLocalIP();
         run(QStringLiteral("INSERT INTO BM_CKBM00 (CKBH00, CKMC00, BMBH00, FLAG00, ZT0000) VALUES (9, '收费九号窗口', 105, '1', '2')"));
     }
     void init()
     {
+        m_fx.initTest();
         ResetTermination();
-        SysCode = QStringLiteral("B");
-        CurUserId = QStringLiteral("1006");
-        CurUserName = QStringLiteral("吴芳");
-        CurDeptNo = QStringLiteral("105");
         LocalHostName = QStringLiteral("ws-test");
         LoginLogNo.clear();
         MachineNo.clear();
@@ -134,13 +120,11 @@ private Q_SLOTS:
         for (const char *name : {"XT_SQIPDZ", "XT_XTCZRZ", "XT_XTRZ00", "XT_XTLJ00"})
             run(QStringLiteral("DELETE FROM ") + QLatin1String(name));
     }
+    void cleanup() { m_fx.cleanupTest(); }
     void cleanupTestCase()
     {
-        Profile().mrckbh = LoginProfile().mrckbh;
-        Profile().cktcxg = LoginProfile().cktcxg;
         CurrentWindow() = ServiceWindow();
-        m_dm.reset();
-        m_db.reset();
+        m_fx.tearDown();
     }
 
     // --- login log ------------------------------------------------------------------------
@@ -381,7 +365,6 @@ private Q_SLOTS:
         setting(QStringLiteral("YF_CKJRZTXG"), takeOver);
         SysCode = system;
         QVERIFY(CheckMachineAndWindow());
-        SysCode = QStringLiteral("B");
         QCOMPARE(CurrentWindow().number, QStringLiteral("1"));
         QCOMPARE(CurrentWindow().name, QStringLiteral("收费一号窗口"));
         QCOMPARE(CurrentWindow().state, state);
@@ -467,7 +450,6 @@ private Q_SLOTS:
         QVERIFY(CheckMachineAndWindow());
         MessageRecorder messages;
         CloseSession();
-        SysCode = QStringLiteral("B");
         QVERIFY(messages.isEmpty());
         QVERIFY(!m_dm->inTransaction());
         QCOMPARE(CurrentWindow().state, state);

@@ -1,7 +1,6 @@
 // The user and password check against the test database: each login mode and both password
 // schemes, the scheme upgrade and what it writes, and the answers for unknown users, wrong
 // passwords and the probe.
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -10,8 +9,8 @@
 #include "signon/db_connection.h"
 #include "signon/password_check.h"
 #include "session/sign_on_state.h"
+#include "support/database_fixture.h"
 #include "support/message_recorder.h"
-#include "support/test_database.h"
 #include "support/test_registry.h"
 
 namespace {
@@ -23,8 +22,9 @@ const QString kCard1002 = QStringLiteral("1100001000001002");
 
 class TestPasswordCheck : public QObject {
     Q_OBJECT
-    std::unique_ptr<qvtest::TestDatabase> m_db;
-    std::unique_ptr<TfrmDB> m_dm;
+    qvtest::DatabaseFixture m_fx;
+    TfrmDB *m_dm = nullptr;
+    qvtest::TestDatabase *m_db = nullptr;
     QString m_password;
 
     void run(const QString &sql, const SqlParams &params = {})
@@ -69,8 +69,9 @@ class TestPasswordCheck : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        const QString error = qvtest::cloneAndConnect(m_db, m_dm);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QV_VERIFY_OK(m_fx.setUp());
+        m_dm = &m_fx.dm();
+        m_db = &m_fx.db();
         m_password = qvtest::cluster().userPassword;
         QCOMPARE(m_dm->queryValue(QStringLiteral("select YHKL00 from BM_YGBM00 where YGBH00 = 1001")).toString(),
                  PasswordHash(1001, m_password));
@@ -78,10 +79,12 @@ private Q_SLOTS:
 
     void init()
     {
+        m_fx.initTest();
         setSystem(QStringLiteral("0"), QStringLiteral("1"));
         CardNumber.clear();
         setPasswordRenewalRequired(false);
     }
+    void cleanup() { m_fx.cleanupTest(); }
 
     void probeAnswersFromTheModeAlone_data()
     {
@@ -328,52 +331,44 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        CardNumber.clear();
         setPasswordRenewalRequired(false);
-        m_dm.reset();
-        m_db.reset();
+        m_fx.tearDown();
     }
 };
 
 // LoginSystem over the real two-step connection: what stays connected after each answer.
 class TestLoginSystem : public QObject {
     Q_OBJECT
-    std::unique_ptr<qvtest::TestDatabase> m_db;
-    std::unique_ptr<TfrmDB> m_dm;
+    qvtest::DatabaseFixture m_fx;
+    std::unique_ptr<TfrmDB> m_dm;  // a new one for every test, connected by the sign-on
     QTemporaryDir m_home;
     QString m_password;
-
-    static void writeFile(const QString &path, const QString &content)
-    {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(content.toUtf8());
-    }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        m_db = std::make_unique<qvtest::TestDatabase>();
-        QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
+        QV_VERIFY_OK(m_fx.setUpClone());
         m_password = qvtest::cluster().userPassword;
         const QString alias = QStringLiteral("QVPWD");
-        qvtest::writeSignOnFiles(m_home.path(), *m_db, alias);
-        writeFile(m_home.filePath(QStringLiteral("Login.INI")),
-                  QStringLiteral("[MAIN]\nSERVERNAME=%1\nUSERNAME=%2\n").arg(alias, qvtest::cluster().schemaUser));
+        qvtest::writeSignOnFiles(m_home.path(), m_fx.db(), alias);
+        qvtest::writeTextFile(m_home.filePath(QStringLiteral("Login.INI")),
+                              QStringLiteral("[MAIN]\nSERVERNAME=%1\nUSERNAME=%2\n").arg(alias, qvtest::cluster().schemaUser));
         // Employee number 0 is a user like any other.
-        QString error;
-        QVERIFY2(m_db->adminExec(QStringLiteral("insert into %1.BM_YGBM00 (YGBH00, XKH000, ZWXM00, BMBH00, CZBZ00, YHKL00)"
-                                                " values (0, 'QL000', '系统', 104, '1', '%2')")
-                                     .arg(qvtest::cluster().schemaUser, PasswordHash(0, m_password)),
-                                 &error),
-                 qPrintable(error));
+        QVERIFY(m_fx.admin(QStringLiteral("insert into %1.BM_YGBM00 (YGBH00, XKH000, ZWXM00, BMBH00, CZBZ00, YHKL00)"
+                                          " values (0, 'QL000', '系统', 104, '1', '%2')")
+                               .arg(qvtest::cluster().schemaUser, PasswordHash(0, m_password))));
     }
     void init()
     {
+        m_fx.initTest();
         ResetTermination();
         m_dm = std::make_unique<TfrmDB>();
     }
-    void cleanup() { m_dm.reset(); }
+    void cleanup()
+    {
+        m_dm.reset();
+        m_fx.cleanupTest();
+    }
 
     void connectionAfterTheCheck_data()
     {
@@ -401,13 +396,7 @@ private Q_SLOTS:
         QVERIFY(messages.isEmpty());
     }
 
-    void cleanupTestCase()
-    {
-        qunsetenv("PGSERVICEFILE");
-        qunsetenv("QUORVANE_HOME");
-        m_dm.reset();
-        m_db.reset();
-    }
+    void cleanupTestCase() { m_fx.tearDown(); }
 };
 
 QV_TEST(TestPasswordCheck);

@@ -15,8 +15,8 @@
 #include "signon/password_check.h"
 #include "signon/password_dialogs.h"
 #include "session/sign_on_state.h"
+#include "support/database_fixture.h"
 #include "support/message_recorder.h"
-#include "support/test_database.h"
 #include "support/test_registry.h"
 
 namespace {
@@ -47,8 +47,9 @@ private:
 
 class TestPasswordDialogs : public QObject {
     Q_OBJECT
-    std::unique_ptr<qvtest::TestDatabase> m_db;
-    std::unique_ptr<TfrmDB> m_dm;
+    qvtest::DatabaseFixture m_fx;
+    TfrmDB *m_dm = nullptr;
+    qvtest::TestDatabase *m_db = nullptr;
 
     void run(const QString &sql, const SqlParams &params = {})
     {
@@ -81,16 +82,17 @@ class TestPasswordDialogs : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        const QString error = qvtest::cloneAndConnect(m_db, m_dm);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QV_VERIFY_OK(m_fx.setUp());
+        m_dm = &m_fx.dm();
+        m_db = &m_fx.db();
         run(QStringLiteral("insert into BM_BRXXB0 (BRID00, BRXM00, CZRQ00) values (990001, '孙明', '20180216')"));
         run(QStringLiteral("update BM_YGBM00 set BRID00 = 990001 where YGBH00 = 1003"));
-        CurDeptHospitalId = QStringLiteral("100001");
-        SysCode = QStringLiteral("B");
+        QV_VERIFY_OK(m_fx.signOn(m_fx.employee(QStringLiteral("1003"))));
     }
 
     void init()
     {
+        m_fx.initTest();
         LoginMode = QStringLiteral("0");
         setParameter(QStringLiteral("XT_SFKQMMQDYZ"), QStringLiteral("Y|20180216"));
         setParameter(QStringLiteral("XT_SFQYDEGMM"), QStringLiteral("N"));
@@ -115,7 +117,7 @@ private Q_SLOTS:
         QFETCH(QString, password);
         QFETCH(QString, word);
         QFETCH(bool, visible);
-        TfrmChangePasswd dialog(nullptr, m_dm.get());
+        TfrmChangePasswd dialog(nullptr, m_dm);
         setField(dialog, "edtNewPasswd", QStringLiteral("x"));
         setField(dialog, "edtNewPasswd", password);
         QCOMPARE(dialog.strengthVisible(), visible);
@@ -154,7 +156,7 @@ private Q_SLOTS:
         setParameter(QStringLiteral("XT_SFKQMMQDYZ"), policy);
         signOnAs(created, QStringLiteral("Old.1"));
         MessageRecorder messages;
-        TfrmChangePasswd dialog(nullptr, m_dm.get());
+        TfrmChangePasswd dialog(nullptr, m_dm);
         QCOMPARE(dialog.target(), TfrmChangePasswd::Target::LoginPassword);
         dialog.setOldPassword(oldPassword);
         setField(dialog, "edtNewPasswd", newPassword);
@@ -178,7 +180,7 @@ private Q_SLOTS:
         run(QStringLiteral("update BM_YGBM00 set YHKL00 = null, DLMM00 = :o where YGBH00 = 1003"),
             {{QStringLiteral("o"), EncodeProfileText(QStringLiteral("1234"))}});
         MessageRecorder messages;
-        TfrmChangePasswd dialog(nullptr, m_dm.get());
+        TfrmChangePasswd dialog(nullptr, m_dm);
         dialog.setOldPassword(QStringLiteral("1234"));
         setField(dialog, "edtNewPasswd", QStringLiteral("Ab1!defg"));
         setField(dialog, "edtAgainPasswd", QStringLiteral("Ab1!defg"));
@@ -190,12 +192,12 @@ private Q_SLOTS:
     {
         signOnAs(QStringLiteral("20180216"), QStringLiteral("Old.1"));
         {
-            TfrmChangePasswd hidden(nullptr, m_dm.get());
+            TfrmChangePasswd hidden(nullptr, m_dm);
             QVERIFY(hidden.findChild<QRadioButton *>(QStringLiteral("RBtnPWD2"))->isHidden());
         }
         setParameter(QStringLiteral("XT_SFQYDEGMM"), QStringLiteral("Y"));
         MessageRecorder messages;
-        TfrmChangePasswd dialog(nullptr, m_dm.get());
+        TfrmChangePasswd dialog(nullptr, m_dm);
         auto *second = dialog.findChild<QRadioButton *>(QStringLiteral("RBtnPWD2"));
         QVERIFY(!second->isHidden());
         second->setChecked(true);
@@ -208,7 +210,7 @@ private Q_SLOTS:
         QCOMPARE(committed(QStringLiteral("YHKL00")), PasswordHash(1003, QStringLiteral("Old.1")));
         QCOMPARE(CurPassword, QStringLiteral("Old.1"));
 
-        TfrmChangePasswd again(nullptr, m_dm.get());
+        TfrmChangePasswd again(nullptr, m_dm);
         again.findChild<QRadioButton *>(QStringLiteral("RBtnPWD2"))->setChecked(true);
         setField(again, "edtNewPasswd", QStringLiteral("34"));
         setField(again, "edtAgainPasswd", QStringLiteral("34"));
@@ -225,7 +227,7 @@ private Q_SLOTS:
         run(QStringLiteral("update IC_YHXX00 set ICKMM0 = :p where YGBH00 = 1002"),
             {{QStringLiteral("p"), EncodeProfileText(QStringLiteral("1357"))}});
         MessageRecorder messages;
-        TfrmChangePasswd dialog(nullptr, m_dm.get());
+        TfrmChangePasswd dialog(nullptr, m_dm);
         QCOMPARE(dialog.findChild<QRadioButton *>(QStringLiteral("RBtnDLMM"))->text(), QStringLiteral("IC卡密码"));
         QCOMPARE(dialog.target(), TfrmChangePasswd::Target::CardPin);
         dialog.setOldPassword(QStringLiteral("1357"));
@@ -261,7 +263,7 @@ private Q_SLOTS:
                                  &error),
                  qPrintable(error));
         MessageRecorder messages;
-        TfrmChangePasswd dialog(nullptr, m_dm.get());
+        TfrmChangePasswd dialog(nullptr, m_dm);
         dialog.setOldPassword(QStringLiteral("Old.1"));
         setField(dialog, "edtNewPasswd", QStringLiteral("Ab1!defg"));
         setField(dialog, "edtAgainPasswd", QStringLiteral("Ab1!defg"));
@@ -299,7 +301,7 @@ private Q_SLOTS:
         QFETCH(QString, refusal);
         signOnAs(QStringLiteral("20180216"), QStringLiteral("Old.1"));
         MessageRecorder messages;
-        TFrmConfirmpasswd dialog(1, nullptr, m_dm.get());
+        TFrmConfirmpasswd dialog(1, nullptr, m_dm);
         setField(dialog, "edtNewPasswd", newPassword);
         setField(dialog, "edtAgainPasswd", again);
         QCOMPARE(dialog.Button1Click(), refusal.isEmpty());
@@ -314,7 +316,7 @@ private Q_SLOTS:
     {
         signOnAs(QStringLiteral("20180216"), QStringLiteral("Old.1"));
         MessageRecorder messages;
-        TFrmConfirmpasswd dialog(1, nullptr, m_dm.get());
+        TFrmConfirmpasswd dialog(1, nullptr, m_dm);
         dialog.Button2Click();
         QCOMPARE(messages.texts(), QStringList{QStringLiteral("请先修改密码！")});
         QCOMPARE(messages.last().icon, QMessageBox::NoIcon);
@@ -402,14 +404,11 @@ private Q_SLOTS:
         QCOMPARE(CheckLogin(*m_dm, QStringLiteral("B"), QStringLiteral("QL003"), AppTitle, QStringLiteral("Ab1!defg")), 1003);
     }
 
+    void cleanup() { m_fx.cleanupTest(); }
     void cleanupTestCase()
     {
-        LoginMode = QStringLiteral("0");
-        CurUserId.clear();
-        CurPassword.clear();
         setPasswordRenewalRequired(false);
-        m_dm.reset();
-        m_db.reset();
+        m_fx.tearDown();
     }
 };
 

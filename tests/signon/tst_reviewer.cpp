@@ -12,8 +12,8 @@
 #include "session/parameter_store.h"
 #include "signon/reviewer.h"
 #include "session/sign_on_state.h"
+#include "support/database_fixture.h"
 #include "support/message_recorder.h"
-#include "support/test_database.h"
 #include "support/test_registry.h"
 
 namespace {
@@ -97,8 +97,8 @@ private:
 
 class TestReviewer : public QObject {
     Q_OBJECT
-    std::unique_ptr<qvtest::TestDatabase> m_db;
-    std::unique_ptr<TfrmDB> m_dm;
+    qvtest::DatabaseFixture m_fx;
+    TfrmDB *m_dm = nullptr;
     QString m_password;
 
     void run(const QString &sql, const SqlParams &params = {})
@@ -119,31 +119,27 @@ class TestReviewer : public QObject {
     }
     QString committed(const QString &sql) const
     {
-        return m_db->adminValue(sql.arg(qvtest::cluster().schemaUser)).toString();
+        return m_fx.db().adminValue(sql.arg(qvtest::cluster().schemaUser)).toString();
     }
     QString typed(const QString &password) const { return password == u"*" ? m_password : password; }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        const QString error = qvtest::cloneAndConnect(m_db, m_dm);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QV_VERIFY_OK(m_fx.setUp());
+        m_dm = &m_fx.dm();
+        QV_VERIFY_OK(m_fx.signOn());
         m_password = qvtest::cluster().userPassword;
-        SysCode = QStringLiteral("B");
-        CurDeptHospitalId = QStringLiteral("100001");
         run(QStringLiteral("insert into BM_YGBM00 (YGBH00, XKH000, ZWXM00, BMBH00, CZBZ00, YHKL00)"
                            " values (0, 'ADMIN0', '系统管理员', 101, '1', :h)"),
             {{QStringLiteral("h"), PasswordHash(0, m_password)}});
     }
 
-    void cleanupTestCase()
-    {
-        LoginMode = QStringLiteral("0");
-        CurUserId.clear();
-    }
+    void cleanupTestCase() { m_fx.tearDown(); }
 
     void init()
     {
+        m_fx.initTest();
         setSystem(QStringLiteral("0"), QStringLiteral("1"));
         run(QStringLiteral("delete from XT_XTCS00 where NAME00 = :m or (NAME00 = 'ZH_YPXHPMSFXYSH' and YYID00 is not null)"),
             {{QStringLiteral("m"), kSalesRanking}});
@@ -152,9 +148,9 @@ private Q_SLOTS:
             {{QStringLiteral("h"), PasswordHash(1003, m_password)}});
         ReloadSysParameter();
         LoginMode = QStringLiteral("0");
-        CurUserId = QStringLiteral("1001");
         ReviewerConfirmed = QStringLiteral("N");
     }
+    void cleanup() { m_fx.cleanupTest(); }
 
     void typedReviewer_data()
     {

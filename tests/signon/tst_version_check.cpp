@@ -11,8 +11,8 @@
 #include "data/data_module.h"
 #include "session/sign_on_state.h"
 #include "signon/version_check.h"
+#include "support/database_fixture.h"
 #include "support/message_recorder.h"
-#include "support/test_database.h"
 #include "support/test_registry.h"
 
 namespace {
@@ -23,10 +23,9 @@ const QString kSoftwareWrong = QStringLiteral("软件版本错误，软件无法
 
 class TestVersionCheck : public QObject {
     Q_OBJECT
-    std::unique_ptr<qvtest::TestDatabase> m_db;
-    std::unique_ptr<TfrmDB> m_dm;
+    qvtest::DatabaseFixture m_fx;
+    TfrmDB *m_dm = nullptr;
     QTemporaryDir m_currentDir;
-    QString m_previousDir;
 
     // Every change runs in the data module's open transaction, which cleanup() rolls back.
     void change(const QString &sql, const SqlParams &params = {}) { m_dm->execute(sql, params); }
@@ -39,24 +38,19 @@ class TestVersionCheck : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        const QString error = qvtest::cloneAndConnect(m_db, m_dm);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-        SysCode = QStringLiteral("B");
-        m_previousDir = QDir::currentPath();
+        QV_VERIFY_OK(m_fx.setUp());
+        m_dm = &m_fx.dm();
+        QV_VERIFY_OK(m_fx.signOn());
         QVERIFY(QDir::setCurrent(m_currentDir.path()));
     }
     void init()
     {
+        m_fx.initTest();
         ResetTermination();
         TestBuildFlag = QStringLiteral("N");
     }
-    void cleanup() { m_dm->rollback(); }
-    void cleanupTestCase()
-    {
-        QDir::setCurrent(m_previousDir);
-        m_dm.reset();
-        m_db.reset();
-    }
+    void cleanup() { m_fx.cleanupTest(); }
+    void cleanupTestCase() { m_fx.tearDown(); }
 
     void delimitedToken_data()
     {

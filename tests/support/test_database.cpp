@@ -3,9 +3,12 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTest>
 #include <QUuid>
 
 #include "session/credential_codecs.h"
@@ -142,32 +145,54 @@ QVariant TestDatabase::adminValue(const QString &sql) const
     AdminConnection admin(m_name);
     return admin.value(sql);
 }
+
+QVariantList TestDatabase::adminRows(const QString &select) const
+{
+    const QVariant json = adminValue(QStringLiteral("SELECT coalesce(json_agg(t), '[]') FROM (%1) t").arg(select));
+    return QJsonDocument::fromJson(json.toString().toUtf8()).array().toVariantList();
+}
+
+QVariantMap TestDatabase::adminRow(const QString &select) const
+{
+    const QVariantList rows = adminRows(select);
+    return rows.size() == 1 ? rows.first().toMap() : QVariantMap();
+}
 }  // namespace qvtest
 
 namespace qvtest {
+QString connectSchemaOwner(TfrmDB &dataModule, const TestDatabase &db)
+{
+    try {
+        dataModule.openHisDb(db.schemaConnection());
+    } catch (const DbError &e) {
+        return e.message();
+    }
+    return {};
+}
+
 QString cloneAndConnect(std::unique_ptr<TestDatabase> &db, std::unique_ptr<TfrmDB> &dataModule)
 {
     db = std::make_unique<TestDatabase>();
     if (!db->isValid())
         return db->error();
     dataModule = std::make_unique<TfrmDB>();
-    try {
-        dataModule->openHisDb(db->schemaConnection());
-    } catch (const DbError &e) {
-        return e.message();
-    }
-    return {};
+    return connectSchemaOwner(*dataModule, *db);
 }
 }  // namespace qvtest
 
 namespace qvtest {
-void writeOwnerOnlyFile(const QString &path, const QString &content)
+void writeTextFile(const QString &path, const QString &content)
 {
     QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(content.toUtf8());
-    f.close();
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(content.toUtf8()) < 0)
+        QTest::qFail(qPrintable(QStringLiteral("cannot write ") + path), __FILE__, __LINE__);
+}
+
+void writeOwnerOnlyFile(const QString &path, const QString &content)
+{
+    writeTextFile(path, content);
+    if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        QTest::qFail(qPrintable(QStringLiteral("cannot restrict ") + path), __FILE__, __LINE__);
 }
 
 void writeSignOnFiles(const QString &folder, const TestDatabase &db, const QString &alias)

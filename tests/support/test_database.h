@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -49,6 +51,10 @@ public:
     // The first value of a query run in a separate administrator session: it sees committed
     // rows only.
     QVariant adminValue(const QString &sql) const;
+    // The rows of a query run so, each a map of its columns (names in lower case).
+    QVariantList adminRows(const QString &select) const;
+    // The one row of such a query; an empty map unless there is exactly one.
+    QVariantMap adminRow(const QString &select) const;
 
 private:
     QString m_name;
@@ -67,7 +73,9 @@ QString sqlText(const QString &text);
 bool changeRows(const TestDatabase &db, QStringList &restore, const QString &table, const QString &column,
                 const QString &value, const QString &where, QString *error = nullptr);
 
-// Writes a text file readable by its owner only.
+// Writes a text file (UTF-8); fails the test when it cannot.
+void writeTextFile(const QString &path, const QString &content);
+// The same, readable by its owner only.
 void writeOwnerOnlyFile(const QString &path, const QString &content);
 
 // A second session on `db` as the schema owner, as another workstation would have, under the
@@ -76,8 +84,11 @@ QSqlDatabase openSchemaSession(const TestDatabase &db, const QString &name, QStr
 // The session tag of a connection: its backend id, at least four digits; empty on failure.
 QString sessionTagOf(const QSqlDatabase &connection);
 
+// Connects `dataModule` to `db` as the schema owner. Returns an empty text, or what went wrong.
+QString connectSchemaOwner(TfrmDB &dataModule, const TestDatabase &db);
 // Clones the template and connects a new data module to the clone as the schema owner.
-// Returns an empty text, or what went wrong.
+// Returns an empty text, or what went wrong. DatabaseFixture (database_fixture.h) does this and
+// puts the globals back afterwards.
 QString cloneAndConnect(std::unique_ptr<TestDatabase> &db, std::unique_ptr<TfrmDB> &dataModule);
 
 }  // namespace qvtest

@@ -1,0 +1,20 @@
+#pragma once
+// The statements the data module runs itself.
+#include "data/sql_catalog.h"
+
+namespace data_sql {
+
+inline SqlCatalog &catalog()
+{
+    static SqlCatalog c(QStringLiteral("data"));
+    return c;
+}
+
+// The sequence's name travels as a bound value and is resolved by the server (unquoted, so folded).
+inline const SqlStatement NextSequenceValue{catalog(), "NextSequenceValue",
+                                            QStringLiteral("SELECT nextval(CAST(:name AS regclass))")};
+// The server's wall clock, not the transaction's start.
+inline const SqlStatement ServerDateTime{catalog(), "ServerDateTime",
+                                         QStringLiteral("SELECT clock_timestamp()::timestamp(0)")};
+
+}  // namespace data_sql

@@ -1,0 +1,292 @@
+// The stored report days with two workstations at work: a change in flight while a day is
+// stored, a day stored while a change commits, two workstations storing days of one week, the
+// trend after a back-dated change, and which days count as closed. The other workstation runs
+// in a thread of its own, so that this one can go on while it waits; each case forces its order.
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+
+#include "data/data_module.h"
+#include "support/test_database.h"
+#include "support/test_registry.h"
+
+namespace {
+
+// Another workstation's statements on a connection of its own, run in order in a thread.
+class OtherWorkstation {
+public:
+    OtherWorkstation(const qvtest::TestDatabase &db, const QString &name, const QStringList &statements)
+    {
+        m_thread = std::thread([this, &db, name, statements] {
+            {
+                QSqlDatabase connection = qvtest::openSchemaSession(db, name, &m_error);
+                QSqlQuery q(connection);
+                if (connection.isOpen() && q.exec(QStringLiteral("SELECT pg_backend_pid()")) && q.next())
+                    m_pid = q.value(0).toInt();
+                for (const QString &sql : statements) {
+                    if (!m_error.isEmpty())
+                        break;
+                    if (!q.exec(sql))
+                        m_error = q.lastError().text();
+                }
+                connection.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+            m_done = true;
+        });
+    }
+    ~OtherWorkstation()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    // Waits until the statements are done or wait for a lock of another session.
+    bool doneOrWaiting(const qvtest::TestDatabase &db)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 30000) {
+            if (m_done)
+                return true;
+            if (m_pid && db.adminValue(QStringLiteral("SELECT cardinality(pg_blocking_pids(%1)) > 0").arg(m_pid)).toBool())
+                return true;
+            QThread::msleep(10);
+        }
+        return false;
+    }
+    // The error of the statements, empty when they all ran.
+    QString finish()
+    {
+        m_thread.join();
+        return m_error;
+    }
+
+private:
+    std::thread m_thread;
+    std::atomic<int> m_pid{0};
+    std::atomic<bool> m_done{false};
+    QString m_error;
+};
+
+}  // namespace
+
+class TestReportDays : public QObject {
+    Q_OBJECT
+    std::unique_ptr<qvtest::TestDatabase> m_db;
+    std::unique_ptr<TfrmDB> m_dm;
+
+    QVariant value(const QString &sql, const SqlParams &params = {}) { return m_dm->queryValue(sql, params); }
+    void run(const QString &sql, const SqlParams &params = {})
+    {
+        m_dm->execute(sql, params);
+        m_dm->ExecSQLText(QStringLiteral("Commit"));
+    }
+    QString daysBack(int n)
+    {
+        return value(QStringLiteral("SELECT to_char(current_date - CAST(:n AS integer), 'YYYYMMDD')"), {{QStringLiteral("n"), n}})
+            .toString();
+    }
+    static QString report(const QString &day)
+    {
+        return QStringLiteral("SELECT * FROM SP_ZH_ZHRBXX(%1, %1)").arg(qvtest::sqlText(day));
+    }
+    double outpatientIncome(const QString &day)
+    {
+        QSqlQuery q = m_dm->open(QStringLiteral("SELECT v_mzze00 FROM SP_ZH_ZHRBXX(:d, :d)"), {{QStringLiteral("d"), day}});
+        return q.next() ? q.value(0).toDouble() : -1;
+    }
+    // The day's outpatient income counted from the vouchers' lines.
+    double countedIncome(const QString &day)
+    {
+        return value(QStringLiteral("SELECT sum(f.HJJE00) FROM SF_BRFY00 b JOIN SF_FYMX00 f ON f.DJH000 = b.DJH000 WHERE b.CZRQ00 = :d"),
+                     {{QStringLiteral("d"), day}}).toDouble();
+    }
+    // True when the stored day equals the day computed afresh, false when it differs, null when
+    // the day is not stored.
+    QVariant storedAsComputed(const QString &day)
+    {
+        return value(QStringLiteral("SELECT (SELECT to_jsonb(d) FROM ZH_RB_DAYS(:d, :d, '0', true) d)"
+                                    " = (SELECT to_jsonb(s) - 'yyid00' FROM ZH_RB_DAY s WHERE s.yyid00 = '0' AND s.tjrq00 = :d)"),
+                     {{QStringLiteral("d"), day}});
+    }
+    // A fee line of the day's vouchers, as "DJH000 = … AND XMXH00 = …".
+    QString feeLineOf(const QString &day)
+    {
+        QSqlQuery q = m_dm->open(QStringLiteral("SELECT f.DJH000, f.XMXH00 FROM SF_FYMX00 f JOIN SF_BRFY00 b ON b.DJH000 = f.DJH000"
+                                                " WHERE b.CZRQ00 = :d ORDER BY 1, 2 LIMIT 1"),
+                                 {{QStringLiteral("d"), day}});
+        return q.next() ? QStringLiteral("DJH000 = %1 AND XMXH00 = %2").arg(q.value(0).toLongLong()).arg(q.value(1).toInt()) : QString();
+    }
+    static QString raiseFee(const QString &line, int amount)
+    {
+        return QStringLiteral("UPDATE SF_FYMX00 SET HJJE00 = HJJE00 + %1 WHERE %2").arg(amount).arg(line);
+    }
+    // What the day shows once this workstation commits and the other is done; the fee line is
+    // lowered again afterwards.
+    struct Outcome {
+        QString error;      // of the other workstation
+        QVariant stored;    // storedAsComputed
+        double shown = 0;   // the report's outpatient income
+        double counted = 0; // counted from the rows
+    };
+    Outcome commitAndLook(OtherWorkstation &other, const QString &day, const QString &line)
+    {
+        m_dm->ExecSQLText(QStringLiteral("Commit"));
+        Outcome o;
+        o.error = other.finish();
+        o.stored = storedAsComputed(day);
+        o.shown = outpatientIncome(day);
+        o.counted = countedIncome(day);
+        run(raiseFee(line, -100));
+        return o;
+    }
+    // As if the day had never been asked for.
+    void unstore(const QString &day) { run(QStringLiteral("DELETE FROM ZH_RB_DAY WHERE tjrq00 = :d"), {{QStringLiteral("d"), day}}); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const QString error = qvtest::cloneAndConnect(m_db, m_dm);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+    void init()
+    {
+        if (m_dm->inTransaction())
+            m_dm->ExecSQLText(QStringLiteral("RollBack"));
+    }
+    void cleanupTestCase()
+    {
+        m_dm.reset();
+        m_db.reset();
+    }
+
+    // This workstation changes a fee line of a closed day and keeps its transaction open; the
+    // other asks for that day, which is not stored yet. Once the change is committed, the
+    // stored day has it.
+    void changeInFlightWhileTheDayIsStored()
+    {
+        const QString day = daysBack(3);
+        const QString line = feeLineOf(day);
+        QVERIFY(!line.isEmpty());
+        unstore(day);
+        m_dm->execute(raiseFee(line, 100));
+        OtherWorkstation reader(*m_db, QStringLiteral("tst-report-days-reader"), {report(day)});
+        QVERIFY(reader.doneOrWaiting(*m_db));
+        const Outcome o = commitAndLook(reader, day, line);
+        QVERIFY2(o.error.isEmpty(), qPrintable(o.error));
+        QCOMPARE(o.stored, QVariant(true));
+        QCOMPARE(o.shown, o.counted);
+    }
+
+    // This workstation stores a day in a transaction it keeps open; the other changes a fee
+    // line of that day meanwhile. Once both are committed, the day shows the change.
+    void changeCommittedWhileTheStoringIsOpen()
+    {
+        const QString day = daysBack(4);
+        const QString line = feeLineOf(day);
+        QVERIFY(!line.isEmpty());
+        unstore(day);
+        m_dm->execute(QStringLiteral("SELECT count(*) FROM SP_ZH_ZHRBXX(:d, :d)"), {{QStringLiteral("d"), day}});
+        QVERIFY(m_dm->inTransaction());
+        OtherWorkstation writer(*m_db, QStringLiteral("tst-report-days-writer"), {raiseFee(line, 100)});
+        QVERIFY(writer.doneOrWaiting(*m_db));
+        const Outcome o = commitAndLook(writer, day, line);
+        QVERIFY2(o.error.isEmpty(), qPrintable(o.error));
+        QVERIFY2(o.stored.isNull() || o.stored.toBool(), "the stored day misses the change");
+        QCOMPARE(o.shown, o.counted);
+    }
+
+    // Both workstations store a day of the same week at once; both succeed, and the week sums
+    // its days.
+    void twoWorkstationsStoreOneWeek()
+    {
+        const QString monday = value(QStringLiteral("SELECT to_char(d - (extract(isodow FROM d)::integer - 1), 'YYYYMMDD')"
+                                                    " FROM (SELECT current_date - 10 AS d) x")).toString();
+        const QString tuesday = value(QStringLiteral("SELECT to_char(to_date(:d, 'YYYYMMDD') + 1, 'YYYYMMDD')"),
+                                      {{QStringLiteral("d"), monday}}).toString();
+        unstore(monday);
+        unstore(tuesday);
+        m_dm->execute(QStringLiteral("SELECT count(*) FROM SP_ZH_ZHRBXX(:d, :d)"), {{QStringLiteral("d"), monday}});
+        OtherWorkstation other(*m_db, QStringLiteral("tst-report-days-other"), {report(tuesday)});
+        QVERIFY(other.doneOrWaiting(*m_db));
+        m_dm->ExecSQLText(QStringLiteral("Commit"));
+        const QString error = other.finish();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const SqlParams days{{QStringLiteral("m"), monday}, {QStringLiteral("t"), tuesday}};
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM ZH_RB_DAY WHERE yyid00 = '0' AND tjrq00 IN (:m, :t)"), days).toInt(), 2);
+        const QString weekSql = QStringLiteral("SELECT TJJG00 FROM ZH_ZTJZB0 WHERE TJBH00 = '0001' AND TJKSRQ = :m");
+        const QString daysSql = QStringLiteral("SELECT sum(TJJG00) FROM ZH_TJZB00 WHERE TJBH00 = '0001'"
+                                               " AND TJRQ00 BETWEEN :m AND to_char(to_date(:m, 'YYYYMMDD') + 6, 'YYYYMMDD')");
+        QCOMPARE(value(weekSql, days).toDouble(), value(daysSql, days).toDouble());
+    }
+
+    // A back-dated change forgets the trend values from its day on, so neither the trend nor
+    // the new-high notices keep the old figure; the next report of the whole hospital writes
+    // them again with the new one.
+    void trendForgetsABackDatedChange()
+    {
+        const QString day = daysBack(5), later = daysBack(2);
+        const SqlParams params{{QStringLiteral("d"), day}};
+        const QString trendSql = QStringLiteral("SELECT TJJG00 FROM ZH_TJZB00 WHERE TJBH00 = '0001' AND TJRQ00 = :d");
+        const QString countSql = QStringLiteral("SELECT count(*) FROM SF_BRXXB0 WHERE GHRQ00 = :d AND THBZ00 <> '1'");
+        outpatientIncome(day);
+        QCOMPARE(value(trendSql, params).toDouble(), value(countSql, params).toDouble());
+
+        const QString ghid = value(QStringLiteral("SELECT min(GHID00) FROM SF_BRXXB0 WHERE GHRQ00 = :d AND THBZ00 <> '1'"), params).toString();
+        run(QStringLiteral("UPDATE SF_BRXXB0 SET THBZ00 = '1' WHERE GHID00 = :g"), {{QStringLiteral("g"), ghid}});
+        const int trendRowsLeft = value(QStringLiteral("SELECT count(*) FROM ZH_TJZB00 WHERE TJRQ00 >= :d"), params).toInt();
+        const int weekRowsLeft = value(QStringLiteral("SELECT count(*) FROM ZH_ZTJZB0 WHERE TJJSRQ >= :d"), params).toInt();
+        const int monthRowsLeft = value(QStringLiteral("SELECT count(*) FROM ZH_TJZB01 WHERE TJYF00 >= substr(:d, 1, 6)"), params).toInt();
+
+        outpatientIncome(later);  // a later day only
+        const double trend = value(trendSql, params).toDouble(), counted = value(countSql, params).toDouble();
+        const QString weekSql = QStringLiteral(
+            "SELECT w.TJJG00 - (SELECT sum(TJJG00) FROM ZH_TJZB00 d WHERE d.TJBH00 = w.TJBH00 AND d.TJRQ00 BETWEEN w.TJKSRQ AND w.TJJSRQ)"
+            "  FROM ZH_ZTJZB0 w WHERE w.TJBH00 = '0001' AND :d BETWEEN w.TJKSRQ AND w.TJJSRQ");
+        const QVariant weekOff = value(weekSql, params);
+        const QVariant monthOff = value(QStringLiteral(
+            "SELECT m.TJJG00 - (SELECT sum(TJJG00) FROM ZH_TJZB00 d WHERE d.TJBH00 = m.TJBH00 AND substr(d.TJRQ00, 1, 6) = m.TJYF00)"
+            "  FROM ZH_TJZB01 m WHERE m.TJBH00 = '0001' AND m.TJYF00 = substr(:d, 1, 6)"), params);
+        run(QStringLiteral("UPDATE SF_BRXXB0 SET THBZ00 = '0' WHERE GHID00 = :g"), {{QStringLiteral("g"), ghid}});
+        outpatientIncome(later);
+
+        QCOMPARE(trendRowsLeft, 0);
+        QCOMPARE(weekRowsLeft, 0);
+        QCOMPARE(monthRowsLeft, 0);
+        QCOMPARE(trend, counted);
+        QVERIFY(!weekOff.isNull() && !monthOff.isNull());
+        QCOMPARE(weekOff.toDouble(), 0.0);
+        QCOMPARE(monthOff.toDouble(), 0.0);
+        QCOMPARE(value(trendSql, params).toDouble(), counted + 1);
+    }
+
+    // The closed days follow the hospital's time zone, whatever the session's: a session far
+    // east of the hospital must not store the hospital's today.
+    void closedDaysFollowTheHospitalsTimeZone()
+    {
+        const QString zone = value(QStringLiteral("SELECT VALUE0 FROM XT_XTCS00 WHERE NAME00 = 'ZH_YYSQ'")).toString();
+        run(QStringLiteral("UPDATE XT_XTCS00 SET VALUE0 = 'Etc/GMT+12' WHERE NAME00 = 'ZH_YYSQ'"));
+        value(QStringLiteral("SELECT set_config('TimeZone', 'Etc/GMT-14', false)"));
+        const QString today = value(QStringLiteral("SELECT to_char(timezone('Etc/GMT+12', now())::date, 'YYYYMMDD')")).toString();
+        const QString twoDaysBefore = value(QStringLiteral("SELECT to_char(to_date(:d, 'YYYYMMDD') - 2, 'YYYYMMDD')"),
+                                            {{QStringLiteral("d"), today}}).toString();
+        run(QStringLiteral("DELETE FROM ZH_RB_DAY WHERE tjrq00 >= :d"), {{QStringLiteral("d"), twoDaysBefore}});
+        m_dm->open(QStringLiteral("SELECT * FROM SP_ZH_ZHRBXX(:s, :e)"), {{QStringLiteral("s"), twoDaysBefore}, {QStringLiteral("e"), today}});
+        const QString stored = value(QStringLiteral("SELECT string_agg(tjrq00, ',' ORDER BY tjrq00) FROM ZH_RB_DAY"
+                                                    " WHERE yyid00 = '0' AND tjrq00 >= :d"),
+                                     {{QStringLiteral("d"), twoDaysBefore}}).toString();
+        value(QStringLiteral("SELECT set_config('TimeZone', 'UTC', false)"));
+        run(QStringLiteral("UPDATE XT_XTCS00 SET VALUE0 = :z WHERE NAME00 = 'ZH_YYSQ'"), {{QStringLiteral("z"), zone}});
+        QVERIFY2(stored.startsWith(twoDaysBefore), qPrintable(stored));
+        QVERIFY2(!stored.contains(today), qPrintable(stored));
+    }
+};
+
+QV_TEST(TestReportDays);
+#include "tst_report_days.moc"

@@ -1,0 +1,214 @@
+// The screen base on the demo hospital: the guarded call on the one session that every open
+// screen shares, the one rights query for a screen's actions, and the saved layouts put on a
+// screen's grids before its first-show hook runs.
+#include <QAction>
+#include <QTest>
+
+#include "data/data_module.h"
+#include "kit/base_forms.h"
+#include "kit/guarded_work.h"
+#include "kit/kit_sql.h"
+#include "reporting/data_grid.h"
+#include "reporting/grid_layouts.h"
+#include "session/sign_on_state.h"
+#include "support/message_recorder.h"
+#include "support/screen_fixture.h"
+#include "support/statement_log.h"
+#include "support/test_registry.h"
+
+namespace {
+
+const QString kFormName = QStringLiteral("FrmKitBase");
+const QString kBroken = QStringLiteral("INSERT INTO BM_ZHTJ00_TEMP00 (FLAG00, NOSUCH) VALUES ('KIT-X', 1)");
+
+// A screen with one grid of three columns, that notes the grid's column order when it is first
+// shown, and saves its rows through the guarded call.
+class GridScreen : public TfrmOperateModel {
+public:
+    using TfrmRootModel::applyRights;
+
+    GridScreen()
+    {
+        setObjectName(kFormName);
+        grid = new DataGrid(QStringLiteral("dbgKit"), this);
+        QList<GridColumn> columns;
+        for (const char *field : {"A", "B", "C"}) {
+            GridColumn c;
+            c.fieldName = QLatin1String(field);
+            c.title = QStringLiteral("栏") + c.fieldName;
+            c.width = 60;
+            columns << c;
+        }
+        grid->setColumns(columns);
+    }
+    // The field names by visual position, the hidden ones in brackets.
+    QStringList order() const
+    {
+        QStringList out;
+        for (int visual = 0; visual < grid->columnCount(); ++visual) {
+            const int c = grid->logicalIndex(visual);
+            out << (grid->isColumnVisible(c) ? grid->fieldName(c) : u'[' + grid->fieldName(c) + u']');
+        }
+        return out;
+    }
+    // Writes a row of its own, then runs `then` (a statement that may fail), as one unit.
+    bool save(const QString &flag, const QString &then = {})
+    {
+        return RunGuarded(QStringLiteral("保存出错："), [&](TfrmDB &db) {
+            db.execute(QStringLiteral("INSERT INTO BM_ZHTJ00_TEMP00 (FLAG00) VALUES (:flag)"), {{QStringLiteral("flag"), flag}});
+            if (!then.isEmpty())
+                db.execute(then);
+        });
+    }
+
+    DataGrid *grid;
+    QStringList orderAtFirstShow;
+    int firstShows = 0;
+
+protected:
+    void FirstShow() override
+    {
+        ++firstShows;
+        orderAtFirstShow = order();
+    }
+};
+
+}  // namespace
+
+class TestScreenBase : public QObject {
+    Q_OBJECT
+    qvtest::ScreenFixture m_fx;
+
+    // The flags of the scratch rows, as this session sees them and as committed.
+    QString ownFlags()
+    {
+        return m_fx.dm().queryValue(QStringLiteral("SELECT string_agg(trim(FLAG00), ',' ORDER BY FLAG00) FROM BM_ZHTJ00_TEMP00"
+                                                   " WHERE FLAG00 LIKE 'KIT-%'")).toString();
+    }
+    QString committedFlags()
+    {
+        return m_fx.db()
+            .adminValue(QStringLiteral("SELECT string_agg(trim(FLAG00), ',' ORDER BY FLAG00) FROM %1.BM_ZHTJ00_TEMP00"
+                                       " WHERE FLAG00 LIKE 'KIT-%'")
+                            .arg(qvtest::cluster().schemaUser))
+            .toString();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QV_VERIFY_OK(m_fx.setUp()); }
+    void init() { m_fx.initTest(); }
+    void cleanup()
+    {
+        m_fx.cleanupTest();
+        m_fx.admin(QStringLiteral("DELETE FROM %1.BM_ZHTJ00_TEMP00 WHERE FLAG00 LIKE 'KIT-%'").arg(qvtest::cluster().schemaUser));
+    }
+    void cleanupTestCase() { m_fx.tearDown(); }
+
+    // --- guarded call ------------------------------------------------------------------------
+    void guardedWorkLeavesAnotherScreensPendingRow_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("the other screen's save fails") << true;
+        QTest::newRow("the other screen's save succeeds") << false;
+    }
+    void guardedWorkLeavesAnotherScreensPendingRow()
+    {
+        QFETCH(bool, fails);
+        GridScreen editing, saving;
+        // The first screen has changed a row and not saved it yet.
+        m_fx.dm().execute(QStringLiteral("INSERT INTO BM_ZHTJ00_TEMP00 (FLAG00) VALUES ('KIT-A')"));
+
+        MessageRecorder messages;
+        QCOMPARE(saving.save(QStringLiteral("KIT-B"), fails ? kBroken : QString()), !fails);
+        // Either way the second screen ended nothing of the first's: its row is still pending.
+        QVERIFY(m_fx.dm().inTransaction());
+        QCOMPARE(ownFlags(), fails ? QStringLiteral("KIT-A") : QStringLiteral("KIT-A,KIT-B"));
+        QCOMPARE(committedFlags(), QString());
+        if (fails) {
+            QCOMPARE(messages.count(), 1);
+            const RecordedMessage shown = messages.last();
+            QCOMPARE(shown.kind, MessageKind::ErrorDialog);
+            QVERIFY2(shown.text.startsWith(QStringLiteral("保存出错：")) && shown.text.contains(QStringLiteral("nosuch")),
+                     qPrintable(shown.text));
+            QVERIFY2(shown.details.contains(kBroken), qPrintable(shown.details));
+        } else {
+            QVERIFY(messages.isEmpty());
+        }
+
+        // The first screen saves later: its row is committed, with what the second added to it.
+        m_fx.dm().ExecSQLText(QStringLiteral("Commit"));
+        QCOMPARE(committedFlags(), ownFlags());
+        QVERIFY(committedFlags().startsWith(QStringLiteral("KIT-A")));
+    }
+    void guardedWorkOnItsOwnCommits()
+    {
+        GridScreen screen;
+        MessageRecorder messages;
+        QVERIFY(screen.save(QStringLiteral("KIT-C")));
+        QVERIFY(!m_fx.dm().inTransaction());
+        QCOMPARE(committedFlags(), QStringLiteral("KIT-C"));
+        QVERIFY(!screen.save(QStringLiteral("KIT-D"), kBroken));
+        QVERIFY(!m_fx.dm().inTransaction());
+        QCOMPARE(committedFlags(), QStringLiteral("KIT-C"));
+        QCOMPARE(messages.count(), 1);
+    }
+
+    // --- rights --------------------------------------------------------------------------------
+    void rightsComeFromTheOneRightsQuery_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<bool>("income");  // ZH_SRRB
+        QTest::newRow("director") << "1001" << true;
+        QTest::newRow("medical office") << "1003" << false;
+    }
+    void rightsComeFromTheOneRightsQuery()
+    {
+        QFETCH(QString, user);
+        QFETCH(bool, income);
+        CurUserId = user;
+        GridScreen screen;
+        QList<QAction *> actions;
+        for (const char *name : {"ZH_MZRB", "ZH_SRRB(门诊)", "ZH_NOSUCH"}) {
+            actions << new QAction(&screen);
+            actions.last()->setObjectName(QLatin1String(name));
+        }
+        StatementLog log;
+        QVERIFY(screen.applyRights(actions));
+        QCOMPARE(log.statements(), QStringList{kit_sql::ModuleRights.text()});
+        QCOMPARE(actions.at(0)->isEnabled(), true);
+        QCOMPARE(actions.at(1)->isEnabled(), income);
+        QCOMPARE(actions.at(2)->isEnabled(), false);
+    }
+
+    // --- first show ------------------------------------------------------------------------------
+    void firstShowFindsTheSavedLayoutOn()
+    {
+        {
+            GridScreen designer;
+            designer.grid->moveColumn(2, 0);
+            designer.grid->setColumnVisible(1, false);
+            designer.grid->setColumnWidth(0, 123);
+            SaveGridLayout(designer.grid, AppTitle, kFormName, QStringLiteral("1"));
+        }
+        MessageRecorder messages;
+        StatementLog log;
+        auto screen = std::make_unique<GridScreen>();
+        QCOMPARE(screen->order(), (QStringList{"A", "B", "C"}));
+        screen->show();
+        QCOMPARE(screen->firstShows, 1);
+        QCOMPARE(screen->orderAtFirstShow, (QStringList{"C", "A", "[B]"}));
+        QCOMPARE(screen->grid->columnWidth(0), 123);
+        const qsizetype layoutReads = log.matching(u"XT_ZDYLXS").size();
+        QVERIFY(layoutReads > 0);
+
+        screen->hide();
+        screen->show();
+        QCOMPARE(screen->firstShows, 1);
+        QCOMPARE(log.matching(u"XT_ZDYLXS").size(), layoutReads);
+        QVERIFY(messages.isEmpty());
+        m_fx.admin(QStringLiteral("DELETE FROM %1.XT_ZDYLXS WHERE CTMC00 = '%2'").arg(qvtest::cluster().schemaUser, kFormName));
+    }
+};
+
+QV_TEST(TestScreenBase);
+#include "tst_screen_base.moc"

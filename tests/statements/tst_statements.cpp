@@ -1,0 +1,200 @@
+// Every statement the program runs is listed in its area's catalog and prepared here on the test
+// database as the schema user. PostgreSQL parses and plans a prepared statement on the server,
+// so a misspelt table, column or function fails this test instead of a user. A second test makes
+// sure no statement stays outside a catalog, where the first would not see it.
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+#include "support/database_fixture.h"
+#include "support/test_registry.h"
+
+// The catalogs of every area that has one; an area's catalog joins as soon as it exists.
+#if __has_include("data/data_sql.h")
+#include "data/data_sql.h"
+#endif
+#if __has_include("session/session_sql.h")
+#include "session/session_sql.h"
+#endif
+#if __has_include("controls/controls_sql.h")
+#include "controls/controls_sql.h"
+#endif
+#if __has_include("reporting/reporting_sql.h")
+#include "reporting/reporting_sql.h"
+#endif
+#if __has_include("kit/kit_sql.h")
+#include "kit/kit_sql.h"
+#endif
+#if __has_include("signon/signon_sql.h")
+#include "signon/signon_sql.h"
+#endif
+#if __has_include("frame/frame_sql.h")
+#include "frame/frame_sql.h"
+#endif
+#if __has_include("daily_report/daily_report_sql.h")
+#include "daily_report/daily_report_sql.h"
+#endif
+
+namespace {
+
+QList<const SqlCatalog *> catalogs()
+{
+    QList<const SqlCatalog *> all;
+#if __has_include("data/data_sql.h")
+    all << &data_sql::catalog();
+#endif
+#if __has_include("session/session_sql.h")
+    all << &session_sql::catalog();
+#endif
+#if __has_include("controls/controls_sql.h")
+    all << &controls_sql::catalog();
+#endif
+#if __has_include("reporting/reporting_sql.h")
+    all << &reporting_sql::catalog();
+#endif
+#if __has_include("kit/kit_sql.h")
+    all << &kit_sql::catalog();
+#endif
+#if __has_include("signon/signon_sql.h")
+    all << &signon_sql::catalog();
+#endif
+#if __has_include("frame/frame_sql.h")
+    all << &frame_sql::catalog();
+#endif
+#if __has_include("daily_report/daily_report_sql.h")
+    all << &daily_report_sql::catalog();
+#endif
+    return all;
+}
+
+struct Literal {
+    int line = 0;
+    QString text;
+};
+
+bool isIdentifierChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+
+// The string literals of a C++ source with the line each begins on (escapes left as written).
+// Comments and character literals are skipped; raw strings R"d(...)d" are read whole.
+QList<Literal> stringLiterals(const QString &code)
+{
+    QList<Literal> literals;
+    const qsizetype n = code.size();
+    auto at = [&](qsizetype k) { return k < n ? code[k] : QChar(); };
+    int line = 1;
+    qsizetype i = 0;
+    auto skipTo = [&](qsizetype end) {
+        for (; i < end && i < n; ++i)
+            if (code[i] == u'\n')
+                ++line;
+    };
+    while (i < n) {
+        const QChar c = code[i];
+        if (c == u'/' && at(i + 1) == u'/') {
+            while (i < n && code[i] != u'\n')
+                ++i;
+        } else if (c == u'/' && at(i + 1) == u'*') {
+            const qsizetype end = code.indexOf(QStringLiteral("*/"), i + 2);
+            skipTo(end < 0 ? n : end + 2);
+        } else if (c == u'\'') {
+            if (i > 0 && code[i - 1].isDigit()) {  // a digit separator: 1'000
+                ++i;
+                continue;
+            }
+            for (++i; i < n && code[i] != u'\'' && code[i] != u'\n'; ++i)
+                if (code[i] == u'\\')
+                    ++i;
+            ++i;
+        } else if (c == u'"') {
+            const int startLine = line;
+            const bool raw = i > 0 && code[i - 1] == u'R' && (i < 2 || !isIdentifierChar(code[i - 2]) ||
+                                                              QStringView(u"uUL8").contains(code[i - 2]));
+            qsizetype start = i + 1;
+            qsizetype end = start;
+            if (raw) {
+                const qsizetype open = code.indexOf(u'(', start);
+                const QString close = u')' + code.mid(start, open - start) + u'"';
+                start = open + 1;
+                end = code.indexOf(close, start);
+                if (end < 0)
+                    end = n;
+                skipTo(end + close.size());
+            } else {
+                while (end < n && code[end] != u'"' && code[end] != u'\n')
+                    end += code[end] == u'\\' ? 2 : 1;
+                skipTo(end + 1);
+            }
+            literals.append({startLine, code.mid(start, end - start)});
+        } else {
+            if (c == u'\n')
+                ++line;
+            ++i;
+        }
+    }
+    return literals;
+}
+
+// A catalog file is named for its area: "<area>/<area>_sql.h" or ".cpp".
+bool isCatalogFile(const QFileInfo &file)
+{
+    return file.completeBaseName() == file.dir().dirName() + QStringLiteral("_sql");
+}
+
+}  // namespace
+
+class TestStatements : public QObject {
+    Q_OBJECT
+
+    qvtest::DatabaseFixture m_fx;
+
+private Q_SLOTS:
+    void initTestCase() { QV_VERIFY_OK(m_fx.setUp()); }
+
+    void everyStatementPrepares_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const SqlCatalog *catalog : catalogs())
+            for (const SqlStatement *statement : catalog->statements())
+                QTest::addRow("%s/%s", qPrintable(catalog->area()), statement->name()) << statement->text();
+    }
+    void everyStatementPrepares()
+    {
+        QFETCH(QString, text);
+        QSqlQuery q(m_fx.dm().hisDb());
+        QVERIFY2(q.prepare(text), qPrintable(q.lastError().databaseText() + u'\n' + text));
+    }
+
+    void noStatementOutsideACatalog()
+    {
+        static const QRegularExpression statement(QStringLiteral("^\\s*(SELECT|INSERT|UPDATE|DELETE|WITH|CALL)\\b"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+        const QDir sources(QStringLiteral(QV_SOURCE_DIR));
+        QVERIFY2(sources.exists(), QV_SOURCE_DIR);
+        QStringList files;
+        QDirIterator it(sources.path(), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+        files.sort();
+        QStringList found;
+        for (const QString &path : std::as_const(files)) {
+            const QFileInfo file(path);
+            if (isCatalogFile(file))
+                continue;
+            QFile f(path);
+            QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(path));
+            for (const Literal &l : stringLiterals(QString::fromUtf8(f.readAll())))
+                if (statement.match(l.text).hasMatch())
+                    found << QStringLiteral("%1:%2: %3").arg(sources.relativeFilePath(path)).arg(l.line).arg(l.text.left(60));
+        }
+        QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("statements outside the catalogs:\n") + found.join(u'\n')));
+    }
+
+    void cleanupTestCase() { m_fx.tearDown(); }
+};
+
+QV_TEST(TestStatements);
+#include "tst_statements.moc"
