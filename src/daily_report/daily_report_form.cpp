@@ -43,12 +43,6 @@ const QColor kLaunchColour(30, 234, 96);  // 0x60EA1E as the original's BGR colo
 enum Page { PageAll = 0, PageOutpatient = 1, PageInpatient = 2, PageIncome = 3, PagePayment = 4, PageBeds = 5,
             PageSummary = 7 };
 
-std::function<QDateTime()> &installedClock()
-{
-    static std::function<QDateTime()> clock;
-    return clock;
-}
-
 void setTextColour(QPushButton *button, const QColor &colour)
 {
     button->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(colour.name()));
@@ -69,14 +63,7 @@ TFrm_YZRB::TFrm_YZRB(QWidget *parent) : TfrmOperateModel(parent)
     FormCreate();
 }
 
-void TFrm_YZRB::setClock(std::function<QDateTime()> clock) { installedClock() = std::move(clock); }
-
-QDateTime TFrm_YZRB::clockNow(TfrmDB &db)
-{
-    if (const auto &clock = installedClock())
-        return clock();
-    return db.serverDateTime();
-}
+QDateTime TFrm_YZRB::clockNow(TfrmDB &db) const { return m_clock ? m_clock() : db.serverDateTime(); }
 
 QAction *TFrm_YZRB::rightAction(const QString &name) const
 {
@@ -206,7 +193,7 @@ void TFrm_YZRB::FormShow()
 
     // The evening's figures are nearly complete: from 20:00 the form opens on today.
     QDateTime now = QDateTime::currentDateTime();
-    ReadGuarded(QString(), [&now](TfrmDB &db) { now = clockNow(db); });
+    ReadGuarded(QString(), [this, &now](TfrmDB &db) { now = clockNow(db); });
     if (StatSetting::ZH_YZRB_SFMRDR == u"Y" || now.time() >= QTime(20, 0)) {
         DtpStartDate->setDate(now.date());
         DtpStopDate->setDate(now.date());
@@ -505,7 +492,8 @@ bool TFrm_YZRB::MoveReportDate(int mode, const QString &dateText)
     return ReadGuarded(QString(), [this, mode, &dateText](TfrmDB &db) {
         StepReportDate(mode, dateText);
         MakeChineseDateText(ReportDate);
-        SpinEditTS->setValue(db.queryValue(daily_report_sql::DaysBack, {{QStringLiteral("reportDate"), ReportDate}}).toInt());
+        const SqlParams day{{QStringLiteral("reportDate"), ReportDate}};
+        SpinEditTS->setValue(db.queryValue(daily_report_sql::DaysBack, day).toInt());
         ShowDateLabel(lRQ);
     });
 }
@@ -515,7 +503,8 @@ void TFrm_YZRB::Button1Click()
     if (!rangeMode()) {
         QString date;
         const bool read = ReadGuarded(QString(), [this, &date](TfrmDB &db) {
-            date = db.queryValue(daily_report_sql::DateDaysAgo, {{QStringLiteral("days"), SpinEditTS->value()}}).toString();
+            const SqlParams back{{QStringLiteral("days"), SpinEditTS->value()}};
+            date = db.queryValue(daily_report_sql::DateDaysAgo, back).toString();
         });
         if (!read)
             return;

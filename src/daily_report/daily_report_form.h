@@ -48,8 +48,8 @@ public:
     explicit TFrm_YZRB(QWidget *parent = nullptr);
 
     // The clock of the opening-date rule and the pickers (the database's by default, the same
-    // clock the report date is stepped by); tests set a fixed time. An empty function restores it.
-    static void setClock(std::function<QDateTime()> clock);
+    // clock the report date is stepped by); tests set a fixed time before the form is shown.
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
     // --- operations of the sections --------------------------------------------------------
     // Section index 0–5 as the pages, 6 the outpatient income report (page 3), 7 the campus
@@ -148,8 +148,9 @@ private:
     void closeForm();
     void advanceHelp();
     bool rightGranted(const QString &name) const;
-    static QDateTime clockNow(TfrmDB &db);
+    QDateTime clockNow(TfrmDB &db) const;
 
+    std::function<QDateTime()> m_clock;
     IndicatorPanel *m_panel = nullptr;
     OutpatientPage *m_outpatient = nullptr;
     QList<QAction *> m_actions;

@@ -185,7 +185,8 @@ bool OutpatientRun::RunOutpatientAnalysis()
     const SqlParams flagParam{{QStringLiteral("flag"), flag}};
     Result result;
     const bool ran = RunGuarded(kRunFailed, [&](TfrmDB &db) {
-        db.execute(daily_report_sql::OutpatientRun, {{QStringLiteral("flag"), flag}, {QStringLiteral("grouping"), m_grouping}});
+        db.execute(daily_report_sql::OutpatientRun,
+                   {{QStringLiteral("flag"), flag}, {QStringLiteral("grouping"), m_grouping}});
         // Every row is read before the delete: the grid shows what was read, not a live query.
         QSqlQuery q = db.open(daily_report_sql::OutpatientResult, flagParam);
         const QSqlRecord record = q.record();

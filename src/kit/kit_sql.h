@@ -24,7 +24,8 @@ inline const SqlStatement ModuleRights{catalog(), "ModuleRights", QStringLiteral
 // --- statistics runs --------------------------------------------------------------------------
 // The session's backend process: its statistics tag, and the session id of the form-use log.
 inline const SqlStatement BackendPid{catalog(), "BackendPid", QStringLiteral("SELECT pg_backend_pid()")};
-inline const SqlStatement SetSessionTag{catalog(), "SetSessionTag", QStringLiteral("SELECT package_zhcx.set_var(:tag)")};
+inline const SqlStatement SetSessionTag{catalog(), "SetSessionTag",
+                                        QStringLiteral("SELECT package_zhcx.set_var(:tag)")};
 
 // The scratch rows of a flag: the parameter row of a run, or the rows a procedure left.
 inline const SqlStatement DeleteFlagRows{catalog(), "DeleteFlagRows", QStringLiteral(

@@ -1,6 +1,7 @@
 // The director's daily report form on the demo hospital: the report date it opens on, the
-// date moves and what the panel then shows, the range panel, the module rights that gate the
-// sections, the restricted figures and the campus controls.
+// date moves and what the panel then shows, the keys pressed on its focused controls and pop-ups,
+// the queries opening it runs, the range panel, the module rights that gate the sections, the
+// restricted figures and the campus controls.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -43,8 +44,8 @@ class TestDailyReportForm : public QObject {
     TFrm_YZRB *open(const QTime &time = QTime(20, 0))
     {
         const QDateTime now(m_today, time);
-        TFrm_YZRB::setClock([now] { return now; });
         m_form = new TFrm_YZRB;
+        m_form->setClock([now] { return now; });
         m_form->resize(1200, 800);
         m_form->show();
         return m_form;
@@ -106,7 +107,6 @@ private Q_SLOTS:
     void cleanup()
     {
         delete m_form;
-        TFrm_YZRB::setClock({});
         m_fx.cleanupTest();
     }
     void cleanupTestCase() { m_fx.tearDown(); }
@@ -184,8 +184,8 @@ private Q_SLOTS:
         frame.resize(1200, 800);
         frame.show();
         const QDateTime now(m_today, QTime(21, 0));
-        TFrm_YZRB::setClock([now] { return now; });
         m_form = new TFrm_YZRB;
+        m_form->setClock([now] { return now; });
         QPointer<QMdiSubWindow> sub = frame.addSubWindow(m_form);
         m_form->show();
         QVERIFY(sub->isMaximized());

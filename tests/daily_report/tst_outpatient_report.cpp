@@ -343,6 +343,37 @@ private Q_SLOTS:
         QVERIFY(page.LoadOutpatientReport(m_day, m_day));
         QVERIFY(messages.isEmpty());
     }
+    // The session is every open screen's: a run, failed or not, ends nothing another screen has
+    // pending, and leaves none of its own rows behind.
+    void runLeavesAnotherScreensPendingWork_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("run fails") << true;
+        QTest::newRow("run succeeds") << false;
+    }
+    void runLeavesAnotherScreensPendingWork()
+    {
+        QFETCH(bool, fails);
+        MessageRecorder messages;
+        OutpatientPage page;
+        QVERIFY(page.LoadOutpatientReport(m_day, m_day));
+        if (fails) {  // without its parameter row the procedure raises
+            m_dm->execute(QStringLiteral("DELETE FROM BM_ZHTJ00_TEMP00"));
+            m_dm->ExecSQLText(QStringLiteral("Commit"));
+        }
+        m_dm->execute(QStringLiteral("INSERT INTO BM_ZHTJ00_TEMP00 (FLAG00) VALUES ('PENDING')"));
+        const QString committed = QStringLiteral("SELECT count(*) FROM %1.BM_ZHTJ00_TEMP00 WHERE FLAG00 = 'PENDING'")
+                                      .arg(qvtest::cluster().schemaUser);
+
+        QCOMPARE(page.run().RunOutpatientAnalysis(), !fails);
+        QCOMPARE(messages.count(), fails ? 1 : 0);
+        QCOMPARE(scratchRows(kRunKey), 0);
+        QVERIFY(m_dm->inTransaction());
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM BM_ZHTJ00_TEMP00 WHERE FLAG00 = 'PENDING'")).toInt(), 1);
+        QCOMPARE(m_fx.db().adminValue(committed).toInt(), 0);
+        m_dm->ExecSQLText(QStringLiteral("Commit"));
+        QCOMPARE(m_fx.db().adminValue(committed).toInt(), 1);
+    }
     void runNeedsTheSessionsOwnTag()
     {
         MessageRecorder messages;

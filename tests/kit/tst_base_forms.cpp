@@ -103,7 +103,8 @@ public:
         combo = new QComboBox;
         combo->setEditable(true);
         combo->addItems({QStringLiteral("东院"), QStringLiteral("西院"), QStringLiteral("北院")});
-        const std::pair<QWidget *, const char *> controls[] = {{edit, "edit"}, {spin, "spin"}, {date, "date"}, {combo, "combo"}};
+        const std::pair<QWidget *, const char *> controls[] = {
+            {edit, "edit"}, {spin, "spin"}, {date, "date"}, {combo, "combo"}};
         for (const auto &[w, name] : controls) {
             w->setObjectName(QLatin1String(name));
             w->installEventFilter(&reached);
@@ -445,7 +446,8 @@ private Q_SLOTS:
         QVERIFY(!RunGuarded(QStringLiteral("保存出错："), [&ran](TfrmDB &) { ran = true; }));
         QVERIFY(!ReadGuarded(QString(), [&ran](TfrmDB &) { ran = true; }));
         QVERIFY(!ran);
-        QCOMPARE(messages.texts(), (QStringList{QStringLiteral("保存出错：") + NotConnectedText, NotConnectedText}));
+        const QStringList shown{QStringLiteral("保存出错：") + NotConnectedText, NotConnectedText};
+        QCOMPARE(messages.texts(), shown);
         QCOMPARE(messages.last().kind, MessageKind::ErrorDialog);
     }
 };

@@ -19,6 +19,7 @@
 namespace {
 
 const QString kFormName = QStringLiteral("FrmKitBase");
+const QString kInsertRow = QStringLiteral("INSERT INTO BM_ZHTJ00_TEMP00 (FLAG00) VALUES (:flag)");
 const QString kBroken = QStringLiteral("INSERT INTO BM_ZHTJ00_TEMP00 (FLAG00, NOSUCH) VALUES ('KIT-X', 1)");
 
 // A screen with one grid of three columns, that notes the grid's column order when it is first
@@ -55,11 +56,14 @@ public:
     bool save(const QString &flag, const QString &then = {})
     {
         return RunGuarded(QStringLiteral("保存出错："), [&](TfrmDB &db) {
-            db.execute(QStringLiteral("INSERT INTO BM_ZHTJ00_TEMP00 (FLAG00) VALUES (:flag)"), {{QStringLiteral("flag"), flag}});
+            db.execute(kInsertRow, {{QStringLiteral("flag"), flag}});
             if (!then.isEmpty())
                 db.execute(then);
         });
     }
+    // A change the screen keeps pending until the user saves, as screens of the program do.
+    void change(const QString &flag) { RequireDataModule().execute(kInsertRow, {{QStringLiteral("flag"), flag}}); }
+    void saveChanges() { RequireDataModule().ExecSQLText(QStringLiteral("Commit")); }
 
     DataGrid *grid;
     QStringList orderAtFirstShow;
@@ -115,8 +119,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, fails);
         GridScreen editing, saving;
-        // The first screen has changed a row and not saved it yet.
-        m_fx.dm().execute(QStringLiteral("INSERT INTO BM_ZHTJ00_TEMP00 (FLAG00) VALUES ('KIT-A')"));
+        editing.change(QStringLiteral("KIT-A"));
 
         MessageRecorder messages;
         QCOMPARE(saving.save(QStringLiteral("KIT-B"), fails ? kBroken : QString()), !fails);
@@ -136,7 +139,7 @@ private Q_SLOTS:
         }
 
         // The first screen saves later: its row is committed, with what the second added to it.
-        m_fx.dm().ExecSQLText(QStringLiteral("Commit"));
+        editing.saveChanges();
         QCOMPARE(committedFlags(), ownFlags());
         QVERIFY(committedFlags().startsWith(QStringLiteral("KIT-A")));
     }
