@@ -16,9 +16,9 @@ INSERT INTO XT_YYXX00 (YYID00, YYQC00, YYJC00, FLAG00) VALUES
 INSERT INTO XT_YYXT00 (XTDM00, XTMC00, DLFS00, MMXSF0, XTBB00, BBXH00, BMXZ00) VALUES
     ('B', 'Quorvane', '0', '1', '05.00.180216', '05.00.180216', '012356789');
 
--- The schema owner's row; its passwords are filled in by the step that sets up logins.
+-- The schema user's row; its passwords are filled in by the step that sets up logins.
 INSERT INTO XT_DBMS00 (SJKYH0, SJKMM0, SJKKL0, SYZT00, DBBB00) VALUES
-    (upper(current_user), NULL, NULL, '1', '05.00.180216');
+    (upper(:'schema_user'), NULL, NULL, '1', '05.00.180216');
 
 -- Departments: (number, code, name, pinyin, wubi, kind, flag, state, order, campus).
 INSERT INTO BM_BMBM00 (BMBH00, BH0000, BMMC00, PYSM00, WBSM00, BMXZ00, FLAG00, CZBZ00, PXXH00, YYID00) VALUES

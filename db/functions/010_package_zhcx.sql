@@ -46,5 +46,6 @@ BEGIN
     RETURN nullif(current_setting('package_zhcx.ddbh', true), '');
 END $$;
 
--- Only the schema owner runs them; the first-login account gets nothing.
+-- Only the schema user runs them (the owner role's default privileges grant it EXECUTE, and
+-- the schema USAGE); the first-login account gets nothing.
 REVOKE ALL ON ALL FUNCTIONS IN SCHEMA package_zhcx FROM PUBLIC;

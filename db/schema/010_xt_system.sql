@@ -295,7 +295,7 @@ CREATE TABLE XT_YHXXRZ (
 CREATE INDEX XT_YHXXRZ_READER ON XT_YHXXRZ (XH0000, JSYGBH);
 
 -- The first-login account only reads the schema password and registers its own session
--- before the program reconnects as the schema owner: no other column (the database version
+-- before the program reconnects as the schema user: no other column (the database version
 -- included) and no other table.
 GRANT SELECT (SJKYH0, SYZT00, SJKMM0, SJKKL0) ON XT_DBMS00 TO :"login_user";
 GRANT INSERT ON XT_XTLJ00 TO :"login_user";

@@ -3,11 +3,13 @@
 namespace controls_sql {
 
 // Codes may be numbers; LIKE compares texts, so the field is cast as Oracle converted it.
+// Oracle's LIKE has no escape character unless one is named; PostgreSQL's is the backslash, so
+// a typed backslash would change the meaning of the "%" after it. ESCAPE '' keeps the original meaning.
 QString lookupSql(const LookupParts &parts)
 {
     QStringList matches;
     for (const QString &field : parts.matchFields)
-        matches << field + QStringLiteral("::text Like :") + LookupPatternParam;
+        matches << field + QStringLiteral("::text Like :") + LookupPatternParam + QStringLiteral(" ESCAPE ''");
     QString sql = QStringLiteral("select ") + parts.fields.join(u',') + QStringLiteral(" from ") + parts.tables +
                   QStringLiteral(" where (") + matches.join(QStringLiteral(" or ")) + u')';
     if (!parts.filter.trimmed().isEmpty())

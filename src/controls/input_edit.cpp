@@ -44,17 +44,107 @@ bool isTableList(const QString &tables)
     return re.match(tables).hasMatch();
 }
 
-// A fixed condition may hold quoted literals, but nothing that would end the statement.
+// A fixed condition is pasted between "and(" and ")": it must be read by the server as one
+// piece of one statement. QPSQL prepares through a simple query, where a ";" the server sees
+// would start a second statement, so the text is read with the server's own lexical rules:
+// quotes inside comments, dollar quotes or identifiers hide nothing from it, and nothing may
+// be left open at the end (a string, a comment, a parenthesis). A backslash in a plain string
+// is refused: it would read differently with standard_conforming_strings off.
 bool isSingleCondition(const QString &filter)
 {
-    bool quoted = false;
-    for (QChar c : filter) {
-        if (c == u'\'')
-            quoted = !quoted;
-        else if (c == u';' && !quoted)
-            return false;
+    const qsizetype n = filter.size();
+    auto at = [&](qsizetype i) { return i < n ? filter.at(i) : QChar(); };
+    auto identStart = [](QChar c) { return c.isLetter() || c == u'_' || c.unicode() >= 0x80; };
+    auto identChar = [&](QChar c) { return identStart(c) || (c >= u'0' && c <= u'9') || c == u'$'; };
+    // A dollar-quote delimiter at i ("$$" or "$tag$"): its length, or 0.
+    auto dollarDelimiter = [&](qsizetype i) -> qsizetype {
+        if (at(i) != u'$')
+            return 0;
+        qsizetype j = i + 1;
+        if (identStart(at(j)))
+            while (identChar(at(j)) && at(j) != u'$')
+                ++j;
+        return at(j) == u'$' ? j - i + 1 : 0;
+    };
+
+    int depth = 0;
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = filter.at(i);
+        if (c.isNull())
+            return false;  // libpq would cut the statement here
+        if (identStart(c)) {
+            qsizetype j = i;
+            while (j < n && identChar(filter.at(j)))
+                ++j;
+            const bool escapeString = j == i + 1 && (c == u'e' || c == u'E') && at(j) == u'\'';
+            i = j;
+            if (!escapeString)
+                continue;
+            // E'...': a backslash escapes the next character, '' is a quote as well.
+            for (++i;; ++i) {
+                if (i >= n)
+                    return false;
+                if (filter.at(i) == u'\\')
+                    ++i;
+                else if (filter.at(i) == u'\'') {
+                    if (at(i + 1) != u'\'')
+                        break;
+                    ++i;
+                }
+            }
+            ++i;
+        } else if (c == u'\'' || c == u'"') {
+            // A string or a quoted identifier; a doubled quote stands for one.
+            for (++i;; ++i) {
+                if (i >= n || (c == u'\'' && filter.at(i) == u'\\'))
+                    return false;
+                if (filter.at(i) == c) {
+                    if (at(i + 1) != c)
+                        break;
+                    ++i;
+                }
+            }
+            ++i;
+        } else if (c == u'-' && at(i + 1) == u'-') {
+            // To the end of the line; one running to the end would swallow the ")".
+            while (i < n && filter.at(i) != u'\n' && filter.at(i) != u'\r')
+                ++i;
+            if (i >= n)
+                return false;
+        } else if (c == u'/' && at(i + 1) == u'*') {
+            // Comments nest.
+            int level = 0;
+            do {
+                if (i >= n)
+                    return false;
+                if (filter.at(i) == u'/' && at(i + 1) == u'*') {
+                    ++level;
+                    i += 2;
+                } else if (filter.at(i) == u'*' && at(i + 1) == u'/') {
+                    --level;
+                    i += 2;
+                } else {
+                    ++i;
+                }
+            } while (level > 0);
+        } else if (const qsizetype open = dollarDelimiter(i)) {
+            const QStringView tag = QStringView(filter).mid(i, open);
+            const qsizetype close = filter.indexOf(tag, i + open);
+            if (close < 0)
+                return false;
+            i = close + open;
+        } else {
+            if (c == u';')
+                return false;
+            if (c == u'(')
+                ++depth;
+            else if (c == u')' && --depth < 0)
+                return false;
+            ++i;
+        }
     }
-    return !quoted;
+    return depth == 0;
 }
 
 bool isAsciiDigits(const QString &text)

@@ -158,7 +158,8 @@ enum class LookupFlavour { Edit, Popup };
 
 // Builds the statement for a text as given (the callers trim and lower-case it). No statement
 // results when a table or field name is not a plain identifier, a needed field is empty, or
-// the fixed condition holds a statement separator.
+// the server would not read the fixed condition as one condition: a ";" outside its strings,
+// quoted names and comments, or a string, comment or parenthesis it leaves open or closes early.
 LookupQuery buildLookupQuery(const LookupSettings &settings, const QString &text, LookupFlavour flavour);
 
 // Runs a lookup on the named connection (empty or "His_DB": the data module); throws DbError.

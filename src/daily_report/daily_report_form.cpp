@@ -25,6 +25,7 @@
 #include "data/data_module.h"
 #include "kit/guarded_work.h"
 #include "session/login_profile.h"
+#include "session/message_service.h"
 #include "session/parameter_store.h"
 #include "session/shared_settings.h"
 #include "session/sign_on_state.h"
@@ -538,7 +539,14 @@ void TFrm_YZRB::lRQClick()
 void TFrm_YZRB::cal1Click(const QDate &date)
 {
     cal1->hide();
-    MoveReportDate(0, date.toString(kYmd));
+    const QString picked = date.toString(kYmd);
+    const bool moved = MoveReportDate(0, picked);
+    // The report date never passes today: a later day picked is said so before today's report.
+    if (moved && ReportDate < picked) {
+        const QString shown = QStringLiteral("yyyy.MM.dd");
+        ShowWarning(QStringLiteral("所选日期%1晚于今天，不能查询，改为查询今天%2的日报。")
+                        .arg(date.toString(shown), QDate::fromString(ReportDate, kYmd).toString(shown)));
+    }
     RefreshSection(currentPage());
 }
 

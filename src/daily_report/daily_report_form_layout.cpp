@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "daily_report/daily_report_form.h"
 #include "daily_report/indicator_panel.h"
 #include "daily_report/outpatient_report.h"
@@ -161,13 +163,27 @@ QWidget *TFrm_YZRB::buildTopBar()
     auto *barLayout = new QVBoxLayout(bar);
     barLayout->setContentsMargins(0, 0, 0, 0);
 
+    // Each panel has two rows, the title with the dates above the controls: one row of all of
+    // them is wider than the window at 1024 × 768, and the report must fit that screen.
+    auto rows = [](QFrame *panel) {
+        auto *both = new QVBoxLayout(panel);
+        both->setContentsMargins(6, 2, 6, 2);
+        both->setSpacing(2);
+        auto *upper = new QHBoxLayout;
+        auto *lower = new QHBoxLayout;
+        both->addLayout(upper);
+        both->addLayout(lower);
+        return std::pair{upper, lower};
+    };
+
     // single day
     Panel2 = topPanel(bar, "Panel2");
-    auto *day = new QHBoxLayout(Panel2);
-    day->addWidget(pageTitle(kTitle, Panel2));
+    auto [dayTitle, day] = rows(Panel2);
+    dayTitle->addWidget(pageTitle(kTitle, Panel2));
     lRQ = label(QString(), Panel2, "lRQ");
     lRQ->setCursor(Qt::PointingHandCursor);
-    day->addWidget(lRQ);
+    dayTitle->addWidget(lRQ);
+    dayTitle->addStretch(1);
     day->addStretch(1);
     epLabel2 = label(QStringLiteral("今 日"), Panel2, "epLabel2");
     lblDate = label(QString(), Panel2, "lblDate");
@@ -193,9 +209,9 @@ QWidget *TFrm_YZRB::buildTopBar()
 
     // date range
     PanelND = topPanel(bar, "PanelND");
-    auto *range = new QHBoxLayout(PanelND);
-    range->addWidget(pageTitle(kTitle, PanelND));
-    range->addStretch(1);
+    auto [rangeTitle, range] = rows(PanelND);
+    rangeTitle->addWidget(pageTitle(kTitle, PanelND));
+    rangeTitle->addStretch(1);
     range->addWidget(label(QStringLiteral("日期"), PanelND));
     DtpStartDate = picker(PanelND, "DtpStartDate");
     range->addWidget(DtpStartDate);

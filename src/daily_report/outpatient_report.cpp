@@ -9,6 +9,8 @@
 #include <QSqlQuery>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QStyle>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include "daily_report/daily_report_sql.h"
@@ -43,6 +45,69 @@ GridColumn column(const QString &title, const QString &field, int width)
     c.fieldName = field;
     c.width = width;
     return c;
+}
+
+// The procedure hands every figure over as text. Counts become whole numbers; amounts stay the
+// exact decimal texts in a number column, which the grid reads as numbers. Both line up on the
+// right.
+GridColumn count(const QString &title, const QString &field, int width)
+{
+    GridColumn c = column(title, field, width);
+    c.type = QMetaType::fromType<qlonglong>();
+    c.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    return c;
+}
+
+GridColumn money(const QString &title, const QString &field, int width)
+{
+    GridColumn c = column(title, field, width);
+    c.type = QMetaType::fromType<double>();
+    c.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    c.displayFormat = QStringLiteral("0.00");
+    return c;
+}
+
+// A ratio comes as its text with "%": it stays a text, on the right like the other figures.
+GridColumn ratio(const QString &title, const QString &field, int width)
+{
+    GridColumn c = column(title, field, width);
+    c.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    return c;
+}
+
+// A count's text as its number; an empty text is no figure, and a text that is no number stays
+// as it came.
+QVariant countValue(const QVariant &value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return value;
+    const QString text = value.toString().trimmed();
+    if (text.isEmpty())
+        return QVariant(QMetaType::fromType<qlonglong>());
+    bool ok = false;
+    const qlonglong number = text.toLongLong(&ok);
+    return ok ? QVariant(number) : value;
+}
+
+// Widens each shown column to its title (with room for a numbered sort marker beside it) and to
+// the widest figure it shows, so nothing is cut to "…" or wrapped; columns are only widened.
+void fitColumnsToFigures(DataGrid *grid)
+{
+    const QAbstractItemModel *model = grid->model();
+    const QFontMetrics values(grid->view()->font());
+    const QFontMetrics titles(grid->header()->font());
+    const int cellMargin = 2 * (grid->view()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid->view()) + 1) + 4;
+    constexpr int markerRoom = 30;  // the title's arrow and its number
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        if (!grid->isColumnVisible(c))
+            continue;
+        const QString title = grid->title(c);
+        int need = titles.horizontalAdvance(title.section(u'|', -1)) + markerRoom;
+        for (int r = 0, rows = model->rowCount(); r < rows; ++r)
+            need = std::max(need, values.horizontalAdvance(model->index(r, c).data().toString()) + cellMargin);
+        if (grid->columnWidth(c) < need)
+            grid->setColumnWidth(c, need);
+    }
 }
 
 bool isRealCategory(const OutpatientCategory &category)
@@ -101,24 +166,24 @@ OutpatientColumns BuildOutpatientColumnSet(int grouping, const QList<OutpatientC
     const int n = int(shown.size());
     for (int k = 0; k < n; ++k) {
         const QString &name = shown.at(k).name;
-        set.columns.append(column(QStringLiteral("挂号人数|") + name, OutpatientPositionField(k),
-                                  name.trimmed() == u"其它" ? 20 : 40));
+        set.columns.append(count(QStringLiteral("挂号人数|") + name, OutpatientPositionField(k),
+                                 name.trimmed() == u"其它" ? 20 : 40));
     }
 
-    set.columns.append(column(kTotalTitle + QStringLiteral("合  计"), QStringLiteral("FYHJ00"), 70));
-    set.columns.append(column(kTotalTitle + QStringLiteral("指定项目合计"), QStringLiteral("TEMP100"), 70));
-    set.columns.append(column(kTotalTitle + QStringLiteral("医疗费用"), OutpatientPositionField(n), 70));
-    set.columns.append(column(kTotalTitle + QStringLiteral("药品费用"), OutpatientPositionField(n + 1), 70));
+    set.columns.append(money(kTotalTitle + QStringLiteral("合  计"), QStringLiteral("FYHJ00"), 70));
+    set.columns.append(money(kTotalTitle + QStringLiteral("指定项目合计"), QStringLiteral("TEMP100"), 70));
+    set.columns.append(money(kTotalTitle + QStringLiteral("医疗费用"), OutpatientPositionField(n), 70));
+    set.columns.append(money(kTotalTitle + QStringLiteral("药品费用"), OutpatientPositionField(n + 1), 70));
     if (drugColumns) {
-        set.columns.append(column(kTotalTitle + QStringLiteral("西药费"), QStringLiteral("TEMP101"), 70));
-        set.columns.append(column(kTotalTitle + QStringLiteral("成药费"), QStringLiteral("TEMP103"), 70));
-        set.columns.append(column(kTotalTitle + QStringLiteral("草药费"), QStringLiteral("TEMP102"), 70));
-        set.columns.append(column(kTotalTitle + QStringLiteral("基药金额"), QStringLiteral("TEMP111"), 60));
-        set.columns.append(column(kTotalTitle + QStringLiteral("基药比率"), QStringLiteral("TEMP112"), 60));
+        set.columns.append(money(kTotalTitle + QStringLiteral("西药费"), QStringLiteral("TEMP101"), 70));
+        set.columns.append(money(kTotalTitle + QStringLiteral("成药费"), QStringLiteral("TEMP103"), 70));
+        set.columns.append(money(kTotalTitle + QStringLiteral("草药费"), QStringLiteral("TEMP102"), 70));
+        set.columns.append(money(kTotalTitle + QStringLiteral("基药金额"), QStringLiteral("TEMP111"), 60));
+        set.columns.append(ratio(kTotalTitle + QStringLiteral("基药比率"), QStringLiteral("TEMP112"), 60));
     }
-    set.columns.append(column(kTotalTitle + QStringLiteral("药品比率"), OutpatientPositionField(n + 2), 60));
-    set.columns.append(column(kTotalTitle + QStringLiteral("平均费用"), OutpatientPositionField(n + 3), 70));
-    set.columns.append(column(kTotalTitle + QStringLiteral("药品平均费用"), OutpatientPositionField(n + 4), 70));
+    set.columns.append(ratio(kTotalTitle + QStringLiteral("药品比率"), OutpatientPositionField(n + 2), 60));
+    set.columns.append(money(kTotalTitle + QStringLiteral("平均费用"), OutpatientPositionField(n + 3), 70));
+    set.columns.append(money(kTotalTitle + QStringLiteral("药品平均费用"), OutpatientPositionField(n + 4), 70));
     return set;
 }
 
@@ -211,8 +276,10 @@ bool OutpatientRun::RunOutpatientAnalysis()
 
 void OutpatientRun::showResult()
 {
-    // Each grid column takes the field of its name; a column without one stays empty.
+    // Each grid column takes the field of its name; a column without one stays empty. A column
+    // built for a figure keeps its type; a count column reads the field's text as its number.
     QList<int> source;
+    QList<bool> counts;
     for (int c = 0; c < m_grid->columnCount(); ++c) {
         GridColumn col = m_grid->column(c);
         int index = -1;
@@ -220,7 +287,9 @@ void OutpatientRun::showResult()
             if (m_result.fields.at(i).compare(col.fieldName, Qt::CaseInsensitive) == 0)
                 index = i;
         source.append(index);
-        if (index >= 0 && col.type != m_result.types.at(index)) {
+        const bool figureColumn = GridModel::isNumericType(col.type);
+        counts.append(col.type == QMetaType::fromType<qlonglong>());
+        if (index >= 0 && !figureColumn && col.type != m_result.types.at(index)) {
             col.type = m_result.types.at(index);
             m_grid->setColumn(c, col);
         }
@@ -231,7 +300,7 @@ void OutpatientRun::showResult()
         GridRow row(source.size());
         for (int c = 0; c < source.size(); ++c)
             if (source.at(c) >= 0)
-                row[c] = from.at(source.at(c));
+                row[c] = counts.at(c) ? countValue(from.at(source.at(c))) : from.at(source.at(c));
         rows.append(std::move(row));
     }
     // Through the model, so the widths, order and markers the user set stay as they are.
@@ -239,6 +308,7 @@ void OutpatientRun::showResult()
     m_grid->model()->appendRows(std::move(rows));
     if (m_grid->sortMode() == DataGrid::SortMode::InMemory && !m_grid->sortMarkers().isEmpty())
         m_grid->setSortMarkers(m_grid->sortMarkers());
+    fitColumnsToFigures(m_grid);
     // Rows set here rather than by the grid's own query: tell its listeners as that would.
     Q_EMIT m_grid->loadFinished();
 }

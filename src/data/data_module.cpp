@@ -2,9 +2,11 @@
 
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QStringList>
 
 #include "data/binding.h"
 #include "data/data_sql.h"
@@ -19,6 +21,31 @@ TfrmDB *g_frmDB = nullptr;
 const QString kSavepoint = QStringLiteral("SAVEPOINT qv_stmt");
 const QString kReleaseSavepoint = QStringLiteral("RELEASE SAVEPOINT qv_stmt");
 const QString kRollbackToSavepoint = QStringLiteral("ROLLBACK TO SAVEPOINT qv_stmt");
+
+// A failure that took the connection with it: the driver's error. It never leaves the module;
+// the caller that knows whether work was pending turns it into the user's message.
+struct LostConnection {
+    DbError failure;
+};
+
+DbError lostError(const DbError &failure, bool pendingLost)
+{
+    return DbError(pendingLost ? PendingWorkLostText : ConnectionLostText, failure.statement(), failure.sqlState(),
+                   failure.detail());
+}
+
+// The server's own message in the driver's text: its first line (the driver appends DETAIL, HINT,
+// the position and the SQLSTATE on lines of their own), without the severity that libpq puts
+// before it ("ERROR:  ", "错误:  ", or "...failed: FATAL:  " when connecting: a colon and two
+// blanks in every language).
+QString serverMessage(const QString &text)
+{
+    QString first = text.section(u'\n', 0, 0).trimmed();
+    const qsizetype mark = first.indexOf(QStringLiteral(":  "));
+    if (mark > 0 && mark + 3 < first.size())
+        first = first.mid(mark + 3).trimmed();
+    return first;
+}
 
 bool isCommitText(const QString &t) { return t.trimmed().compare(u"commit", Qt::CaseInsensitive) == 0; }
 bool isRollbackText(const QString &t) { return t.trimmed().compare(u"rollback", Qt::CaseInsensitive) == 0; }
@@ -56,12 +83,28 @@ void openConnection(const QString &name, const ConnectionSettings &s)
         db.setDatabaseName(s.database);
     // Money and quantities are numeric: read them as exact texts, never through a double.
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!db.open(s.user, s.password)) {
-        const DbError error = DbError::fromSqlError(db.lastError());
+    const auto refuse = [&](const DbError &error) {
+        db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
         throw error;
+    };
+    if (!db.open(s.user, s.password))
+        refuse(DbError::fromSqlError(db.lastError()));
+    // The driver writes bound values into the statement text, escaped as the session's literals
+    // were when it connected; a session whose literals take backslashes as escapes is refused.
+    QString conforming;
+    {
+        QSqlQuery q(db);
+        if (!q.exec(data_sql::StandardConformingStrings)) {
+            const DbError error = DbError::fromSqlError(q.lastError(), data_sql::StandardConformingStrings);
+            q = QSqlQuery();
+            refuse(error);
+        }
+        conforming = q.next() ? q.value(0).toString() : QString();
     }
+    if (conforming != u"on")
+        refuse(DbError(UnsafeStringsText, data_sql::StandardConformingStrings));
 }
 
 void dropConnection(const QString &name)
@@ -74,15 +117,29 @@ void dropConnection(const QString &name)
 
 }  // namespace
 
-DbError::DbError(const QString &message, const QString &statement, const QString &sqlState)
-    : std::runtime_error(message.toStdString()), m_message(message), m_statement(statement), m_sqlState(sqlState)
+DbError::DbError(const QString &message, const QString &statement, const QString &sqlState, const QString &detail)
+    : std::runtime_error(message.toStdString()), m_message(message), m_statement(statement), m_sqlState(sqlState),
+      m_detail(detail)
 {
 }
 
 DbError DbError::fromSqlError(const QSqlError &error, const QString &statement)
 {
     const QString server = error.databaseText().trimmed();
-    return DbError(server.isEmpty() ? error.text().trimmed() : server, statement, error.nativeErrorCode());
+    const QString code = error.nativeErrorCode();
+    if (server.isEmpty())
+        return DbError(error.text().trimmed(), statement, code, error.text().trimmed());
+    const QString message = serverMessage(server);
+    return DbError(message.isEmpty() ? server : message, statement, code, server);
+}
+
+QString DbError::details() const
+{
+    QStringList parts;
+    for (const QString &part : {m_statement, m_detail})
+        if (!part.isEmpty())
+            parts << part;
+    return parts.join(QStringLiteral("\r\n"));
 }
 
 TfrmDB *frmDB() { return g_frmDB; }
@@ -113,6 +170,7 @@ void TfrmDB::openHisDb(const ConnectionSettings &settings)
 {
     m_inTransaction = false;
     openConnection(conn::HisDb, settings);
+    m_lost = false;
 }
 
 void TfrmDB::openLogin(const ConnectionSettings &settings) { openConnection(conn::Login, settings); }
@@ -133,9 +191,10 @@ bool TfrmDB::openAdo(const ConnectionSettings &settings, QString *error)
 
 void TfrmDB::closeAll()
 {
-    if (m_inTransaction && QSqlDatabase::contains(conn::HisDb))
+    if (m_inTransaction && isOpen())
         hisDb().rollback();
     m_inTransaction = false;
+    m_lost = false;
     dropConnection(conn::AdoHis);
     dropConnection(conn::Login);
     dropConnection(conn::HisDb);
@@ -176,32 +235,110 @@ void TfrmDB::endTransaction(bool commit)
 {
     if (!m_inTransaction)
         return;
-    m_inTransaction = false;
     QSqlDatabase db = hisDb();
     const bool ok = commit ? db.commit() : db.rollback();
     qCDebug(lcSql) << (commit ? "COMMIT" : "ROLLBACK");
-    if (!ok)
-        throw DbError::fromSqlError(db.lastError(), commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+    // A failed COMMIT ends the transaction as well.
+    m_inTransaction = false;
+    if (ok)
+        return;
+    try {
+        fail(db.lastError(), commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+    } catch (const LostConnection &lost) {
+        throw lostError(lost.failure, true);
+    }
+}
+
+void TfrmDB::fail(const QSqlError &error, const QString &statement)
+{
+    const DbError failure = DbError::fromSqlError(error, statement);
+    // The driver reports a dead connection as closed once a statement has met it.
+    if (hisDb().isOpen())
+        throw failure;
+    // The server has dropped the open transaction with the connection.
+    m_inTransaction = false;
+    m_lost = true;
+    qCWarning(lcSql).noquote() << "connection lost:" << failure.detail();
+    throw LostConnection{failure};
+}
+
+void TfrmDB::reconnectIfLost(const QString &statement)
+{
+    if (!m_lost)
+        return;
+    if (!m_reconnector || m_reconnecting)
+        throw DbError(ConnectionLostText, statement);
+    QString reason;
+    {
+        const QScopedValueRollback<bool> reconnecting(m_reconnecting, true);
+        reason = m_reconnector(*this);
+    }
+    if (reason.isEmpty() && (m_lost || !isOpen()))
+        reason = NotConnectedText;
+    if (reason.isEmpty())
+        return;
+    // Half a session is none: the next statement tries the whole way again.
+    if (isOpen())
+        hisDb().close();
+    m_inTransaction = false;
+    m_lost = true;
+    throw DbError(ReconnectFailedText + reason, statement);
+}
+
+template <typename Work>
+auto TfrmDB::onConnection(const QString &statement, Work work) -> decltype(work())
+{
+    reconnectIfLost(statement);
+    if (!isOpen())
+        throw DbError(NotConnectedText, statement);
+    const bool pending = m_inTransaction;
+    try {
+        return work();
+    } catch (const LostConnection &lost) {
+        // Inside a transaction the work it held is gone, and the user must hear of it. Outside
+        // one nothing was lost: a new connection runs the statement.
+        if (pending || !m_reconnector || m_reconnecting)
+            throw lostError(lost.failure, pending);
+    }
+    reconnectIfLost(statement);
+    try {
+        return work();
+    } catch (const LostConnection &lost) {
+        throw lostError(lost.failure, false);
+    }
 }
 
 void TfrmDB::ensureTransaction()
 {
     if (m_inTransaction)
         return;
+    onConnection(QStringLiteral("BEGIN"), [this] { beginTransaction(); });
+}
+
+void TfrmDB::beginTransaction()
+{
     QSqlDatabase db = hisDb();
-    if (!db.isOpen())
-        throw DbError(NotConnectedText);
     if (!db.transaction())
-        throw DbError::fromSqlError(db.lastError(), QStringLiteral("BEGIN"));
+        fail(db.lastError(), QStringLiteral("BEGIN"));
     m_inTransaction = true;
     ++m_transactionNumber;
 }
 
-void TfrmDB::plain(const QString &sql)
+void TfrmDB::plainOnce(const QString &sql)
 {
     QSqlQuery q(hisDb());
     if (!q.exec(sql))
-        throw DbError::fromSqlError(q.lastError(), sql);
+        fail(q.lastError(), sql);
+}
+
+void TfrmDB::plain(const QString &sql)
+{
+    // Savepoint statements of a running transaction: a lost connection took its work along.
+    try {
+        plainOnce(sql);
+    } catch (const LostConnection &lost) {
+        throw lostError(lost.failure, true);
+    }
 }
 
 bool TfrmDB::execQuery(QSqlQuery &q, const QString &sql, const SqlParams &params)
@@ -214,27 +351,33 @@ bool TfrmDB::execQuery(QSqlQuery &q, const QString &sql, const SqlParams &params
 
 QSqlQuery TfrmDB::run(const QString &sql, const SqlParams &params, bool writing)
 {
-    if (!isOpen())
-        throw DbError(NotConnectedText, sql);
     CheckBindValues(sql, params);
-    if (writing)
-        ensureTransaction();
+    return onConnection(sql, [&] { return runOnce(sql, params, writing); });
+}
+
+QSqlQuery TfrmDB::runOnce(const QString &sql, const SqlParams &params, bool writing)
+{
+    if (writing && !m_inTransaction)
+        beginTransaction();
     QSqlQuery q(hisDb());
     if (!m_inTransaction) {
         if (!execQuery(q, sql, params))
-            throw DbError::fromSqlError(q.lastError(), sql);
+            fail(q.lastError(), sql);
         return q;
     }
     // Inside the transaction a failed statement must undo only itself. The savepoint is rolled
-    // back before the query is released, so its prepared statement can still be freed.
-    plain(kSavepoint);
+    // back before the query is released, so its prepared statement can still be freed. A
+    // statement that lost the connection has nothing left to roll back: its own error is told.
+    plainOnce(kSavepoint);
     if (!execQuery(q, sql, params)) {
-        const DbError error = DbError::fromSqlError(q.lastError(), sql);
-        plain(kRollbackToSavepoint);
-        plain(kReleaseSavepoint);
-        throw error;
+        const QSqlError error = q.lastError();
+        if (!hisDb().isOpen())
+            fail(error, sql);
+        plainOnce(kRollbackToSavepoint);
+        plainOnce(kReleaseSavepoint);
+        throw DbError::fromSqlError(error, sql);
     }
-    plain(kReleaseSavepoint);
+    plainOnce(kReleaseSavepoint);
     return q;
 }
 

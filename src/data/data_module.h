@@ -39,23 +39,41 @@ struct ConnectionSettings {
     QString applicationName = QStringLiteral("Quorvane");
 };
 
-// A database failure: the server's message, and the statement it came from (for the details
+// A database failure: the message a user reads, and the statement it came from (for the details
 // pane of the error dialog; values are bound, so no typed secret appears in it). The SQLSTATE
 // is the server's code ("23505" for a duplicate key); the program's own refusals have none.
 class DbError : public std::runtime_error {
 public:
-    DbError(const QString &message, const QString &statement = {}, const QString &sqlState = {});
-    // The driver's error: the server's own text when there is one, and its SQLSTATE.
+    DbError(const QString &message, const QString &statement = {}, const QString &sqlState = {},
+            const QString &detail = {});
+    // The driver's error: the server's own message, without the driver's severity prefix
+    // ("ERROR:", "错误:") and SQLSTATE; the driver's whole text (DETAIL, HINT, position) is kept
+    // as the detail.
     static DbError fromSqlError(const QSqlError &error, const QString &statement = {});
     QString message() const { return m_message; }
     QString statement() const { return m_statement; }
     QString sqlState() const { return m_sqlState; }
+    // The driver's whole text, for the log; empty for the program's own refusals.
+    QString detail() const { return m_detail; }
+    // What the details pane of the error dialog shows: the statement and the driver's text.
+    QString details() const;
 
 private:
     QString m_message;
     QString m_statement;
     QString m_sqlState;
+    QString m_detail;
 };
+
+// What the user is told when the connection to the server went away. Work left pending in the
+// transaction is gone with it; the next statement connects anew (TfrmDB::setReconnector).
+inline const QString ConnectionLostText = QStringLiteral("与数据库的连接已断开！");
+inline const QString PendingWorkLostText = QStringLiteral("与数据库的连接已断开，未提交的修改已放弃！");
+inline const QString ReconnectFailedText = QStringLiteral("与数据库的连接已断开，重新连接失败：");
+// A session whose text literals take backslashes as escapes: bound values, which the driver
+// writes into the statement text, would not reach the server as they were typed.
+inline const QString UnsafeStringsText =
+    QStringLiteral("数据库会话没有打开 standard_conforming_strings，不能安全传递参数，已拒绝连接！");
 
 // Named values for the `:name` placeholders of a statement, bound as data/binding.h says: an
 // empty text as NULL, and a text holding NUL refused before anything is sent.
@@ -108,17 +126,43 @@ public:
     using ClockSetter = std::function<void(const QDateTime &)>;
     void setClockSetter(ClockSetter setter) { m_clockSetter = std::move(setter); }
 
+    // --- a lost connection ----------------------------------------------------------
+    // A statement that finds the connection gone clears the transaction (the server dropped it)
+    // and fails with ConnectionLostText, or PendingWorkLostText when work was pending. The next
+    // statement runs the reconnector first, which opens "His_DB" anew and returns an empty
+    // text, or why it could not (the statement then fails with ReconnectFailedText and it).
+    // A statement outside a transaction that finds the connection gone runs once more on the
+    // new connection: nothing of the user's was lost. Without a reconnector the module stays
+    // disconnected.
+    using Reconnector = std::function<QString(TfrmDB &)>;
+    void setReconnector(Reconnector reconnector) { m_reconnector = std::move(reconnector); }
+    bool connectionLost() const { return m_lost; }
+
 private:
     // Units of work of the screens take savepoints in the transaction (transaction_guard.h).
     friend class TransactionGuard;
 
     QSqlQuery run(const QString &sql, const SqlParams &params, bool writing);
+    QSqlQuery runOnce(const QString &sql, const SqlParams &params, bool writing);
+    // Runs `work` on the live connection: reconnects a lost one first, and runs it again once
+    // when it lost the connection outside a transaction. Throws DbError.
+    template <typename Work>
+    auto onConnection(const QString &statement, Work work) -> decltype(work());
+    void reconnectIfLost(const QString &statement);
+    // Throws the failure of a statement; when it took the connection with it, the module's
+    // transaction ends and the module remembers the loss (the internal LostConnection).
+    [[noreturn]] void fail(const QSqlError &error, const QString &statement);
     void ensureTransaction();
+    void beginTransaction();
     void endTransaction(bool commit);
     static bool execQuery(QSqlQuery &q, const QString &sql, const SqlParams &params);
     void plain(const QString &sql);
+    void plainOnce(const QString &sql);
 
     bool m_inTransaction = false;
+    bool m_lost = false;
+    bool m_reconnecting = false;
+    Reconnector m_reconnector;
     // Counts the transactions begun, so a unit of work knows whether its transaction still runs.
     quint64 m_transactionNumber = 0;
     quint64 m_unitSavepoints = 0;

@@ -17,4 +17,8 @@ inline const SqlStatement NextSequenceValue{catalog(), "NextSequenceValue",
 inline const SqlStatement ServerDateTime{catalog(), "ServerDateTime",
                                          QStringLiteral("SELECT clock_timestamp()::timestamp(0)")};
 
+// Checked once per connection: the driver escapes bound values for standard literals.
+inline const SqlStatement StandardConformingStrings{
+    catalog(), "StandardConformingStrings", QStringLiteral("SELECT current_setting('standard_conforming_strings')")};
+
 }  // namespace data_sql

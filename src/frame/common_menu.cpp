@@ -7,15 +7,15 @@
 #include "platform/outside_library.h"
 #include "platform/program_folder.h"
 
-bool CallCorvanEntry(const QString &entryName, const Tallvar &record, const QString &serverAlias,
-                     const QString &schemaUser, unsigned long long mainWindowId)
+CorvanCall CallCorvanEntry(const QString &entryName, const Tallvar &record, const QString &serverAlias,
+                           const QString &schemaUser, unsigned long long mainWindowId)
 {
     OutsideLibrary library(programFolder(), QStringLiteral("Corvan.dll"));
     if (!library.load())
-        return false;
+        return CorvanCall::NoEntryPoint;
     const auto entryPoint = library.resolve<DllPublicFunction>(CORVAN_ENTRY_POINT);
     if (!entryPoint)
-        return false;
+        return CorvanCall::NoEntryPoint;
 
     // The texts must outlive the call: the record only points into them.
     const QByteArray name = entryName.toUtf8();
@@ -33,7 +33,7 @@ bool CallCorvanEntry(const QString &entryName, const Tallvar &record, const QStr
     try {
         entryPoint(name.constData(), &values, alias.constData(), user.constData(), mainWindowId);
     } catch (...) {
-        return false;
+        return CorvanCall::Failed;
     }
-    return true;
+    return CorvanCall::Done;
 }

@@ -4,8 +4,13 @@
 
 struct Tallvar;
 
+enum class CorvanCall {
+    Done,
+    NoEntryPoint,  // the library is not there, cannot be loaded or lacks dll_public
+    Failed,        // the call raised an error
+};
+
 // Loads "Corvan.dll" from the program folder by its exact path, calls its dll_public for the
-// entry `entryName` and unloads it. False when the library cannot be loaded, lacks the export
-// or the call raised an error.
-bool CallCorvanEntry(const QString &entryName, const Tallvar &record, const QString &serverAlias,
-                     const QString &schemaUser, unsigned long long mainWindowId);
+// entry `entryName` and unloads it.
+CorvanCall CallCorvanEntry(const QString &entryName, const Tallvar &record, const QString &serverAlias,
+                           const QString &schemaUser, unsigned long long mainWindowId);

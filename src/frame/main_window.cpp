@@ -192,6 +192,67 @@ QSize screenSize(const QWidget *w)
     return screen ? screen->geometry().size() : QSize(1280, 800);
 }
 
+// A screen that sets no name of its own keeps the one of the base form it was built on, which
+// like every form's default name is its class name without the "T".
+bool carriesBaseFormName(const QWidget *form)
+{
+    const QString name = form->objectName();
+    if (name.isEmpty())
+        return true;
+    for (const QMetaObject *m = form->metaObject(); m; m = m->superClass()) {
+        const QString className = QString::fromLatin1(m->className());
+        if (className.startsWith(u'T') && QStringView(className).mid(1) == name)
+            return true;
+    }
+    return false;
+}
+
+// While the workstation is locked nothing of the hospital's data may show around the lock
+// dialog: the frame's client area (its screens and launch panel) and status bar, and every
+// window of the program's own, stay hidden until the dialog has closed.
+class LockedView {
+public:
+    explicit LockedView(QMainWindow &frame) : m_active(QApplication::activeWindow())
+    {
+        hide(frame.centralWidget());
+        hide(frame.statusBar());
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w != &frame && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip)
+                hide(w);
+        }
+        frame.activateWindow();
+    }
+    ~LockedView()
+    {
+        if (m_kept)
+            return;
+        for (const QPointer<QWidget> &w : std::as_const(m_hidden)) {
+            if (w)
+                w->show();
+        }
+        if (m_active)
+            m_active->activateWindow();
+    }
+    LockedView(const LockedView &) = delete;
+    LockedView &operator=(const LockedView &) = delete;
+
+    // The program ends: what was hidden stays hidden.
+    void keepHidden() { m_kept = true; }
+
+private:
+    void hide(QWidget *w)
+    {
+        if (w && w->isVisible()) {
+            w->hide();
+            m_hidden << w;
+        }
+    }
+
+    QPointer<QWidget> m_active;
+    QList<QPointer<QWidget>> m_hidden;
+    bool m_kept = false;
+};
+
 }  // namespace
 
 namespace {
@@ -569,7 +630,8 @@ void TfrmMAIN::OpenFormByName(const QString &formName)
             ShowError(NotRegisteredText(formName));
             return;
         }
-        if (form->objectName().isEmpty())
+        // Found again by this name at the next press, instead of opening another copy.
+        if (form->objectName().compare(formName, Qt::CaseInsensitive) != 0 && carriesBaseFormName(form))
             form->setObjectName(formName);
         if (qobject_cast<TfrmOperateModel *>(form)) {
             QMdiSubWindow *sub = m_mdiArea->addSubWindow(form);
@@ -638,7 +700,13 @@ void TfrmMAIN::LockClick() { signOnAgain(0); }
 
 void TfrmMAIN::signOnAgain(int mode)
 {
-    const int endedIn = ShowLogoutDialog(mode);
+    int endedIn = mode;
+    {
+        LockedView locked(*this);
+        endedIn = ShowLogoutDialog(mode);
+        if (ApplicationTerminated())
+            locked.keepHidden();
+    }
     if (ApplicationTerminated()) {
         abortProgram(true);
         return;
@@ -760,6 +828,7 @@ void TfrmMAIN::FormClose()
         if (w != this && w->isVisible() && !(w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip))
             w->close();
     }
+    DeleteStatParameterRows();
     try {
         CloseSession();
     } catch (const std::exception &) {

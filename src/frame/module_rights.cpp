@@ -498,6 +498,7 @@ void MenuCommonEntryClick(QAction *entry)
     QWidget *window = g_host ? g_host->hostWindow() : nullptr;
     const unsigned long long windowId = window ? static_cast<unsigned long long>(window->window()->winId()) : 0;
     const QString name = entry ? entry->objectName() : QString();
-    if (!CallCorvanEntry(name, SignOnRecord, DbServerName, DbUserName, windowId))
+    // A workstation without the library (or with one that lacks the entry) has nothing to run.
+    if (CallCorvanEntry(name, SignOnRecord, DbServerName, DbUserName, windowId) == CorvanCall::Failed)
         ShowMsgBox(kDllPublicError, -1);
 }

@@ -36,6 +36,12 @@ QStringList AvailableSkins()
     return skins;
 }
 
+QString SkinDisplayName(const QString &fileName)
+{
+    static const QString extension = QStringLiteral(".skn");
+    return fileName.endsWith(extension, Qt::CaseInsensitive) ? fileName.chopped(extension.size()) : fileName;
+}
+
 void ApplySkin(const QString &choice)
 {
     QString styleSheet;
@@ -90,9 +96,11 @@ void TfrmSetSkin::FormCreate()
     if (q.next() && !q.value(0).toString().isEmpty())
         m_storedChoice = q.value(0).toString();
 
-    cmbSkin->addItem(NoSkin);
-    cmbSkin->addItems(AvailableSkins());
-    const int stored = cmbSkin->findText(m_storedChoice, Qt::MatchExactly);
+    // Each item shows the skin's name and keeps its file name, which is what a choice stores.
+    cmbSkin->addItem(NoSkin, NoSkin);
+    for (const QString &file : AvailableSkins())
+        cmbSkin->addItem(SkinDisplayName(file), file);
+    const int stored = cmbSkin->findData(m_storedChoice, Qt::UserRole, Qt::MatchExactly);
     cmbSkin->setCurrentIndex(qMax(stored, 0));
 }
 
@@ -103,14 +111,16 @@ void TfrmSetSkin::connectSignals()
     connect(btnCancel, &QPushButton::clicked, this, &TfrmSetSkin::btnCancelClick);
 }
 
-void TfrmSetSkin::ComboBoxChange() { ApplySkin(cmbSkin->currentText()); }
+QString TfrmSetSkin::chosenSkin() const { return cmbSkin->currentData().toString(); }
+
+void TfrmSetSkin::ComboBoxChange() { ApplySkin(chosenSkin()); }
 
 bool TfrmSetSkin::btnOKClick()
 {
     TfrmDB &db = RequireDataModule();
     try {
         db.execute(frame_sql::DeleteSkin, {{QStringLiteral("user"), userNumber()}});
-        db.execute(frame_sql::InsertSkin, {{QStringLiteral("user"), userNumber()}, {QStringLiteral("skin"), cmbSkin->currentText().trimmed()}});
+        db.execute(frame_sql::InsertSkin, {{QStringLiteral("user"), userNumber()}, {QStringLiteral("skin"), chosenSkin().trimmed()}});
         db.ExecSQLText(QStringLiteral("Commit"));
     } catch (const DbError &e) {
         try {
@@ -121,7 +131,7 @@ bool TfrmSetSkin::btnOKClick()
         ShowErrorMessage(QStringLiteral("出错"), e.message(), e.statement());
         return false;
     }
-    m_storedChoice = cmbSkin->currentText().trimmed();
+    m_storedChoice = chosenSkin().trimmed();
     accept();
     return true;
 }

@@ -18,6 +18,8 @@ inline const QString NoSkin = QStringLiteral("无");
 // The skin file names of the program folder's "skins/" that a choice may name, sorted as the
 // list shows them (case ignored).
 QStringList AvailableSkins();
+// A skin as the list shows it: its file name without ".skn". A stored choice stays the file name.
+QString SkinDisplayName(const QString &fileName);
 
 // Applies a choice to every window: the style sheet of a bare file name in "skins/"; anything
 // else ("无", empty, a path, a file that is not there) switches the skin off.
@@ -34,6 +36,8 @@ public:
     // --- handlers ----------------------------------------------------------------------------
     // The list's choice changed: preview it.
     void ComboBoxChange();
+    // The chosen skin's file name, or "无".
+    QString chosenSkin() const;
     // Stores the choice and closes; on a database error the message shows and the dialog
     // stays. True when stored.
     bool btnOKClick();

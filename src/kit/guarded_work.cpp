@@ -21,7 +21,7 @@ bool guarded(const QString &purpose, bool writing, const std::function<void(Tfrm
         guard.commit();
         return true;
     } catch (const DbError &e) {
-        ShowErrorMessage(GuardedErrorCaption, purpose + e.message(), e.statement());
+        ShowErrorMessage(GuardedErrorCaption, purpose + e.message(), e.details());
     } catch (const std::exception &e) {
         // A value that does not convert, a date that does not exist: shown the same way.
         ShowErrorMessage(GuardedErrorCaption, purpose + QString::fromUtf8(e.what()));

@@ -1,7 +1,8 @@
 #pragma once
 // The one path of a screen's database work. A body runs against the shared data module; a
 // failure is shown once through the message service, with what the work was for, the server's
-// message and the statement, and the call returns false: nothing is thrown out of a slot.
+// message, and the statement with the driver's whole text in the details, and the call returns
+// false: nothing is thrown out of a slot.
 // Without a data module the failure is NotConnectedText.
 //
 //     int days = 0;

@@ -20,6 +20,15 @@ namespace {
 
 const QString kMenuLogFailed = QStringLiteral("写日志出错！");
 
+// The user whose session the tag was read for.
+QString g_sessionUser;
+
+void deleteParameterRows(TfrmDB &db, const QString &tag)
+{
+    for (const QString &key : ReportKey::All)
+        db.execute(kit_sql::DeleteFlagRows, {{QStringLiteral("flag"), key + tag}});
+}
+
 // A log row under a guard of its own: a failed write takes back the log row and nothing else,
 // so work the screen has pending stays pending.
 void writeLogRow(const QString &sql, const SqlParams &params)
@@ -81,6 +90,19 @@ void SetStatDateRangeEx(const QString &reportKey, const QString &startDate, cons
                          {QStringLiteral("YYID00"), hospitalPattern},
                          {QStringLiteral("BRYBLB"), insurancePattern},
                          {QStringLiteral("TJBMBH"), deptNo}});
+}
+
+void DeleteStatParameterRows()
+{
+    try {
+        requireStatSession();
+        TfrmDB &db = RequireDataModule();
+        TransactionGuard guard(db);
+        deleteParameterRows(db, SessionTag);
+        guard.commit();
+    } catch (const std::exception &) {
+        // Signing off goes on: the next session of this process id starts by deleting them.
+    }
 }
 
 void SetZhcxPackageValue(const QString &setterName, const QString &value)
@@ -173,7 +195,12 @@ bool PrepareStatisticsSession(TfrmDB &db)
         if (!ok || pid <= 0)
             return false;
         // Four digits at least, never cut: a longer process id keeps all its digits.
-        SessionTag = QString::number(pid).rightJustified(4, u'0');
+        const QString tag = QString::number(pid).rightJustified(4, u'0');
+        const QString user = CurUserId.trimmed();
+        if (tag != SessionTag || user != g_sessionUser)
+            deleteParameterRows(db, tag);
+        SessionTag = tag;
+        g_sessionUser = user;
         db.execute(kit_sql::SetSessionTag, {{QStringLiteral("tag"), SessionTag}});
         db.commit();
         return true;

@@ -4,6 +4,7 @@
 // patient screens call them under the same names, so names, argument orders and the rows
 // written stay as they are. Everything runs on the signed-on user's one database session.
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 class QWidget;
@@ -16,6 +17,7 @@ inline const QString Outpatient = QStringLiteral("SUMDATE");            // outpa
 inline const QString Inpatient = QStringLiteral("SUMZYRB");             // inpatient statistics
 inline const QString Payments = QStringLiteral("SUMJK");                // payment hand-ins
 inline const QString PrescriptionAnalysis = QStringLiteral("SUMZCFFX"); // outpatient prescriptions
+inline const QStringList All{Income, Outpatient, Inpatient, Payments, PrescriptionAnalysis};
 }  // namespace ReportKey
 
 // The texts of the next statistics-use log row, filled by a screen before WriteStatLog.
@@ -51,6 +53,10 @@ void SetStatDateRangeEx(const QString &reportKey, const QString &startDate, cons
                         const QString &stopDate, const QString &stopTime, const QString &hospitalPattern,
                         const QString &insurancePattern, const QString &defaultDate, const QString &defaultTime,
                         const QString &deptNo);
+// Deletes this session's parameter rows of every report key, committed at once; called at
+// sign-off, since the rows would otherwise stay in the shared table for good. Nothing happens
+// when SessionTag is not this session's (the rows are not its own); failures are not shown.
+void DeleteStatParameterRows();
 // Hands value + SessionTag to the package setter "set" + setterName: "FLAG" (the flag of a run)
 // or "DDBH" (the stock reports' row), in any case; other names are refused. Commits at once,
 // since the package's values are session settings that a later rollback would undo.
@@ -75,6 +81,9 @@ void AuditMenuUseLog(qint64 logNo, int reviewerId);
 void LogWindowStatus(const QString &window, const QString &oldState, const QString &newState);
 
 // Reads the database session's tag into SessionTag and passes it to package_zhcx.set_var,
-// committing at once. False when either fails; the caller ends the program.
+// committing at once. A session starts without parameter rows: rows under its tag left by an
+// ended session of the same process id, or by the user before a switch of user, are deleted
+// with it; the same user signing on again after a lock keeps his. False when any of it fails;
+// the caller ends the program.
 class TfrmDB;
 bool PrepareStatisticsSession(TfrmDB &db);

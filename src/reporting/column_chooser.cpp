@@ -4,6 +4,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 TDBgridEhAgent::DialogRunner &dialogRunner()
@@ -77,9 +79,8 @@ ColumnChooserDialog::ColumnChooserDialog(DataGrid *grid, QWidget *parent) : QDia
         return;
     for (int visual = 0; visual < grid->columnCount(); ++visual) {
         const int column = grid->logicalIndex(visual);
-        auto *item = new QListWidgetItem(grid->title(column));
-        item->setData(Qt::UserRole, column);
-        (grid->isColumnVisible(column) ? LstDest : LstSource)->addItem(item);
+        m_snapshot.append({grid->title(column), column});
+        (grid->isColumnVisible(column) ? LstDest : LstSource)->addItem(grid->title(column));
     }
     selectOnly(LstSource, 0);
 }
@@ -115,8 +116,12 @@ void ColumnChooserDialog::BtnOKClick()
 {
     if (m_grid && LstDest->count() > 0) {
         QList<bool> shown(m_grid->columnCount(), false);
-        for (int i = 0; i < LstDest->count(); ++i)
-            shown[LstDest->item(i)->data(Qt::UserRole).toInt()] = true;
+        for (int i = 0; i < LstDest->count(); ++i) {
+            const QString title = LstDest->item(i)->text();
+            const auto first = std::find_if(m_snapshot.cbegin(), m_snapshot.cend(), [&](const auto &c) { return c.first == title; });
+            if (first != m_snapshot.cend() && first->second < shown.size())
+                shown[first->second] = true;
+        }
         for (int c = 0; c < m_grid->columnCount(); ++c)
             m_grid->setColumnVisible(c, shown[c]);
     }

@@ -1,11 +1,13 @@
 #pragma once
 // The column chooser: hidden columns on the left, shown ones on the right; OK shows exactly the
-// columns on the right. Items carry their column, so two columns with one caption both work.
+// columns on the right. Columns are known by their title: of two with one title, OK shows the
+// first in the grid's order.
 #include <QDialog>
 #include <QObject>
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "reporting/data_grid.h"
 
@@ -35,6 +37,7 @@ public:
 
 private:
     QPointer<DataGrid> m_grid;
+    QList<std::pair<QString, int>> m_snapshot;  // title and column, in the grid's order
 };
 
 class TDBgridEhAgent : public QObject {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCollator>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLocale>
@@ -37,98 +38,13 @@ bool isNumericVariant(const QVariant &v) { return !v.isNull() && GridModel::isNu
 
 // --- exact sums ----------------------------------------------------------------------------
 
-bool DecimalSum::addText(const QString &raw)
-{
-    const QString text = raw.trimmed();
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
-        negative = text[i++] == u'-';
-    qint64 units = 0;
-    int scale = 0;
-    bool digits = false;
-    bool afterDot = false;
-    for (; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'.' && !afterDot) {
-            afterDot = true;
-            continue;
-        }
-        if (!c.isDigit() || c.unicode() > 127)
-            return false;
-        digits = true;
-        if (__builtin_mul_overflow(units, qint64(10), &units) || __builtin_add_overflow(units, qint64(c.digitValue()), &units))
-            return false;
-        if (afterDot)
-            ++scale;
-    }
-    if (!digits)
-        return false;
-    if (negative)
-        units = -units;
-    // Bring both to the larger scale, then add.
-    qint64 mine = m_units;
-    while (m_scale < scale) {
-        if (__builtin_mul_overflow(mine, qint64(10), &mine))
-            return false;
-        ++m_scale;
-    }
-    while (scale < m_scale) {
-        if (__builtin_mul_overflow(units, qint64(10), &units))
-            return false;
-        ++scale;
-    }
-    if (__builtin_add_overflow(mine, units, &mine))
-        return false;
-    m_units = mine;
-    return true;
-}
-
 void DecimalSum::add(const QVariant &value)
 {
-    if (value.isNull())
-        return;
-    QString text;
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        text = QString::number(value.toDouble(), 'f', 10);
-        while (text.endsWith(u'0'))
-            text.chop(1);
-        break;
-    default:
-        text = value.toString();
-    }
-    bool ok = false;
-    const double d = text.trimmed().toDouble(&ok);
-    if (!ok)
-        return;
-    ++m_count;
-    m_double += d;
-    const int scaleBefore = m_scale;
-    const qint64 unitsBefore = m_units;
-    if (!m_inexact && !addText(text)) {
-        m_units = unitsBefore;
-        m_scale = scaleBefore;
-        m_inexact = true;
+    if (const std::optional<ExactNumber> n = ExactNumber::fromVariant(value)) {
+        m_sum += *n;
+        ++m_count;
     }
 }
-
-QString DecimalSum::text() const
-{
-    if (m_inexact)
-        return QLocale::c().toString(m_double, 'f', std::max(m_scale, 2));
-    const bool negative = m_units < 0;
-    QString digits = QString::number(negative ? -m_units : m_units);
-    if (m_scale > 0) {
-        if (digits.size() <= m_scale)
-            digits.prepend(QString(m_scale - digits.size() + 1, u'0'));
-        digits.insert(digits.size() - m_scale, u'.');
-    }
-    return negative ? u'-' + digits : digits;
-}
-
-double DecimalSum::toDouble() const { return m_inexact ? m_double : text().toDouble(); }
 
 // --- the model -------------------------------------------------------------------------------
 
@@ -216,6 +132,14 @@ QVariant GridModel::value(int row, int column) const
     return column < r.size() ? r.at(column) : QVariant();
 }
 
+std::optional<ExactNumber> GridModel::number(int row, int column) const
+{
+    const QVariant v = value(row, column);
+    if ((column < m_columns.size() && isNumericType(m_columns.at(column).type)) || isNumericVariant(v))
+        return ExactNumber::fromVariant(v);
+    return std::nullopt;
+}
+
 int GridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
 int GridModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
 
@@ -237,8 +161,10 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         if (v.isNull())
             return QString();
         const GridColumn &c = m_columns.at(index.column());
-        if (isNumericVariant(v) && !c.displayFormat.isEmpty())
-            return formatDisplayNumber(v.toDouble(), c.displayFormat);
+        if (isNumericType(c.type) || isNumericVariant(v)) {
+            if (const std::optional<QString> text = formatCellNumber(v, c.displayFormat))
+                return *text;
+        }
         if (v.typeId() == QMetaType::QDateTime) {
             const QDateTime dt = v.toDateTime();
             return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("yyyy.MM.dd"))
@@ -279,16 +205,36 @@ void GridModel::sortByKeys(const QList<SortKey> &keys)
         return;
     QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
     collator.setNumericMode(false);
-    auto compare = [&](const QVariant &a, const QVariant &b) -> int {
+    // A number column's values are read once: its decimal texts would otherwise be parsed at
+    // every comparison.
+    QHash<int, QList<std::optional<ExactNumber>>> numbers;
+    for (const SortKey &k : keys) {
+        if (k.column < 0 || k.column >= m_columns.size() || !isNumericType(m_columns.at(k.column).type) || numbers.contains(k.column))
+            continue;
+        QList<std::optional<ExactNumber>> &column = numbers[k.column];
+        column.reserve(m_rows.size());
+        for (int r = 0; r < m_rows.size(); ++r)
+            column.append(number(r, k.column));
+    }
+    auto compare = [&](int left, int right, int column) -> int {
+        const QVariant a = value(left, column), b = value(right, column);
         if (a.isNull() || b.isNull())  // empty cells sort first, as the database puts them
             return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
-        if (isNumericVariant(a) && isNumericVariant(b)) {
-            const double x = a.toDouble(), y = b.toDouble();
-            return x < y ? -1 : (y < x ? 1 : 0);
+        std::optional<ExactNumber> x, y;
+        if (const auto known = numbers.constFind(column); known != numbers.cend()) {
+            x = known->at(left);
+            y = known->at(right);
+        } else if (isNumericVariant(a) && isNumericVariant(b)) {
+            x = ExactNumber::fromVariant(a);
+            y = ExactNumber::fromVariant(b);
         }
+        if (x && y)
+            return x->compare(*y);
+        if (x || y)  // a text that is no number after the numbers
+            return x ? -1 : 1;
         if (a.typeId() == QMetaType::QDateTime || a.typeId() == QMetaType::QDate) {
-            const QDateTime x = a.toDateTime(), y = b.toDateTime();
-            return x < y ? -1 : (y < x ? 1 : 0);
+            const QDateTime p = a.toDateTime(), q = b.toDateTime();
+            return p < q ? -1 : (q < p ? 1 : 0);
         }
         return collator.compare(a.toString(), b.toString());
     };
@@ -298,7 +244,7 @@ void GridModel::sortByKeys(const QList<SortKey> &keys)
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int l, int r) {
         for (const SortKey &k : keys) {
-            const int c = compare(value(l, k.column), value(r, k.column));
+            const int c = compare(l, r, k.column);
             if (c != 0)
                 return k.order == Qt::AscendingOrder ? c < 0 : c > 0;
         }
@@ -391,9 +337,16 @@ private:
                 break;
             case FooterKind::Sum: {
                 DecimalSum sum;
-                for (int r = 0, n = shown->rowCount(); r < n; ++r)
-                    sum.add(shown->index(r, c).data(Qt::EditRole));
-                m_cache[c] = col.displayFormat.isEmpty() ? sum.text() : formatDisplayNumber(sum.toDouble(), col.displayFormat);
+                bool exact = false;  // numeric: decimal texts, shown with two decimals by default
+                for (int r = 0, n = shown->rowCount(); r < n; ++r) {
+                    const QVariant v = shown->index(r, c).data(Qt::EditRole);
+                    exact = exact || v.typeId() == QMetaType::QString;
+                    sum.add(v);
+                }
+                QString format = col.displayFormat;
+                if (format.isEmpty() && exact && GridModel::isNumericType(col.type))
+                    format = ExactNumberDefaultFormat;
+                m_cache[c] = formatDisplayNumber(sum.number(), format);
                 break;
             }
             }
@@ -412,6 +365,7 @@ QString gridFilterKind(QMetaType type)
     case QMetaType::QString:
         return QStringLiteral("string");
     case QMetaType::QDateTime:
+    case QMetaType::QDate:
         return QStringLiteral("date");
     case QMetaType::Double:
     case QMetaType::Float:
@@ -473,9 +427,11 @@ bool GridFilterProxy::acceptsValue(const TFieldList &entry, const QString &kind,
     }
     if (kind.isEmpty())
         return false;
-    bool ok = false;
-    const double v = value.toDouble(&ok);
-    return ok && entry.low.toDouble() <= v && v <= entry.high.toDouble();
+    // Exactly as decimals: a bound of 0.1 keeps a numeric 0.10.
+    const std::optional<ExactNumber> v = ExactNumber::fromVariant(value);
+    const std::optional<ExactNumber> low = ExactNumber::fromVariant(entry.low);
+    const std::optional<ExactNumber> high = ExactNumber::fromVariant(entry.high);
+    return v && low && high && *low <= *v && *v <= *high;
 }
 
 // --- the header ------------------------------------------------------------------------------
@@ -492,9 +448,11 @@ int GridHeaderView::levelHeight() const { return fontMetrics().height() + 6; }
 
 int GridHeaderView::levelCount() const
 {
+    // The frozen columns' bar is as deep as the grid's, so a one-level title there fills it.
+    const QHeaderView *shown = m_grid && m_grid->header() ? m_grid->header() : this;
     int depth = 1;
     for (int i = 0; i < count(); ++i)
-        if (!isSectionHidden(i))
+        if (!shown->isSectionHidden(i))
             depth = std::max(depth, int(GridPrintSource::titleLevels(model()->headerData(i, Qt::Horizontal).toString()).size()));
     return depth;
 }
@@ -936,6 +894,14 @@ void DataGrid::openQuery(const QString &sql, const SqlParams &params)
            });
     if (sameColumns) {
         m_model->clearRows();  // a re-query keeps the user's widths, order and markers
+        // Columns the screen configured know their types only now.
+        for (int c = 0; c < columns.size(); ++c) {
+            if (m_model->column(c).type == columns.at(c).type)
+                continue;
+            GridColumn own = m_model->column(c);
+            own.type = columns.at(c).type;
+            m_model->updateColumn(c, own);
+        }
     } else {
         m_model->setColumns(columns);
         m_sortKeys.clear();
@@ -1071,6 +1037,7 @@ GridPrintSource DataGrid::printSource() const
         p.width = m_header->sectionSize(logical);
         p.alignment = m_model->alignmentOf(logical);
         p.displayFormat = c.displayFormat;
+        p.number = GridModel::isNumericType(c.type);
         if (isFooterVisible())
             p.footerText = footerText(logical);
         source.columns.append(p);

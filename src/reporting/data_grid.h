@@ -18,9 +18,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
-#include "reporting/grid_print_source.h"
 #include "data/data_module.h"
+#include "data/exact_number.h"
+#include "reporting/grid_print_source.h"
 
 // A data grid marks itself with this dynamic property (true); the wheel turned over it moves
 // the current row instead of scrolling.
@@ -46,12 +48,14 @@ struct GridColumn {
     int width = 80;
     bool visible = true;
     Qt::Alignment alignment = {};      // empty: numbers right, everything else left
-    QString displayFormat;             // "#,##0.00", "0.00", "0": numbers only
+    QString displayFormat;             // "#,##0.00", "0.00", "0": numbers only; numeric values
+                                       // (exact decimal texts) without one show two decimals
     FooterKind footerKind = FooterKind::None;
     QString footerText;                // FooterKind::Text
     QColor titleColor;                 // invalid: the style's
     QColor cellColor;
-    QMetaType type;                    // of the values; set from the query's record
+    QMetaType type;                    // of the values; set from the query's record (numeric:
+                                       // double, its values the driver's exact decimal texts)
 };
 
 using GridRow = QList<QVariant>;
@@ -64,21 +68,17 @@ struct SortKey {
 };
 
 
-// An exact sum of decimal texts ("12.10" + "0.2" = "12.30"); values that are not numbers are
-// skipped. Falls back to double arithmetic only beyond 18 significant digits.
+// An exact sum of numbers and decimal texts ("12.10" + "0.2" = "12.30", 0.1 + 0.2 = 0.3);
+// values that are not numbers are skipped.
 class DecimalSum {
 public:
     void add(const QVariant &value);
-    QString text() const;
-    double toDouble() const;
+    QString text() const { return m_sum.toString(); }
+    const ExactNumber &number() const { return m_sum; }
     bool isEmpty() const { return m_count == 0; }
 
 private:
-    bool addText(const QString &text);
-    qint64 m_units = 0;  // value × 10^m_scale
-    int m_scale = 0;
-    bool m_inexact = false;
-    double m_double = 0;
+    ExactNumber m_sum;
     int m_count = 0;
 };
 
@@ -96,9 +96,13 @@ public:
     void appendRows(QList<GridRow> rows);
     void clearRows();
     QVariant value(int row, int column) const;
+    // The value as a number: any value of a number column (decimal texts exactly), a number
+    // value of any column; nullopt for NULL and what is no number.
+    std::optional<ExactNumber> number(int row, int column) const;
     const GridRow &row(int row) const { return m_rows.at(row); }
 
-    // A stable sort over several keys; texts by the Chinese collation.
+    // A stable sort over several keys; numbers exactly by value, dates by time, texts by the
+    // Chinese collation.
     void sortByKeys(const QList<SortKey> &keys);
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -133,8 +137,9 @@ struct TFieldList {
     const DataGrid *grid = nullptr;  // two open copies of one form keep their own entries
 };
 
-// The filter kind of a column's values: "string", "date", "float", "int", "smallint", "word",
-// "Largeint"; empty when such a column cannot be filtered.
+// The filter kind of a column's values: "string", "date" (dates, with or without a time),
+// "float" (numeric among them), "int", "smallint", "word", "Largeint"; empty when such a column
+// cannot be filtered.
 QString gridFilterKind(QMetaType type);
 
 // The filter entries of every grid of the program.

@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QDateEdit>
-#include <QDoubleValidator>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -12,6 +11,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "data/exact_number.h"
 #include "session/message_service.h"
 
 namespace {
@@ -176,24 +176,24 @@ void LookForDialog::BtnOkClick()
         return;
     }
     if (kind != u"date") {
-        bool lowOk = false;
-        bool highOk = false;
-        double l = 0;
-        double h = 0;
+        // Integers for the integer kinds, decimals for the rest; compared exactly either way.
+        const std::optional<ExactNumber> l = ExactNumber::fromText(low);
+        const std::optional<ExactNumber> h = ExactNumber::fromText(high);
+        bool valid = l && h;
         if (isIntegerKind(kind)) {
-            l = double(low.toLongLong(&lowOk));
-            h = double(high.toLongLong(&highOk));
-        } else {
-            l = low.toDouble(&lowOk);
-            h = high.toDouble(&highOk);
+            bool lowOk = false;
+            bool highOk = false;
+            low.toLongLong(&lowOk);
+            high.toLongLong(&highOk);
+            valid = valid && lowOk && highOk;
         }
-        if (!lowOk || !highOk) {
+        if (!valid) {
             ShowWarning(u'[' + low + u']' + QStringLiteral(" 或 ") + u'[' + high + u']' + QStringLiteral("不符合 ")
                         + m_values.FilterFieldName + QStringLiteral(" 数据类型！"));
             EdtNotString1->setFocus();
             return;
         }
-        if (l > h)
+        if (*h < *l)
             std::swap(low, high);
     }
     m_values.FilterLowText = low;
@@ -229,6 +229,19 @@ bool LookForDialog::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void LookForDialog::keyPressEvent(QKeyEvent *event)
+{
+    // Enter that no control took moves on to the next control; on a button it presses it.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto *button = qobject_cast<QPushButton *>(focusWidget()))
+            button->click();
+        else
+            focusNextChild();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 TFrmLookFor_GridEh::TFrmLookFor_GridEh(FilterDialogValues &values, QWidget *parent) : LookForDialog(values, parent)
@@ -289,8 +302,8 @@ void GridFilterBase::FilterCurrentColumn()
             entry.low = m_values.FilterLowText;
             entry.high = m_values.FilterLowText;
         } else {
-            entry.low = m_values.FilterLowText.toDouble();
-            entry.high = m_values.FilterHighText.toDouble();
+            entry.low = m_values.FilterLowText;  // decimal texts: the bounds stay exact
+            entry.high = m_values.FilterHighText;
         }
         GridFilterList().append(entry);
     }

@@ -53,7 +53,10 @@ public:
     QPushButton *BtnCancel = nullptr;
 
 protected:
+    // Enter in the text edit confirms, in the first bound goes to the second, in the second to
+    // the OK button; anywhere else it moves to the next control.
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void reject() override;
 
 private:

@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cmath>
 
 QStringList GridPrintSource::titleLevels(const QString &title) { return title.split(u'|'); }
 
@@ -19,42 +20,76 @@ bool GridPrintSource::hasFooter() const
     return std::any_of(columns.cbegin(), columns.cend(), [](const GridPrintColumn &c) { return !c.footerText.isEmpty(); });
 }
 
-QString formatDisplayNumber(double value, const QString &format)
-{
-    if (format.isEmpty())
-        return QLocale::c().toString(value, 'g', 15);
-    if (format.endsWith(u'%'))
-        return formatDisplayNumber(value * 100, format.chopped(1)) + u'%';
-    const qsizetype dot = format.indexOf(u'.');
+namespace {
+
+struct DisplayFormat {
     int minDecimals = 0;
     int maxDecimals = 0;
+    bool grouping = false;
+    bool percent = false;
+};
+
+DisplayFormat readDisplayFormat(QString format)
+{
+    DisplayFormat f;
+    f.percent = format.endsWith(u'%');
+    if (f.percent)
+        format.chop(1);
+    const qsizetype dot = format.indexOf(u'.');
     if (dot >= 0) {
         for (qsizetype i = dot + 1; i < format.size(); ++i) {
             if (format[i] == u'0')
-                minDecimals = ++maxDecimals;
+                f.minDecimals = ++f.maxDecimals;
             else if (format[i] == u'#')
-                ++maxDecimals;
+                ++f.maxDecimals;
             else
                 break;
         }
     }
-    QString text = QString::number(value, 'f', maxDecimals);
-    if (maxDecimals > minDecimals) {
-        while (text.endsWith(u'0') && text.size() - text.indexOf(u'.') - 1 > minDecimals)
-            text.chop(1);
-        if (text.endsWith(u'.'))
-            text.chop(1);
+    f.grouping = format.left(dot < 0 ? format.size() : dot).contains(u',');
+    return f;
+}
+
+QString formatted(const ExactNumber &value, const DisplayFormat &f)
+{
+    const QString text = (f.percent ? value.shifted(2) : value).toText(f.minDecimals, f.maxDecimals, f.grouping);
+    return f.percent ? text + u'%' : text;
+}
+
+}  // namespace
+
+QString formatDisplayNumber(const ExactNumber &value, const QString &format)
+{
+    return format.isEmpty() ? value.toString() : formatted(value, readDisplayFormat(format));
+}
+
+QString formatDisplayNumber(double value, const QString &format)
+{
+    if (format.isEmpty() || !std::isfinite(value))
+        return QLocale::c().toString(value, 'g', 15);
+    const DisplayFormat f = readDisplayFormat(format);
+    // The binary value rounded to the places shown; the digits are exact from there on.
+    const std::optional<ExactNumber> shown = ExactNumber::fromText(QString::number(f.percent ? value * 100 : value, 'f', f.maxDecimals));
+    DisplayFormat plain = f;
+    plain.percent = false;
+    const QString text = shown ? formatted(*shown, plain) : QLocale::c().toString(value, 'g', 15);
+    return f.percent ? text + u'%' : text;
+}
+
+std::optional<QString> formatCellNumber(const QVariant &value, const QString &format)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        if (const std::optional<ExactNumber> n = ExactNumber::fromVariant(value))
+            return formatDisplayNumber(*n, format.isEmpty() ? ExactNumberDefaultFormat : format);
+        return std::nullopt;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return format.isEmpty() ? value.toString() : formatDisplayNumber(value.toDouble(), format);
+    default:
+        if (const std::optional<ExactNumber> n = ExactNumber::fromVariant(value))  // integers
+            return formatDisplayNumber(*n, format);
+        return std::nullopt;
     }
-    // A value that rounds to zero shows no sign.
-    if (text.startsWith(u'-') && text.count(u'0') + text.count(u'.') == text.size() - 1)
-        text.remove(0, 1);
-    if (format.left(dot < 0 ? format.size() : dot).contains(u',')) {
-        const bool negative = text.startsWith(u'-');
-        qsizetype intEnd = text.indexOf(u'.');
-        if (intEnd < 0)
-            intEnd = text.size();
-        for (qsizetype i = intEnd - 3; i > (negative ? 1 : 0); i -= 3)
-            text.insert(i, u',');
-    }
-    return text;
 }

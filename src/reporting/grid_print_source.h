@@ -5,6 +5,11 @@
 #include <QFont>
 #include <QList>
 #include <QString>
+#include <QVariant>
+
+#include <optional>
+
+#include "data/exact_number.h"
 
 class QAbstractItemModel;
 
@@ -15,6 +20,7 @@ struct GridPrintColumn {
     int width = 80;               // on screen, in pixels
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     QString displayFormat;        // number format, e.g. "0.00" or "#,##0.00"; empty: as the model shows it
+    bool number = false;          // the column holds numbers, exact decimal texts (numeric) among them
     QString footerText;           // the footer (sum list) cell as shown; empty: none
 };
 
@@ -35,5 +41,15 @@ struct GridPrintSource {
 // Formats a number by a display format of the "#,##0.00" kind (grouping when the format holds
 // ",", decimals as the zeros and hashes after "." — zeros always shown, hashes when needed, "%"
 // at the end for percent). The plain text for an empty format. Screen and print share it, so a
-// number reads the same in both.
+// number reads the same in both. A double rounds as its binary value reads; an exact number
+// rounds its decimal digits, halves away from zero.
 QString formatDisplayNumber(double value, const QString &format);
+QString formatDisplayNumber(const ExactNumber &value, const QString &format);
+
+// Money and quantities read exactly (numeric) show two decimals where the column gives no format.
+inline const QString ExactNumberDefaultFormat = QStringLiteral("0.00");
+
+// The text of a number value in a column of `format`: decimal texts (numeric) exactly, with
+// two decimals when the format is empty; other numbers by the format, or plainly without one.
+// Nullopt when the value is no number.
+std::optional<QString> formatCellNumber(const QVariant &value, const QString &format);

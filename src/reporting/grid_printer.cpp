@@ -8,7 +8,6 @@
 #include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPageSetupDialog>
@@ -34,20 +33,15 @@ constexpr int CaptionHeightUnderSubtitle = 500;
 constexpr int EndRowHeight = 2;
 const QString SheetFont = QStringLiteral("宋体");
 
-bool isNumber(const QVariant &v)
+// The value of a cell as a number: numbers of any column, decimal texts of a number column.
+std::optional<ExactNumber> cellNumber(const QVariant &v, const GridPrintColumn &column)
 {
     switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        return column.number ? ExactNumber::fromVariant(v) : std::nullopt;
     default:
-        return false;
+        return ExactNumber::fromVariant(v);
     }
 }
 
@@ -113,10 +107,10 @@ int fetchAllRows(const GridPrintSource &source)
 QString gridCellText(const GridPrintSource &source, int row, const GridPrintColumn &column)
 {
     const QModelIndex index = source.model->index(row, column.modelColumn);
-    if (!column.displayFormat.isEmpty()) {
-        const QVariant value = source.model->data(index, Qt::EditRole);
-        if (isNumber(value))
-            return formatDisplayNumber(value.toDouble(), column.displayFormat);
+    const QVariant value = source.model->data(index, Qt::EditRole);
+    if (cellNumber(value, column) && (column.number || !column.displayFormat.isEmpty())) {
+        if (const std::optional<QString> text = formatCellNumber(value, column.displayFormat))
+            return *text;
     }
     return source.model->data(index, Qt::DisplayRole).toString().trimmed();
 }
@@ -220,9 +214,9 @@ GridSheetResult fillGridSheet(Sheet &sheet, const GridPrintSource &source, const
                 continue;
             const QVariant value = source.model->data(source.model->index(record, column.modelColumn), Qt::EditRole);
             const QString text = gridCellText(source, record, column);
-            const bool number = isNumber(value);
+            const std::optional<ExactNumber> number = cellNumber(value, column);
             if (number)
-                sheet.setNumber(r, c, value.toDouble(), text);
+                sheet.setNumber(r, c, *number, text);
             else
                 sheet.setText(r, c, text);
             if (!numericTextsRight)
@@ -234,10 +228,8 @@ GridSheetResult fillGridSheet(Sheet &sheet, const GridPrintSource &source, const
     if (source.hasFooter()) {
         for (int c = 0; c < n; ++c) {
             const QString text = source.columns[c].footerText.trimmed();
-            bool ok = false;
-            const double value = QLocale::c().toDouble(QString(text).remove(u','), &ok);
-            if (ok)
-                sheet.setNumber(r, c, value, text);
+            if (const std::optional<ExactNumber> value = ExactNumber::fromText(QString(text).remove(u',')))
+                sheet.setNumber(r, c, *value, text);
             else
                 sheet.setText(r, c, text);
             sheet.setFormatIndex(r, c, rightFormats[c]);

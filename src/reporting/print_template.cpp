@@ -34,6 +34,46 @@ TFontStyle toStyle(const QVariant &v)
     return {s.size() > 0 && s.at(0) == u'1', s.size() > 1 && s.at(1) == u'1'};
 }
 
+// The columns the loader reads from each table. A table that lacks one fails the load: read as
+// empty, a missing F_Visual or F_Print would quietly hide every item of the template.
+const QStringList kHeaderColumns{"F_Pack", "F_Sql", "F_Zoom", "F_NameCn", "F_Width", "F_Height", "F_Color",
+                                 "F_BorderColor", "F_Orientation", "F_DataSrc", "F_Model", "F_ModelDirect",
+                                 "F_ModelColCount", "F_ModelRowCount", "F_MENUSHOW"};
+const QStringList kLabelColumns{"F_NameEG", "F_Caption", "F_Field", "F_Print", "F_FontName", "F_FontSize",
+                                "F_FontStyle", "F_FontColor", "F_HAlign", "F_VAlign", "F_Disperse", "F_MulLine",
+                                "F_Left", "F_Top", "F_Height", "F_Width", "F_Visual"};
+const QStringList kEditColumns{"F_Sequence", "F_NameEG", "F_Field", "F_HAlign", "F_VAlign", "F_Disperse",
+                               "F_Print", "F_Left", "F_Top", "F_Width", "F_Height", "F_FontName", "F_FontSize",
+                               "F_FontStyle", "F_FontColor", "F_Visual"};
+const QStringList kDateColumns{"F_Sequence", "F_NameEG", "F_Field", "F_Print", "F_Left", "F_Top", "F_Width",
+                               "F_Height", "F_FontName", "F_FontSize", "F_FontStyle", "F_FontColor", "F_Visual"};
+const QStringList kLineColumns{"F_NameEG", "F_Color", "F_Print", "F_Left", "F_Top", "F_Length", "F_Direction",
+                               "F_ThickNess", "F_Visual"};
+const QStringList kGridColumns{
+    "F_NameEG",     "F_Sql",        "F_Pack",       "F_MasterField", "F_FixRows",      "F_Rows",
+    "F_FixColor",   "F_DetailColor", "F_LineColor",  "F_Visual",      "F_Left",         "F_Top",
+    "F_Width",      "F_Height",     "F_FixHeight",  "F_DetailHeight", "F_FontName1",   "F_FontSize1",
+    "F_FontColor1", "F_FontStyle1", "F_FontName2",  "F_FontSize2",   "F_FontColor2",   "F_FontStyle2",
+    "F_PrintHeader", "F_PrintDetail", "F_PrintColor", "F_PrintVLine", "F_PrintHLine",  "F_Interval",
+    "F_BorderStyle", "F_BorderColor", "F_FillAll",  "F_Sequence"};
+const QStringList kGridColumnColumns{"F_Sequence",    "F_ColID",      "F_ColCaption", "F_ColField",
+                                     "F_ColAlign",    "F_ColWidth",   "F_ColPageType", "F_ColDataType",
+                                     "F_ColDataName", "F_ColVisual",  "F_ColPrint",   "F_ColFixed"};
+const QStringList kParamColumns{"F_Sequence", "F_ParamID", "F_ParamName", "F_ValueType", "F_EditType", "F_ComboStr"};
+const QStringList kSqlListColumns{"F_NAMECN", "F_SQL"};
+
+// Opens one template table and checks that it has `columns` (compared without regard to case).
+QSqlQuery openTable(TfrmDB &db, const SqlStatement &statement, const SqlParams &key, const QString &table,
+                    const QStringList &columns)
+{
+    QSqlQuery q = db.open(statement, key);
+    const QSqlRecord r = q.record();
+    for (const QString &column : columns)
+        if (r.indexOf(column) < 0)
+            throw DbError(QStringLiteral("打印模板表 %1 缺少列 %2").arg(table, column), statement.text());
+    return q;
+}
+
 void showInvalidSql(const QString &sql)
 {
     ShowMsgBox(QStringLiteral("无效的SQL语句：") + sql, QStringLiteral("报表"), QMessageBox::Warning);
@@ -169,22 +209,23 @@ bool TPrintTemplate::OpenTemplateTables()
     const SqlParams key{{QStringLiteral("f_sysid"), systemCode}, {QStringLiteral("f_tempid"), templateNo}};
     try {
         TfrmDB &db = RequireDataModule();
-        m_header = db.open(reporting_sql::TemplateHeader, key);
-        m_temp1 = db.open(reporting_sql::TemplateTemp1, key);
-        m_labels = db.open(reporting_sql::TemplateLabels, key);
-        m_edits = db.open(reporting_sql::TemplateEdits, key);
-        m_dates = db.open(reporting_sql::TemplateDates, key);
-        m_lines = db.open(reporting_sql::TemplateLines, key);
-        m_gridCols = db.open(reporting_sql::TemplateGridColumns, key);
-        m_grids = db.open(reporting_sql::TemplateGrids, key);
-        m_sqlList = db.open(reporting_sql::TemplateSqlList, key);
+        m_header = openTable(db, reporting_sql::TemplateHeader, key, QStringLiteral("t_ctltemp"), kHeaderColumns);
+        m_temp1 = openTable(db, reporting_sql::TemplateTemp1, key, QStringLiteral("t_CtlTemp1"), {});
+        m_labels = openTable(db, reporting_sql::TemplateLabels, key, QStringLiteral("t_CtlLabel"), kLabelColumns);
+        m_edits = openTable(db, reporting_sql::TemplateEdits, key, QStringLiteral("t_CtlEdit"), kEditColumns);
+        m_dates = openTable(db, reporting_sql::TemplateDates, key, QStringLiteral("t_CtlDate"), kDateColumns);
+        m_lines = openTable(db, reporting_sql::TemplateLines, key, QStringLiteral("t_CtlLine"), kLineColumns);
+        m_gridCols = openTable(db, reporting_sql::TemplateGridColumns, key, QStringLiteral("t_CtlGridCol"),
+                               kGridColumnColumns);
+        m_grids = openTable(db, reporting_sql::TemplateGrids, key, QStringLiteral("t_CtlGrid"), kGridColumns);
+        m_sqlList = openTable(db, reporting_sql::TemplateSqlList, key, QStringLiteral("t_SQLlist"), kSqlListColumns);
         rowsPerPage = 20;
         if (m_grids.first()) {
             const QSqlRecord r = m_grids.record();
             rowsPerPage = TemplateRowsPerPage(toInt(r.value("F_HEIGHT")), toInt(r.value("F_FIXROWS")),
                                               toInt(r.value("F_FIXHEIGHT")), toInt(r.value("F_DETAILHEIGHT")));
         }
-        m_params = db.open(reporting_sql::TemplateParams, key);
+        m_params = openTable(db, reporting_sql::TemplateParams, key, QStringLiteral("t_sqlparams"), kParamColumns);
     } catch (const DbError &e) {
         m_loadError = e.message();
         return false;
@@ -309,9 +350,9 @@ bool TPrintTemplate::openTemplateQuery(const QString &sql, const QList<TSqlParam
         if (!b.missing.isEmpty())
             throw DbError(QStringLiteral("参数没有值: %1").arg(b.missing.join(u',')), sql);
         TfrmDB &db = RequireDataModule();
-        // Doubling quotes keeps a pasted text inside its literal only when backslashes are
-        // plain characters there.
-        if (b.literalSubstituted && db.queryValue(reporting_sql::StandardConformingStrings).toString() != u"on")
+        // The statement was split, and pasted texts quoted, on the understanding that a
+        // backslash is a plain character in a '' constant.
+        if (b.needsStandardStrings && db.queryValue(reporting_sql::StandardConformingStrings).toString() != u"on")
             throw DbError(QStringLiteral("standard_conforming_strings 未打开"), sql);
         QSqlQuery q = db.open(b.sql, b.params);
         target.load(q);

@@ -21,6 +21,7 @@ public:
     void close();
     bool isOpen() const { return m_open; }
 
+    const QStringList &fieldNames() const { return m_fields; }
     int fieldIndex(const QString &name) const;  // without regard to case; -1 when absent
     bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }
     QVariant value(const QString &name) const;

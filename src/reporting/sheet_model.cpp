@@ -1,6 +1,5 @@
 #include "reporting/sheet_model.h"
 
-#include <QLocale>
 #include <QPainter>
 #include <QSet>
 
@@ -89,7 +88,7 @@ void Sheet::setText(int row, int column, const QString &text)
     c.value.reset();
 }
 
-void Sheet::setNumber(int row, int column, double value, const QString &text)
+void Sheet::setNumber(int row, int column, const ExactNumber &value, const QString &text)
 {
     SheetCell &c = cellRef(row, column);
     c.text = text;
@@ -247,12 +246,12 @@ void Sheet::rebuildMergeIndex()
     }
 }
 
-QString formatSheetNumber(double value, SheetNumberFormat format, const QString &pattern)
+QString formatSheetNumber(const ExactNumber &value, SheetNumberFormat format, const QString &pattern)
 {
     switch (format) {
     case SheetNumberFormat::Currency:
-        return (value < 0 ? QStringLiteral("-¥") : QStringLiteral("¥")) +
-               formatDisplayNumber(std::abs(value), QStringLiteral("#,##0.00"));
+        return (value.rounded(2).isNegative() ? QStringLiteral("-¥") : QStringLiteral("¥")) +
+               formatDisplayNumber(value, QStringLiteral("#,##0.00")).remove(u'-');
     case SheetNumberFormat::Percent:
         return formatDisplayNumber(value, QStringLiteral("0.00%"));
     case SheetNumberFormat::Thousands:
@@ -260,7 +259,7 @@ QString formatSheetNumber(double value, SheetNumberFormat format, const QString 
     case SheetNumberFormat::General:
         break;
     }
-    return pattern.isEmpty() ? QLocale::c().toString(value, 'g', 15) : formatDisplayNumber(value, pattern);
+    return formatDisplayNumber(value, pattern);
 }
 
 int sheetColumnWidthToPage(int width) { return int(std::lround(double(width) / SheetUnitsPerScreenPixel * PageUnitsPerPixel)); }

@@ -18,6 +18,7 @@
 #include <functional>
 #include <optional>
 
+#include "data/exact_number.h"
 #include "reporting/page_document.h"
 
 // The grid printer sets a column to the grid's width in pixels times this.
@@ -60,9 +61,9 @@ struct SheetCellFormat {
 };
 
 struct SheetCell {
-    QString text;                 // as written
-    std::optional<double> value;  // set when the cell holds a number
-    int format = 0;               // index into the sheet's formats
+    QString text;                      // as written
+    std::optional<ExactNumber> value;  // set when the cell holds a number, exactly as the grid had it
+    int format = 0;                    // index into the sheet's formats
 };
 
 enum class SheetBorders { None, OutlineAndInner, Outline, Inner };
@@ -83,7 +84,7 @@ public:
     // The text as shown: numbers through the cell's number format.
     QString displayText(int row, int column) const;
     void setText(int row, int column, const QString &text);
-    void setNumber(int row, int column, double value, const QString &text);
+    void setNumber(int row, int column, const ExactNumber &value, const QString &text);
 
     const SheetCellFormat &format(int row, int column) const { return m_formats.at(cell(row, column).format); }
     // Formats are shared: a filler of many cells registers each format once and assigns it.
@@ -165,7 +166,7 @@ void Sheet::changeFormat(const SheetRange &range, Change change)
 }
 
 // The text of a number under a number format; `pattern` is used under the general format.
-QString formatSheetNumber(double value, SheetNumberFormat format, const QString &pattern);
+QString formatSheetNumber(const ExactNumber &value, SheetNumberFormat format, const QString &pattern);
 
 // Conversions between the sheet's units and the page's (0.1 mm).
 int sheetColumnWidthToPage(int width);

@@ -460,8 +460,9 @@ void TemplateLayout::DrawGridBody(TxxGrid &grid, QPoint offset, int stopAt)
         h = rowHeight(grid, font);
     while (!atEnd()) {
         ++rows;
+        // With several change-line columns the last one gives the key, and each is held against it.
         if (!changeColumns.isEmpty())
-            changeKey = GridCellText(m_tpl, grid.columns.at(changeColumns.first()));
+            changeKey = GridCellText(m_tpl, grid.columns.at(changeColumns.last()));
         int x = left;
         for (int i = 0; i < grid.columns.size(); ++i) {
             if (!printable(grid, i))
@@ -502,17 +503,18 @@ void TemplateLayout::DrawGridBody(TxxGrid &grid, QPoint offset, int stopAt)
         const bool full = y + nextH > bottom;
         if (end || full) {
             if (grid.fillAll && detail.eof()) {
-                const int fill = grid.detailHeight > 0 ? (bottom - y) / grid.detailHeight : 0;
+                // Empty rows as high as the last drawn one.
+                const int fill = h > 0 ? (bottom - y) / h : 0;
                 for (int k = 0; k < fill; ++k) {
                     if (grid.printVLine) {
                         int ex = left;
                         for (int i = 0; i < grid.columns.size(); ++i)
                             if (printable(grid, i)) {
                                 ex += grid.columns.at(i).width;
-                                m_doc.drawLine({ex, y}, {ex, y + grid.detailHeight}, 1, lineColor);
+                                m_doc.drawLine({ex, y}, {ex, y + h}, 1, lineColor);
                             }
                     }
-                    y += grid.detailHeight;
+                    y += h;
                     ++rows;
                     if (grid.printHLine)
                         m_doc.drawLine({left, y}, {right, y}, 1, lineColor);

@@ -4,102 +4,213 @@
 
 namespace {
 
+// How the server splits a statement text (PostgreSQL's scanner, standard_conforming_strings on).
+enum class SpanKind { Code, Plain, Escape, Dollar, Identifier, Comment };
+
+struct SqlSpan {
+    SpanKind kind = SpanKind::Code;
+    qsizetype start = 0, end = 0;          // the whole span, delimiters included
+    qsizetype bodyStart = 0, bodyEnd = 0;  // between the delimiters
+};
+
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+// The server reads every character outside ASCII as a letter of a name.
+bool isIdentStart(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c.unicode() >= 0x80;
+}
+bool isIdentChar(QChar c) { return isIdentStart(c) || isDigit(c) || c == u'$'; }
+bool isTagChar(QChar c) { return isIdentStart(c) || isDigit(c); }
+// Parameter names as the templates write them, Chinese ones included.
 bool isNameStart(QChar c) { return c == u'_' || c.isLetter(); }
 bool isNameChar(QChar c) { return c == u'_' || c.isLetterOrNumber(); }
 
-// Where a literal, comment or dollar-quoted body that starts at `i` ends (one past it), or -1
-// when none starts there.
-qsizetype skipDollarQuote(const QString &sql, qsizetype i)
+bool isConstant(SpanKind k) { return k == SpanKind::Plain || k == SpanKind::Escape || k == SpanKind::Dollar; }
+
+// One past the closing `quote` of a run opened at `open`; a doubled quote stands for itself and,
+// with `backslash`, a backslash escapes the next character. An unterminated run reaches the end.
+qsizetype quotedEnd(const QString &s, qsizetype open, QChar quote, bool backslash, qsizetype &bodyEnd)
 {
-    qsizetype j = i + 1;
-    while (j < sql.size() && isNameChar(sql.at(j)) && !sql.at(j).isDigit())
-        ++j;
-    if (j >= sql.size() || sql.at(j) != u'$')
-        return -1;
-    const QString tag = sql.mid(i, j - i + 1);
-    const qsizetype end = sql.indexOf(tag, j + 1);
-    return end < 0 ? sql.size() : end + tag.size();
+    const qsizetype n = s.size();
+    qsizetype j = open + 1;
+    while (j < n) {
+        const QChar c = s.at(j);
+        if (backslash && c == u'\\') {
+            j += 2;
+        } else if (c == quote && j + 1 < n && s.at(j + 1) == quote) {
+            j += 2;
+        } else if (c == quote) {
+            bodyEnd = j;
+            return j + 1;
+        } else {
+            ++j;
+        }
+    }
+    bodyEnd = n;
+    return n;
 }
 
-}  // namespace
-
-QList<SqlParamToken> findSqlParams(const QString &sql)
+qsizetype numberEnd(const QString &s, qsizetype i)
 {
-    QList<SqlParamToken> tokens;
-    const qsizetype n = sql.size();
-    qsizetype i = 0;
-    auto nameAt = [&](qsizetype colon, bool inLiteral, bool escaped) -> qsizetype {
-        qsizetype j = colon + 1;
-        if (j >= n || !isNameStart(sql.at(j)))
-            return colon + 1;
-        while (j < n && isNameChar(sql.at(j)))
-            ++j;
-        tokens.append({sql.mid(colon + 1, j - colon - 1), colon, j - colon, inLiteral, escaped});
-        return j;
+    const qsizetype n = s.size();
+    while (i < n && isDigit(s.at(i)))
+        ++i;
+    if (i < n && s.at(i) == u'.' && !(i + 1 < n && s.at(i + 1) == u'.')) {  // "1..2" is no decimal
+        ++i;
+        while (i < n && isDigit(s.at(i)))
+            ++i;
+    }
+    if (i < n && (s.at(i) == u'e' || s.at(i) == u'E')) {
+        qsizetype k = i + 1;
+        if (k < n && (s.at(k) == u'+' || s.at(k) == u'-'))
+            ++k;
+        if (k < n && isDigit(s.at(k))) {
+            i = k;
+            while (i < n && isDigit(s.at(i)))
+                ++i;
+        }
+    }
+    return i;
+}
+
+QList<SqlSpan> lexSql(const QString &s)
+{
+    QList<SqlSpan> spans;
+    const qsizetype n = s.size();
+    qsizetype code = 0;  // where the pending run of code began
+    auto add = [&](SpanKind kind, qsizetype start, qsizetype end, qsizetype bodyStart, qsizetype bodyEnd) {
+        if (code < start)
+            spans.append({SpanKind::Code, code, start, code, start});
+        spans.append({kind, start, end, bodyStart, bodyEnd});
+        code = end;
     };
+    qsizetype i = 0;
     while (i < n) {
-        const QChar c = sql.at(i);
-        if (c == u'\'') {
-            const bool escaped = i > 0 && (sql.at(i - 1) == u'E' || sql.at(i - 1) == u'e') &&
-                                 (i < 2 || !isNameChar(sql.at(i - 2)));
-            qsizetype j = i + 1;
-            while (j < n) {
-                if (escaped && sql.at(j) == u'\\') {
-                    j += 2;
-                    continue;
-                }
-                if (sql.at(j) == u'\'') {
-                    if (j + 1 < n && sql.at(j + 1) == u'\'') {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                if (sql.at(j) == u':' && (j == 0 || sql.at(j - 1) != u':') && !(j + 1 < n && sql.at(j + 1) == u':')) {
-                    j = nameAt(j, true, escaped);
-                    continue;
-                }
-                ++j;
-            }
-            i = j + 1;
-        } else if (c == u'"') {
-            const qsizetype end = sql.indexOf(u'"', i + 1);
-            i = end < 0 ? n : end + 1;
-        } else if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
-            const qsizetype end = sql.indexOf(u'\n', i);
-            i = end < 0 ? n : end;
-        } else if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
-            int depth = 1;  // PostgreSQL block comments nest
+        const QChar c = s.at(i);
+        const QChar next = i + 1 < n ? s.at(i + 1) : QChar();
+        qsizetype bodyEnd = 0;
+        if ((c == u'E' || c == u'e') && next == u'\'') {
+            const qsizetype end = quotedEnd(s, i + 1, u'\'', true, bodyEnd);
+            add(SpanKind::Escape, i, end, i + 2, std::min(bodyEnd, n));
+            i = end;
+        } else if (isIdentStart(c)) {
+            // A whole name, "$" included: a dollar sign inside a name opens no quote.
+            while (i < n && isIdentChar(s.at(i)))
+                ++i;
+        } else if (isDigit(c)) {
+            i = numberEnd(s, i);
+        } else if (c == u'\'' || c == u'"') {
+            const qsizetype end = quotedEnd(s, i, c, false, bodyEnd);
+            add(c == u'"' ? SpanKind::Identifier : SpanKind::Plain, i, end, i + 1, bodyEnd);
+            i = end;
+        } else if (c == u'-' && next == u'-') {
+            qsizetype end = i + 2;
+            while (end < n && s.at(end) != u'\n' && s.at(end) != u'\r')
+                ++end;
+            add(SpanKind::Comment, i, end, i, end);
+            i = end;
+        } else if (c == u'/' && next == u'*') {
+            int depth = 1;  // block comments nest
             qsizetype j = i + 2;
             while (j < n && depth > 0) {
-                if (sql.at(j) == u'/' && j + 1 < n && sql.at(j + 1) == u'*') {
+                if (s.at(j) == u'/' && j + 1 < n && s.at(j + 1) == u'*') {
                     ++depth;
                     j += 2;
-                } else if (sql.at(j) == u'*' && j + 1 < n && sql.at(j + 1) == u'/') {
+                } else if (s.at(j) == u'*' && j + 1 < n && s.at(j + 1) == u'/') {
                     --depth;
                     j += 2;
                 } else {
                     ++j;
                 }
             }
+            add(SpanKind::Comment, i, j, i, j);
             i = j;
-        } else if (c == u'$' && (i == 0 || !isNameChar(sql.at(i - 1)))) {
-            const qsizetype end = skipDollarQuote(sql, i);
-            i = end < 0 ? i + 1 : end;
-        } else if (c == u':') {
-            if (i + 1 < n && sql.at(i + 1) == u':') {
-                i += 2;  // a cast: the type name after it is no parameter
-                while (i < n && isNameChar(sql.at(i)))
-                    ++i;
+        } else if (c == u'$' && isDigit(next)) {
+            i += 2;  // a positional parameter
+            while (i < n && isDigit(s.at(i)))
+                ++i;
+        } else if (c == u'$') {
+            // $tag$: the tag is letters, digits and underscores, not beginning with a digit.
+            qsizetype j = i + 1;
+            if (j < n && isIdentStart(s.at(j)))
+                while (j < n && isTagChar(s.at(j)))
+                    ++j;
+            if (j < n && s.at(j) == u'$') {
+                const QString tag = s.mid(i, j - i + 1);
+                const qsizetype close = s.indexOf(tag, j + 1);
+                add(SpanKind::Dollar, i, close < 0 ? n : close + tag.size(), j + 1, close < 0 ? n : close);
+                i = close < 0 ? n : close + tag.size();
             } else {
-                i = nameAt(i, false, false);
+                ++i;
             }
         } else {
             ++i;
         }
     }
+    if (code < n)
+        spans.append({SpanKind::Code, code, n, code, n});
+    return spans;
+}
+
+QList<SqlParamToken> paramsIn(const QString &s, const QList<SqlSpan> &spans)
+{
+    QList<SqlParamToken> tokens;
+    for (const SqlSpan &span : spans) {
+        const qsizetype end = span.bodyEnd;
+        const bool constant = isConstant(span.kind);
+        const bool escaped = span.kind == SpanKind::Escape;
+        if (!constant && span.kind != SpanKind::Code)
+            continue;
+        qsizetype i = span.bodyStart;
+        while (i < end) {
+            const QChar c = s.at(i);
+            if (escaped && c == u'\\') {
+                i += 2;
+            } else if (c == u':' && i + 1 < end && s.at(i + 1) == u':') {
+                i += 2;  // a cast: the type name after it is no parameter
+                while (!constant && i < end && isNameChar(s.at(i)))
+                    ++i;
+            } else if (c == u':' && i + 1 < end && isNameStart(s.at(i + 1))) {
+                qsizetype j = i + 1;
+                while (j < end && isNameChar(s.at(j)))
+                    ++j;
+                tokens.append({s.mid(i + 1, j - i - 1), i, j - i, constant, escaped});
+                i = j;
+            } else {
+                ++i;
+            }
+        }
+    }
     return tokens;
 }
+
+// The text of a stretch without parameters, rewritten where QtSql would misread it: an E''
+// constant writes its escaped quotes doubled, a dollar body becomes a '' constant, and in code a
+// colon before a digit (an array slice) is set apart from it.
+QString plainText(QStringView raw, SpanKind kind)
+{
+    QString out;
+    out.reserve(raw.size());
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const QChar c = raw.at(i);
+        if (kind == SpanKind::Escape && c == u'\\' && i + 1 < raw.size()) {
+            out += raw.at(i + 1) == u'\'' ? QStringLiteral("''") : raw.mid(i, 2).toString();
+            ++i;
+        } else if (kind == SpanKind::Dollar && c == u'\'') {
+            out += QStringLiteral("''");
+        } else {
+            out += c;
+            if (kind == SpanKind::Code && c == u':' && i + 1 < raw.size() && isDigit(raw.at(i + 1)) &&
+                (i == 0 || raw.at(i - 1) != u':'))
+                out += u' ';
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+QList<SqlParamToken> findSqlParams(const QString &sql) { return paramsIn(sql, lexSql(sql)); }
 
 BoundSql bindTemplateSql(const QString &sql, const QList<TemplateSqlValue> &values)
 {
@@ -111,81 +222,72 @@ BoundSql bindTemplateSql(const QString &sql, const QList<TemplateSqlValue> &valu
     }
     BoundSql out;
     QHash<QString, QString> generated;
-    qsizetype copied = 0;
-    // Comments are blanked first, so that no text QtSql might read as a placeholder survives.
-    QString text = sql;
-    {
-        QList<std::pair<qsizetype, qsizetype>> comments;
-        qsizetype i = 0;
-        const qsizetype n = text.size();
-        while (i < n) {
-            const QChar c = text.at(i);
-            if (c == u'\'' || c == u'"') {
-                qsizetype j = i + 1;
-                while (j < n && text.at(j) != c)
-                    j += (text.at(j) == u'\\' && c == u'\'' && i > 0 && text.at(i - 1).toUpper() == u'E') ? 2 : 1;
-                i = j + 1;
-            } else if (c == u'$' && (i == 0 || !isNameChar(text.at(i - 1)))) {
-                const qsizetype end = skipDollarQuote(text, i);
-                i = end < 0 ? i + 1 : end;
-            } else if (c == u'-' && i + 1 < n && text.at(i + 1) == u'-') {
-                const qsizetype end = text.indexOf(u'\n', i);
-                comments.append({i, (end < 0 ? n : end) - i});
-                i = end < 0 ? n : end;
-            } else if (c == u'/' && i + 1 < n && text.at(i + 1) == u'*') {
-                int depth = 1;
-                qsizetype j = i + 2;
-                while (j < n && depth > 0) {
-                    if (text.at(j) == u'/' && j + 1 < n && text.at(j + 1) == u'*') {
-                        ++depth;
-                        j += 2;
-                    } else if (text.at(j) == u'*' && j + 1 < n && text.at(j + 1) == u'/') {
-                        --depth;
-                        j += 2;
-                    } else {
-                        ++j;
-                    }
-                }
-                comments.append({i, j - i});
-                i = j;
-            } else {
-                ++i;
-            }
+    const QList<SqlSpan> spans = lexSql(sql);
+    const QList<SqlParamToken> tokens = paramsIn(sql, spans);
+    qsizetype t = 0;
+    for (const SqlSpan &span : spans) {
+        const QStringView whole = QStringView(sql).mid(span.start, span.end - span.start);
+        if (span.kind == SpanKind::Comment) {
+            out.sql += QString(whole.size(), u' ');  // QtSql knows no comments
+            continue;
         }
-        for (const auto &[start, length] : comments)
-            text.replace(start, length, QString(length, u' '));
-    }
-    for (const SqlParamToken &t : findSqlParams(text)) {
-        const auto found = byName.constFind(t.name.toUpper());
-        out.sql += QStringView(text).mid(copied, t.start - copied);
-        copied = t.start + t.length;
-        if (t.inLiteral) {
-            if (found == byName.cend() || !values.at(*found).placeholder) {
-                out.sql += QStringView(text).mid(t.start, t.length);
+        if (span.kind == SpanKind::Identifier) {
+            out.sql += whole;  // QtSql skips "..." as the server does
+            continue;
+        }
+        const bool terminated = span.bodyEnd < span.end;
+        QString body;
+        qsizetype copied = span.bodyStart;
+        for (; t < tokens.size() && tokens.at(t).start < span.bodyEnd; ++t) {
+            const SqlParamToken &tk = tokens.at(t);
+            body += plainText(QStringView(sql).mid(copied, tk.start - copied), span.kind);
+            copied = tk.start + tk.length;
+            const auto found = byName.constFind(tk.name.toUpper());
+            if (tk.inLiteral) {
+                if (found == byName.cend() || !values.at(*found).placeholder) {
+                    body += QStringView(sql).mid(tk.start, tk.length);
+                    continue;
+                }
+                QString v = values.at(*found).value.toString();
+                if (tk.escapedLiteral)
+                    v.replace(u'\\', QStringLiteral("\\\\"));
+                v.replace(u'\'', QStringLiteral("''"));
+                body += v;
+                out.literalSubstituted = true;
                 continue;
             }
-            QString v = values.at(*found).value.toString();
-            v.replace(u'\'', QStringLiteral("''"));
-            if (t.escapedLiteral)
-                v.replace(u'\\', QStringLiteral("\\\\"));
-            out.sql += v;
-            out.literalSubstituted = true;
-            continue;
+            if (found == byName.cend()) {
+                if (!out.missing.contains(tk.name))
+                    out.missing.append(tk.name);
+                body += QStringView(sql).mid(tk.start, tk.length);
+                continue;
+            }
+            QString &gen = generated[tk.name.toUpper()];
+            if (gen.isEmpty()) {
+                gen = QStringLiteral("qv_p%1").arg(generated.size());
+                out.params.insert(gen, values.at(*found).value);
+            }
+            body += u':' + gen;
         }
-        if (found == byName.cend()) {
-            if (!out.missing.contains(t.name))
-                out.missing.append(t.name);
-            out.sql += QStringView(text).mid(t.start, t.length);
-            continue;
+        body += plainText(QStringView(sql).mid(copied, span.bodyEnd - copied), span.kind);
+        switch (span.kind) {
+        case SpanKind::Code:
+            out.sql += body;
+            break;
+        case SpanKind::Dollar:
+            // The same constant as a '' one, which QtSql's quote scanning understands.
+            if (out.sql.endsWith(u'&'))
+                out.sql += u' ';
+            out.sql += u'\'' + body + (terminated ? QStringLiteral("'") : QString());
+            out.needsStandardStrings = out.needsStandardStrings || body.contains(u'\\');
+            break;
+        default:
+            out.sql += sql.mid(span.start, span.bodyStart - span.start) + body +
+                       sql.mid(span.bodyEnd, span.end - span.bodyEnd);
+            if (span.kind == SpanKind::Plain)
+                out.needsStandardStrings = out.needsStandardStrings || body.contains(u'\\');
+            break;
         }
-        const QString key = t.name.toUpper();
-        QString &gen = generated[key];
-        if (gen.isEmpty()) {
-            gen = QStringLiteral("qv_p%1").arg(generated.size());
-            out.params.insert(gen, values.at(*found).value);
-        }
-        out.sql += u':' + gen;
     }
-    out.sql += QStringView(text).mid(copied);
     return out;
 }

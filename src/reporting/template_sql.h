@@ -1,7 +1,9 @@
 #pragma once
 // The `:name` parameters of SQL texts stored in the template tables. The texts come from the
-// database, so they are never handed to QtSql's own placeholder parsing: a small tokenizer
-// finds the names outside quoted literals, comments and `::` casts, and every value is bound.
+// database, so they are never handed to QtSql's own placeholder parsing as they are: one lexer
+// that splits a text as the server does (literals, dollar-quoted strings, quoted identifiers,
+// comments) finds the names, every value the server would read as code is bound, and the text
+// is rewritten so that QtSql's simpler quote scanning reads it the same way.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,20 +15,19 @@ struct SqlParamToken {
     QString name;          // as written after the colon
     qsizetype start = 0;   // of the colon
     qsizetype length = 0;  // colon included
-    bool inLiteral = false;      // inside a single-quoted literal
-    bool escapedLiteral = false; // that literal is an E'...' one (backslash escapes)
+    bool inLiteral = false;      // inside a string constant ('...', E'...' or $tag$...$tag$)
+    bool escapedLiteral = false; // that constant is an E'...' one (backslash escapes)
 };
 
-// Every `:name` of the text. Inside literals only names that begin a placeholder prefix can
-// matter to the caller, but all are reported; names inside comments, double-quoted
-// identifiers and dollar-quoted bodies are not.
+// Every `:name` of the text, outside and inside string constants; names inside comments and
+// quoted identifiers are not reported, nor the type names of `::` casts.
 QList<SqlParamToken> findSqlParams(const QString &sql);
 
 struct TemplateSqlValue {
     QString name;
     QVariant value;
     // A placeholder ("XT_", "CS_", "DY_" names): its text also replaces the name inside
-    // literals, with the literal's quoting applied.
+    // string constants, with the constant's quoting applied.
     bool placeholder = false;
 };
 
@@ -35,6 +36,9 @@ struct BoundSql {
     SqlParams params;        // values by generated name
     QStringList missing;     // names used outside literals that have no value
     bool literalSubstituted = false;
+    // A '...' constant of the statement holds a backslash: the server must read it as a plain
+    // character (standard_conforming_strings on), as the lexer did.
+    bool needsStandardStrings = false;
 };
 
 // Names match without regard to case, as whole names.

@@ -165,8 +165,8 @@ bool ExportSheetToXlsx(const QString &path, const Sheet &sheet, QString *error, 
         if (!cell.value && cell.text.isEmpty() && f == plain && !(top || left || bottom || right))
             return;
         lxw_format *x = formats.get(f, top, left, bottom, right);
-        if (cell.value)
-            worksheet_write_number(worksheet, lxw_row_t(r), lxw_col_t(c), *cell.value, x);
+        if (cell.value)  // a spreadsheet number is a double: the nearest one to the exact value
+            worksheet_write_number(worksheet, lxw_row_t(r), lxw_col_t(c), cell.value->toDouble(), x);
         else if (!cell.text.isEmpty())
             worksheet_write_string(worksheet, lxw_row_t(r), lxw_col_t(c), cell.text.toUtf8().constData(), x);
         else

@@ -17,6 +17,7 @@ QString CurLoginNo;
 QString CurDeptNo;
 QString CurDeptName;
 QString CurDeptHospitalId;
+QString HospitalFilter;
 QString HospitalFilterA;
 QString HospitalId;
 QString HospitalName;
@@ -61,5 +62,16 @@ void TerminateApplication()
 }
 
 bool ApplicationTerminated() { return g_terminated; }
+
+void SetHospitalFilters()
+{
+    // The hospital id is pasted as an SQL text for the readers that splice these conditions.
+    const QString id = u'\'' + QString(CurDeptHospitalId).replace(u'\'', QStringLiteral("''")) + u'\'';
+    const auto filter = [&id](const QString &alias) {
+        return QStringLiteral(" (coalesce(%1YYID00,'0')=%2 or trim(coalesce(%1YYID00,'0'))='0') ").arg(alias, id);
+    };
+    HospitalFilter = filter(QString());
+    HospitalFilterA = filter(QStringLiteral("a."));
+}
 
 void ResetTermination() { g_terminated = false; }

@@ -21,7 +21,12 @@ extern QString CurLoginNo;       // the user's login number (BM_YGBM00.XKH000)
 extern QString CurDeptNo;        // department signed on to
 extern QString CurDeptName;
 extern QString CurDeptHospitalId;  // hospital id of that department
-extern QString HospitalFilterA;  // kept for readers of the hospital filter; the parameter store binds the id
+// The department's hospital or none, as a condition on YYID00 (HospitalFilterA: on "a.YYID00");
+// kept for readers of the hospital filter; the parameter store binds the id.
+extern QString HospitalFilter;
+extern QString HospitalFilterA;
+// Sets HospitalFilter and HospitalFilterA from CurDeptHospitalId.
+void SetHospitalFilters();
 extern QString HospitalId;
 extern QString HospitalName;
 extern QString HospitalShortName;

@@ -7,9 +7,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <functional>
+
 #include "session/credential_codecs.h"
 #include "data/binding.h"
 #include "data/data_module.h"
+#include "kit/stat_services.h"
 #include "signon/login_log.h"
 #include "signon/signon_sql.h"
 #include "session/login_profile.h"
@@ -28,23 +31,24 @@ struct Session {
     QString program;
 };
 
-bool failAndEnd(const QString &text, const QString &caption)
+// How the two steps report a failure: the sign-on shows it and ends the program, a reconnection
+// of a running session keeps it for the statement that asked.
+using FailureReport = std::function<void(const QString &)>;
+
+// Statements on the first-login connection (autocommit: it only reads and registers). False
+// when the statement fails or a value cannot be sent; `error` then tells why.
+bool runOn(QSqlQuery &q, const QString &sql, const SqlParams &params, QString *error = nullptr)
 {
-    ShowMsgBox(text, caption, QMessageBox::Critical);
-    TerminateApplication();
+    try {
+        if (PrepareAndBind(q, sql, params) && q.exec())
+            return true;
+        if (error)
+            *error = DbError::fromSqlError(q.lastError()).message();
+    } catch (const DbError &e) {
+        if (error)
+            *error = e.message();
+    }
     return false;
-}
-
-QString errorText(const QSqlError &e)
-{
-    const QString db = e.databaseText().trimmed();
-    return db.isEmpty() ? e.text().trimmed() : db;
-}
-
-// Statements on the first-login connection (autocommit: it only reads and registers).
-bool runOn(QSqlQuery &q, const QString &sql, const SqlParams &params)
-{
-    return PrepareAndBind(q, sql, params) && q.exec();
 }
 
 SqlParams registerParams(const Session &s, const QString &sysCode, const QString &caption, const QString &remark)
@@ -115,10 +119,8 @@ bool readSchemaPassword(QSqlDatabase loginDb, const QString &schemaUser, QString
     if (!runOn(q, signon_sql::SchemaPassword, params)) {
         newScheme = false;
         q = QSqlQuery(loginDb);
-        if (!runOn(q, signon_sql::SchemaPasswordOldScheme, params)) {
-            *error = errorText(q.lastError());
+        if (!runOn(q, signon_sql::SchemaPasswordOldScheme, params, error))
             return false;
-        }
     }
     password->clear();
     if (!q.next())
@@ -145,10 +147,16 @@ QString schemaRoleName(const QString &userName)
     return identifier.match(name).hasMatch() ? name.toLower() : QString();
 }
 
-bool ConnectDatabase(TfrmDB &db, const QString &password, const QString &loginName, const QString &caption,
-                     const QString &sysCode)
+namespace {
+
+// The two steps of ConnectDatabase; `fail` hears every failure that ends the program there.
+bool connectTwoSteps(TfrmDB &db, const QString &loginName, const QString &caption, const QString &sysCode,
+                     const FailureReport &fail)
 {
-    Q_UNUSED(password);  // the user's password is checked later, on the main connection
+    const auto failed = [&](const QString &text) {
+        fail(text);
+        return false;
+    };
 
     // Where to, and as whom.
     const IniFile profile(programFile(QStringLiteral("Login.INI")));
@@ -166,13 +174,15 @@ bool ConnectDatabase(TfrmDB &db, const QString &password, const QString &loginNa
         ~LoginCloser() { db.closeLogin(); }
     } loginCloser{db};
 
-    // The first-login connection.
+    // The first-login connection. A session that would not take bound values as typed is
+    // refused, and the user told why.
     db.closeLogin();
     closeMain(db);
     try {
         db.openLogin(settingsFor(serverAlias, firstUser, firstPassword));
-    } catch (const DbError &) {
-        return failAndEnd(QStringLiteral("第一次连接数据库失败！"), caption);
+    } catch (const DbError &e) {
+        const QString text = QStringLiteral("第一次连接数据库失败！");
+        return failed(e.message() == UnsafeStringsText ? text + e.message() : text);
     }
 
     // Its registration in the schema user's register, and the schema password. The queries end
@@ -181,28 +191,28 @@ bool ConnectDatabase(TfrmDB &db, const QString &password, const QString &loginNa
     {
         QSqlQuery q(db.loginDb());
         if (!runOn(q, signon_sql::CurrentSession, {}))
-            return failAndEnd(QStringLiteral("意外错误，请查询网络是否正常！"), caption);
+            return failed(QStringLiteral("意外错误，请查询网络是否正常！"));
         const Session firstSession = sessionFrom(q);
         const QString noInsertRight = QStringLiteral("用户") + firstUser + QStringLiteral(" 对") + profileUser.trimmed()
                                       + QStringLiteral(".XT_XTLJ00 没有Insert权限，请系统管理员赋权！");
         // A schema user that is no plain identifier is never pasted into the statement.
         if (schemaUser.isEmpty())
-            return failAndEnd(noInsertRight, caption);
+            return failed(noInsertRight);
         QSqlQuery insert(db.loginDb());
         if (!runOn(insert, signon_sql::registerSession(schemaUser),
                    registerParams(firstSession, sysCode, caption, firstUser + u'@' + loginName)))
-            return failAndEnd(noInsertRight, caption);
+            return failed(noInsertRight);
 
         QString error;
         if (!readSchemaPassword(db.loginDb(), schemaUser, &schemaPassword, &error))
-            return failAndEnd(QStringLiteral("无法打开表XT_DBMS00!") + error, caption);
+            return failed(QStringLiteral("无法打开表XT_DBMS00!") + error);
     }
 
     // The main connection as the schema user; the first one is no longer needed.
     try {
         db.openHisDb(settingsFor(serverAlias, schemaUser, schemaPassword));
     } catch (const DbError &e) {
-        return failAndEnd(QStringLiteral("数据库连接失败！") + e.message(), caption);
+        return failed(QStringLiteral("数据库连接失败！") + e.message());
     }
     db.closeLogin();
 
@@ -213,7 +223,7 @@ bool ConnectDatabase(TfrmDB &db, const QString &password, const QString &loginNa
             active = db.open(signon_sql::ActiveEmployee, {{QStringLiteral("login"), loginName.toUpper()}}).next();
         } catch (const DbError &) {
             closeMain(db);
-            return failAndEnd(QStringLiteral("无法连接数据库！"), caption);
+            return failed(QStringLiteral("无法连接数据库！"));
         }
         if (!active) {
             closeMain(db);
@@ -226,7 +236,9 @@ bool ConnectDatabase(TfrmDB &db, const QString &password, const QString &loginNa
         QSqlQuery q = db.open(signon_sql::CurrentSession);
         return sessionFrom(q);
     }();
-    const QString remark = schemaUser + u'@' + (loginName == u"0" ? QStringLiteral("0:0") : loginName);
+    // The register names the schema user as the profile spells it; only the role the server is
+    // asked for is folded to lower case.
+    const QString remark = profileUser.trimmed() + u'@' + (loginName == u"0" ? QStringLiteral("0:0") : loginName);
     try {
         db.execute(signon_sql::RegisterSession, registerParams(session, sysCode, caption, remark));
         db.ExecSQLText(QStringLiteral("Commit"));
@@ -236,9 +248,50 @@ bool ConnectDatabase(TfrmDB &db, const QString &password, const QString &loginNa
         } catch (const DbError &) {
         }
         closeMain(db);
-        return failAndEnd(QStringLiteral("数据库连接失败！") + e.message(), caption);
+        return failed(QStringLiteral("数据库连接失败！") + e.message());
     }
     return true;
+}
+
+}  // namespace
+
+bool ConnectDatabase(TfrmDB &db, const QString &password, const QString &loginName, const QString &caption,
+                     const QString &sysCode)
+{
+    Q_UNUSED(password);  // the user's password is checked later, on the main connection
+
+    // The login name is typed: one the database cannot take is refused before anything connects.
+    try {
+        CheckBindValues(signon_sql::ActiveEmployee, {{QStringLiteral("login"), loginName}});
+    } catch (const DbError &e) {
+        ShowMsgBox(e.message(), caption, QMessageBox::Critical);
+        return false;
+    }
+    // Not while the connection is being made: a reconnection would make it twice.
+    db.setReconnector({});
+    const bool connected = connectTwoSteps(db, loginName, caption, sysCode, [&caption](const QString &text) {
+        ShowMsgBox(text, caption, QMessageBox::Critical);
+        TerminateApplication();
+    });
+    if (connected)
+        db.setReconnector(&ReconnectSession);
+    return connected;
+}
+
+QString ReconnectSession(TfrmDB &db)
+{
+    const QString loginName = LoginName.trimmed().isEmpty() ? QStringLiteral("0") : LoginName.trimmed();
+    QString failure;
+    try {
+        if (!connectTwoSteps(db, loginName, AppTitle, SysCode, [&failure](const QString &text) { failure = text; }))
+            return failure.isEmpty() ? QStringLiteral("用户") + loginName + QStringLiteral("不是有效的员工！") : failure;
+        // What the main window sets on a new session.
+        if (!PrepareStatisticsSession(db))
+            return InvalidSessionTagText;
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
 }
 
 bool ConnectADO(TfrmDB &db, const QString &serverAlias, const QString &dbUser)

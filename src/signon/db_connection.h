@@ -21,12 +21,21 @@ void setFirstLoginSettings(const FirstLoginSettings &settings);
 // registrations are written; false when the login name is no active employee ("His_DB" is then
 // closed again). Every other failure shows its message (captioned `caption`), ends the program
 // (TerminateApplication) and returns false; "His_DB" is closed after every false result. The
-// login name "0" only probes: no employee check. `password` is not used here (the user check
-// comes after the connection).
+// login name "0" only probes: no employee check. A login name holding a character the database
+// cannot take (NUL) is refused with its message before anything connects, and false returned
+// without ending the program. `password` is not used here (the user check comes after the
+// connection). A connected `db` gets ReconnectSession as its reconnector.
 // Throws std::runtime_error when a stored credential is not hexadecimal, and DbError when the
 // main session cannot be read for its registration.
 bool ConnectDatabase(TfrmDB &db, const QString &password, const QString &loginName, const QString &caption,
                      const QString &sysCode);
+
+// Opens "His_DB" of a running session anew after its connection was lost, the way the lock
+// dialog does: the two steps for the signed-on LoginName (the probe "0" before a sign-on), with
+// both registrations, then the session tag and package_zhcx's value on the new session. Shows
+// nothing and ends nothing: returns an empty text, or why it failed (the message that the
+// sign-on would have shown).
+QString ReconnectSession(TfrmDB &db);
 
 // Opens the second connection "ADOHIS" as `dbUser` on the server alias `serverAlias`, with the
 // password from XT_DBMS00; false on any error (nothing is shown).

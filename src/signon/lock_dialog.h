@@ -5,7 +5,9 @@
 // left without a successful sign-on; the sixth wrong password ends the program.
 //
 // The check runs on the open session: the dialog connects anew only when the main database
-// is not open. A switch of user applies the simultaneous sign-on limit and the password policy
+// is not open. A session the server ended while the workstation was locked is opened anew by
+// the data module when the check first meets it (ReconnectSession), so the right password
+// unlocks at the first attempt. A switch of user applies the simultaneous sign-on limit and the password policy
 // of a fresh sign-on; every accepted sign-on rebuilds the parameter store and has the main
 // window renew its session tag (reSignOnRoutines()). In the card modes the card in the reader
 // must belong to the user who signs on, also when unlocking.

@@ -104,6 +104,9 @@ void TfrmLogin::buildWidgets()
     cmbDept = new QComboBox(this);
     cmbDept->setObjectName(QStringLiteral("cmbDept"));
     cmbDept->setEditable(false);
+    // A drop-down list under its edit, a page of departments at a time. The platform's own pop-up
+    // of a fixed list would lay all of a user's departments over the dialog, from the screen's top.
+    cmbDept->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
 
     Label8 = new QLabel(this);
     Label8->setObjectName(QStringLiteral("Label8"));

@@ -46,8 +46,6 @@ bool windowStatesKept()
     return g_windowTakeOver == u"M" && (system == u"R" || system == u"2");
 }
 
-QString quoted(const QString &text) { return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\''; }
-
 void stampSignOff()
 {
     const QString no = LoginLogNo.trimmed();
@@ -84,8 +82,7 @@ void WriteLoginLog()
         TerminateApplication();
         return;
     }
-    HospitalFilterA = QStringLiteral(" (coalesce(a.YYID00,'0')=") + quoted(CurDeptHospitalId)
-                      + QStringLiteral(" or trim(coalesce(a.YYID00,'0'))='0') ");
+    SetHospitalFilters();
 }
 
 void CloseLoginLog() { stampSignOff(); }

@@ -14,8 +14,8 @@ struct ServiceWindow {
 
 ServiceWindow &CurrentWindow();
 
-// Writes the login-log row of this sign-on and sets OraSessionId, LoginLogNo, CurDeptHospitalId
-// and HospitalFilterA. A failure is shown and ends the program (TerminateApplication).
+// Writes the login-log row of this sign-on and sets OraSessionId, LoginLogNo, CurDeptHospitalId,
+// HospitalFilter and HospitalFilterA. A failure is shown and ends the program (TerminateApplication).
 void WriteLoginLog();
 // Stamps the sign-off date and time into the row LoginLogNo.
 void CloseLoginLog();

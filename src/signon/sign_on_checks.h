@@ -98,7 +98,7 @@ void RunGuarded(F &&body)
     try {
         body();
     } catch (const DbError &e) {
-        ShowErrorMessage(AppTitle, e.message(), e.statement());
+        ShowErrorMessage(AppTitle, e.message(), e.details());
     } catch (const std::exception &e) {
         ShowMsgBox(QString::fromUtf8(e.what()), AppTitle, QMessageBox::Critical);
     }

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTableView>
@@ -163,10 +164,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("positionText");
 
-        const QString py = QStringLiteral(" where (pysm00::text Like :BM0000)");
-        const QString pyOrCode = QStringLiteral(" where (pysm00::text Like :BM0000 or ygbh00::text Like :BM0000)");
-        const QString allCodes = QStringLiteral(
-            " where (ygbh00::text Like :BM0000 or pysm00::text Like :BM0000 or wbsm00::text Like :BM0000)");
+        const QString py = QStringLiteral(" where (pysm00::text Like :BM0000 ESCAPE '')");
+        const QString pyOrCode =
+            QStringLiteral(" where (pysm00::text Like :BM0000 ESCAPE '' or ygbh00::text Like :BM0000 ESCAPE '')");
+        const QString allCodes = QStringLiteral(" where (ygbh00::text Like :BM0000 ESCAPE '' or pysm00::text Like :BM0000"
+                                                " ESCAPE '' or wbsm00::text Like :BM0000 ESCAPE '')");
         QTest::newRow("pinyin prefix") << int(E::svPYM) << int(E::pvXHPP) << int(E::dvOracle) << false << "zj"
                                        << py + " Order By pysm00 limit 30" << "zj%" << QString();
         QTest::newRow("digits search the code too, ordered first")
@@ -174,16 +176,16 @@ private Q_SLOTS:
             << pyOrCode + " Order By ygbh00,pysm00 limit 30" << "123%" << QString();
         QTest::newRow("digits in the code field itself")
             << int(E::svBM) << int(E::pvXHPP) << int(E::dvOracle) << false << "123"
-            << " where (ygbh00::text Like :BM0000) Order By ygbh00 limit 30" << "123%" << QString();
+            << " where (ygbh00::text Like :BM0000 ESCAPE '') Order By ygbh00 limit 30" << "123%" << QString();
         QTest::newRow("letters with digits are no code")
             << int(E::svPYM) << int(E::pvXHPP) << int(E::dvOracle) << false << "a1"
             << py + " Order By pysm00 limit 30" << "a1%" << QString();
         QTest::newRow("name contains") << int(E::svMC) << int(E::pvQHPP) << int(E::dvOracle) << false << "建国"
-                                       << " where (zwxm00::text Like :BM0000) Order By zwxm00 limit 30" << "%建国%"
+                                       << " where (zwxm00::text Like :BM0000 ESCAPE '') Order By zwxm00 limit 30" << "%建国%"
                                        << QString();
         QTest::newRow("every character, a Chinese one counting one")
             << int(E::svWBM) << int(E::pvWQPP) << int(E::dvOracle) << false << "赵g"
-            << " where (wbsm00::text Like :BM0000) Order By wbsm00 limit 30" << "%赵%g%" << QString();
+            << " where (wbsm00::text Like :BM0000 ESCAPE '') Order By wbsm00 limit 30" << "%赵%g%" << QString();
         QTest::newRow("all three codes") << int(E::svALL) << int(E::pvXHPP) << int(E::dvOracle) << false << "fv"
                                          << allCodes + " Order By pysm00 limit 30" << "fv%" << QString();
         QTest::newRow("all three codes with digits")
@@ -234,7 +236,8 @@ private Q_SLOTS:
         s.orderField = QStringLiteral("bmbh00");
         s.orderField1 = QStringLiteral("xkh000");
         const QString tail = QStringLiteral(
-            " from bm_ygbm00 where (pysm00::text Like :BM0000 or ygbh00::text Like :BM0000) and( czbz00<>'2' )  "
+            " from bm_ygbm00 where (pysm00::text Like :BM0000 ESCAPE '' or ygbh00::text Like :BM0000 ESCAPE '')"
+            " and( czbz00<>'2' )  "
             "Order By bmbh00,ygbh00,pysm00,xkh000 DESC limit 10");
         QCOMPARE(buildLookupQuery(s, QStringLiteral("12"), LookupFlavour::Edit).sql,
                  QStringLiteral("select zwxm00,ygbh00,pysm00,wbsm00,yngzfz") + tail);
@@ -295,6 +298,40 @@ private Q_SLOTS:
         QCOMPARE(buildLookupQuery(s, QStringLiteral("zj"), LookupFlavour::Popup).isValid(), built);
     }
 
+    // The fixed condition is read as the server reads it: what hides a ";" or a ")" from the
+    // server may stay, anything that leaves one to it, or leaves something open, gives no statement.
+    void fixedConditionReadAsTheServerDoes_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<bool>("built");
+        QTest::newRow("doubled quote in a literal") << "zwxm00<>'O''Neil;'" << true;
+        QTest::newRow("separator in a comment") << "czbz00<>'2' /* not; here */" << true;
+        QTest::newRow("separator in a line comment") << "czbz00<>'2' -- not; here\n" << true;
+        QTest::newRow("nested comment") << "czbz00<>'2' /* a /* b; */ c; */" << true;
+        QTest::newRow("dollar quote") << "zwxm00<>$$';$$" << true;
+        QTest::newRow("tagged dollar quote") << "zwxm00<>$a$ $$;' $a$" << true;
+        QTest::newRow("escape string") << "zwxm00<>E'\\';'" << true;
+        QTest::newRow("quoted name") << "\"zwxm00\"<>';' and \"a\"\"b\" is null" << true;
+        QTest::newRow("parentheses inside") << "(czbz00<>'2' or (czbz00 is null))" << true;
+        QTest::newRow("dollars inside a name start no quote") << "zwxm00$$;$$ is null" << false;
+        QTest::newRow("literal left open") << "zwxm00<>'x" << false;
+        QTest::newRow("comment left open") << "1=1 /* a /* b */" << false;
+        QTest::newRow("line comment to the end") << "1=1 -- x" << false;
+        QTest::newRow("dollar quote left open") << "zwxm00<>$q$x$$" << false;
+        QTest::newRow("condition closing the parenthesis") << "1=1) or (1=1" << false;
+        QTest::newRow("parenthesis left open") << "(1=1" << false;
+        QTest::newRow("backslash in a plain literal") << "zwxm00<>'\\'" << false;
+        QTest::newRow("NUL") << QStringLiteral("1=1 ") + QChar(u'\0') << false;
+    }
+    void fixedConditionReadAsTheServerDoes()
+    {
+        QFETCH(QString, filter);
+        QFETCH(bool, built);
+        LookupSettings s = employees();
+        s.option.FilterStr = filter;
+        QCOMPARE(buildLookupQuery(s, QStringLiteral("zj"), LookupFlavour::Edit).isValid(), built);
+    }
+
     void typedTextIsBoundNeverPasted()
     {
         const QString typed = QStringLiteral("x' or '1'='1");
@@ -303,7 +340,7 @@ private Q_SLOTS:
             s.ppfx = direction;
             const LookupQuery q = buildLookupQuery(s, typed, LookupFlavour::Popup);
             QVERIFY(q.isValid());
-            QVERIFY2(!q.sql.contains(u'\''), qPrintable(q.sql));
+            QVERIFY2(!QString(q.sql).remove(QStringLiteral(" ESCAPE ''")).contains(u'\''), qPrintable(q.sql));
             QCOMPARE(q.params.value(QStringLiteral("BM0000")).toString().remove(u'%'), typed);
         }
     }
@@ -492,6 +529,84 @@ private Q_SLOTS:
         QCOMPARE(edit.text(), text);
         QCOMPARE(edit.selectedValues(), values);
         QCOMPARE(ValueJustChosen, found);
+    }
+
+    // QPSQL prepares through a simple query, which runs every statement of the text: a fixed
+    // condition that hides a ";" from a naive quote count must not reach the server at all.
+    void conditionRunsNoSecondStatement_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<bool>("refused");
+        const QString second = QStringLiteral(
+            "); insert into bm_zhtj00_temp00 (flag00) values ('hostile'); select * from bm_ygbm00 where (czbz00<>'2'");
+        const auto hostile = [&](const char *open, const char *close) {
+            return QString::fromUtf8(open) + second + QString::fromUtf8(close);
+        };
+        QTest::newRow("quote in a comment") << hostile("czbz00<>'2' /*'*/", " /*'*/") << true;
+        QTest::newRow("quote in a line comment") << hostile("czbz00<>'2' --'\n", " --'\n") << true;
+        QTest::newRow("quote in a nested comment") << hostile("czbz00<>'2' /* /* */ ' */", " /* /* */ ' */") << true;
+        QTest::newRow("quote in a dollar quote") << hostile("czbz00<>$$'$$", " and czbz00<>$$'$$") << true;
+        QTest::newRow("quote in a tagged dollar quote") << hostile("czbz00<>$q$'$q$", " and czbz00<>$q$'$q$") << true;
+        QTest::newRow("escaped quote in an escape string") << hostile("czbz00<>E'\\''", " and czbz00<>E'\\''")
+                                                           << true;
+        QTest::newRow("quote in a quoted name") << hostile("1 = (select 1 as \"'\")", " and 1 = (select 1 as \"'\")")
+                                                << true;
+        QTest::newRow("the same quotes, hiding no separator")
+            << "czbz00<>$q$'$q$ /* ' */ and czbz00<>E'\\'' -- '\n and 1 = (select 1 as \"'\")" << false;
+    }
+    void conditionRunsNoSecondStatement()
+    {
+        QFETCH(QString, filter);
+        QFETCH(bool, refused);
+        TInputEditBDE edit;
+        LookupSettings s = employees();
+        s.option.FilterStr = filter;
+        configure(edit, s);
+        edit.setEnterBh(true);
+        if (refused)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".")));
+        QCOMPARE(edit.LookupExact(QStringLiteral("zjg")), !refused);
+        QCOMPARE(m_dm->queryValue(QStringLiteral("select count(*) from bm_zhtj00_temp00 where flag00 = 'hostile'")).toInt(), 0);
+    }
+
+    // The dictionaries were written for a LIKE without an escape character: a typed backslash
+    // is a backslash, and the "%" after it still a wildcard.
+    void backslashIsNoEscape_data()
+    {
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("contains") << int(E::pvQHPP) << "\\" << QStringList{"丙\\丁", "甲\\乙"};
+        QTest::newRow("prefix ending in a backslash") << int(E::pvXHPP) << "甲\\" << QStringList{"甲\\乙"};
+        QTest::newRow("every character") << int(E::pvWQPP) << "\\丁" << QStringList{"丙\\丁"};
+    }
+    void backslashIsNoEscape()
+    {
+        QFETCH(int, direction);
+        QFETCH(QString, text);
+        QFETCH(QStringList, names);
+        // Beside the backslashes a percent sign, which "\%" would find.
+        const QString rows = QStringLiteral("('QVT1','甲\\乙'),('QVT2','丙\\丁'),('QVT3','戊%己')");
+        QString error;
+        QVERIFY2(m_fx.db().adminExec(QStringLiteral("insert into %1.xt_icd900 (icd900, jbmc00) values %2")
+                                         .arg(qvtest::cluster().schemaUser, rows), &error),
+                 qPrintable(error));
+        const auto restore = qScopeGuard([this] {
+            m_fx.db().adminExec(QStringLiteral("delete from %1.xt_icd900 where icd900 like 'QVT_'").arg(qvtest::cluster().schemaUser));
+        });
+        LookupSettings s;
+        s.option.TableName = QStringLiteral("XT_ICD900");
+        s.option.addField(QStringLiteral("JBMC00"), QStringLiteral("疾病名称"), 120);
+        s.option.InputFieldBM = QStringLiteral("ICD900");
+        s.option.InputFieldMC = QStringLiteral("JBMC00");
+        s.inputFieldIndex = E::svMC;
+        s.ppfx = E::TPPFXValue(direction);
+        for (const LookupFlavour flavour : {LookupFlavour::Edit, LookupFlavour::Popup}) {
+            QStringList found;
+            for (QSqlQuery q = runLookupQuery(QString(), buildLookupQuery(s, text, flavour)); q.next();)
+                found << q.value(0).toString();
+            QCOMPARE(found, names);
+        }
     }
 
     void exactLookupOnlyInEnterMode()
@@ -737,10 +852,16 @@ private Q_SLOTS:
 
     void colourFieldTintsRows()
     {
-        m_dm->execute(QStringLiteral("create table t_colour (mc varchar(10), bh varchar(4), py varchar(4), ys varchar(10))"));
-        m_dm->execute(QStringLiteral("insert into t_colour values ('红', '1', 'h', '255'), ('蓝', '2', 'l', '16711680'), "
-                                     "('无', '3', 'w', '0'), ('错', '4', 'c', 'abc'), ('空', '5', 'k', null)"));
-        m_dm->ExecSQLText(QStringLiteral("Commit"));
+        // A dictionary of the administrator's: the schema user may read rows, not create tables.
+        QString error;
+        QVERIFY2(m_fx.db().adminExec(
+                     QStringLiteral("create table %1.t_colour (mc varchar(10), bh varchar(4), py varchar(4), ys varchar(10));"
+                                    "insert into %1.t_colour values ('红', '1', 'h', '255'), ('蓝', '2', 'l', '16711680'), "
+                                    "('无', '3', 'w', '0'), ('错', '4', 'c', 'abc'), ('空', '5', 'k', null);"
+                                    "grant select on %1.t_colour to %1")
+                         .arg(qvtest::cluster().schemaUser),
+                     &error),
+                 qPrintable(error));
         LookupSettings s;
         s.option.TableName = QStringLiteral("t_colour");
         s.option.addField(QStringLiteral("mc"), QStringLiteral("名称"), 60);

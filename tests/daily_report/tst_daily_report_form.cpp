@@ -4,6 +4,7 @@
 // restricted figures and the campus controls.
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -15,7 +16,12 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QStackedWidget>
+#include <QTableView>
 #include <QTest>
 
 #include "controls/date_routines.h"
@@ -49,6 +55,18 @@ class TestDailyReportForm : public QObject {
         m_form->resize(1200, 800);
         m_form->show();
         return m_form;
+    }
+    // Opens the form as the main window does, a child of `frame` shown at `size`, at 21:00.
+    QMdiSubWindow *openInFrame(QMdiArea &frame, const QSize &size)
+    {
+        frame.resize(size);
+        frame.show();
+        const QDateTime now(m_today, QTime(21, 0));
+        m_form = new TFrm_YZRB;
+        m_form->setClock([now] { return now; });
+        QMdiSubWindow *sub = frame.addSubWindow(m_form);
+        m_form->show();
+        return sub;
     }
     static QString ymd(const QDate &d) { return d.toString(QStringLiteral("yyyyMMdd")); }
     // Registrations of a day counted straight from the rows (refunded ones left out).
@@ -88,6 +106,50 @@ class TestDailyReportForm : public QObject {
         QTest::keyRelease(target, key);
     }
     int spinDays() { return m_form->control<QSpinBox>(QStringLiteral("SpinEditTS"))->value(); }
+    // The controls a user reaches on the page on show that the window cuts off: every visible
+    // button, box, picker and scroll bar must lie wholly inside each of its parents up to `window`.
+    static QStringList cutOff(QWidget *window)
+    {
+        QStringList out;
+        for (QWidget *w : window->findChildren<QWidget *>()) {
+            const bool reached = qobject_cast<QAbstractButton *>(w) || qobject_cast<QComboBox *>(w)
+                                 || qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QScrollBar *>(w)
+                                 || qobject_cast<QAbstractScrollArea *>(w);
+            if (!reached || !w->isVisible() || qobject_cast<QTableView *>(w->parentWidget()))
+                continue;
+            QRect shown(w->mapTo(window, QPoint(0, 0)), w->size());
+            const QRect full = shown;
+            for (QWidget *p = w->parentWidget(); p && p != window->parentWidget(); p = p->parentWidget())
+                shown &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
+            if (shown != full)
+                out << QStringLiteral("%1 \"%2\" at %3,%4 %5x%6")
+                           .arg(w->objectName(), w->property("text").toString())
+                           .arg(full.x()).arg(full.y()).arg(full.width()).arg(full.height());
+        }
+        return out;
+    }
+    // The launch buttons whose caption is red: the section on show.
+    QStringList litButtons()
+    {
+        QStringList lit;
+        for (QPushButton *b : m_form->control<QWidget>(QStringLiteral("yPage"))->findChildren<QPushButton *>()) {
+            b->ensurePolished();
+            if (b->isVisible() && b->palette().color(QPalette::ButtonText) == QColor(Qt::red))
+                lit << b->text();
+        }
+        return lit;
+    }
+    // The title of the page on show: its one visible label in the title font.
+    QString pageTitle()
+    {
+        QWidget *page = m_form->control<QStackedWidget>(QStringLiteral("pNZH"))->currentWidget();
+        QStringList titles;
+        for (QLabel *l : page->findChildren<QLabel *>()) {
+            if (l->isVisible() && l->font().bold() && l->font().pointSizeF() > page->font().pointSizeF() * 1.5)
+                titles << l->text();
+        }
+        return titles.size() == 1 ? titles.constFirst() : titles.join(u'/');
+    }
     static QStringList errors(const MessageRecorder &messages)
     {
         QStringList texts;
@@ -178,16 +240,148 @@ private Q_SLOTS:
         QCOMPARE(ReportDate, ymd(m_today));
         QVERIFY(errors(messages).isEmpty());
     }
+    void futureDayPickedOnTheCalendarIsSaidSo()
+    {
+        open();
+        MessageRecorder messages;
+        QTest::mouseClick(m_form->control<QLabel>(QStringLiteral("lRQ")), Qt::LeftButton);
+        auto *calendar = m_form->control<QCalendarWidget>(QStringLiteral("cal1"));
+        QTRY_VERIFY(calendar->isVisible());
+        const QDate future = m_today.addDays(5);
+        calendar->setSelectedDate(future);  // as the user pages to it
+        auto *days = calendar->findChild<QTableView *>();
+        QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, days->visualRect(days->currentIndex()).center());
+        QTRY_VERIFY(!calendar->isVisible());
+
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().icon, QMessageBox::Warning);
+        QVERIFY2(messages.last().text.contains(future.toString(QStringLiteral("yyyy.MM.dd"))), qPrintable(messages.last().text));
+        QVERIFY2(messages.last().text.contains(m_today.toString(QStringLiteral("yyyy.MM.dd"))), qPrintable(messages.last().text));
+        QCOMPARE(ReportDate, ymd(m_today));
+        QCOMPARE(field(QStringLiteral("edt03")), registrations(m_today));
+
+        // A past day is simply taken.
+        messages.clear();
+        QTest::mouseClick(m_form->control<QLabel>(QStringLiteral("lRQ")), Qt::LeftButton);
+        QTRY_VERIFY(calendar->isVisible());
+        calendar->setSelectedDate(m_today.addDays(-3));
+        QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, days->visualRect(days->currentIndex()).center());
+        QTRY_COMPARE(ReportDate, ymd(m_today.addDays(-3)));
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.texts().join(u'\n')));
+    }
+    void fitsTheWindowAndFollowsItsSize_data()
+    {
+        QTest::addColumn<QString>("rangeMode");  // ZH_YZRB_CXXZRQ
+        QTest::newRow("single day") << "N";
+        QTest::newRow("date range") << "Y";
+    }
+    void fitsTheWindowAndFollowsItsSize()
+    {
+        QFETCH(QString, rangeMode);
+        StatSetting::ZH_YZRB_CXXZRQ = rangeMode;
+        MessageRecorder messages;
+        QMdiArea frame;
+        QMdiSubWindow *sub = openInFrame(frame, QSize(1024, 768));
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        auto everySection = [&](const char *when) {
+            for (int section : {0, 1, 2, 3, 4, 5, 8, 9, 10}) {
+                m_form->ShowSection(section);
+                QCoreApplication::processEvents();
+                const QStringList cut = cutOff(&frame);
+                QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("%1, section %2: %3").arg(QLatin1String(when)).arg(section).arg(cut.join(u'\n'))));
+            }
+        };
+        everySection("maximised at 1024×768");
+        if (QTest::currentTestFailed())
+            return;
+        // The indicators run past the bottom of the window: their scroll bar is there to reach them.
+        m_form->ShowSection(0);
+        QCoreApplication::processEvents();
+        QVERIFY(m_form->findChild<QScrollArea *>(QStringLiteral("sbZHZB"))->verticalScrollBar()->isVisible());
+
+        sub->showNormal();
+        QCoreApplication::processEvents();
+        sub->showMaximized();
+        QCoreApplication::processEvents();
+        everySection("restored, then maximised again");
+        if (QTest::currentTestFailed())
+            return;
+
+        frame.resize(1400, 1000);
+        QCoreApplication::processEvents();
+        QCOMPARE(sub->size(), frame.viewport()->size());
+        QVERIFY(m_form->width() >= sub->width() - 10);
+        frame.resize(1024, 768);
+        QCoreApplication::processEvents();
+        everySection("grown, then back to 1024×768");
+        QVERIFY2(errors(messages).isEmpty(), qPrintable(errors(messages).join(u'\n')));
+    }
+    // Each section key shows its page and lights the button the section belongs to. The income
+    // page keeps its own title until a report is chosen; the payment button lies hidden under
+    // the bed button, so no visible button is lit for F6.
+    void sectionKeysLightTheirButton_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QStringList>("lit");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("F2") << int(Qt::Key_F2) << 0 << QStringList{"综 合 日 报"} << "综 合 日 报";
+        QTest::newRow("F3") << int(Qt::Key_F3) << 1 << QStringList{"门 诊 日 报"} << "门 诊 日 报";
+        QTest::newRow("F4") << int(Qt::Key_F4) << 2 << QStringList{"住 院 日 报"} << "住 院 日 报";
+        QTest::newRow("F5") << int(Qt::Key_F5) << 3 << QStringList{"住院收入日报"} << "收 费 日 报";
+        QTest::newRow("F6") << int(Qt::Key_F6) << 4 << QStringList{} << "缴 款 日 报";
+        QTest::newRow("F7") << int(Qt::Key_F7) << 5 << QStringList{"床 位 日 报"} << "床 位 日 报";
+    }
+    void sectionKeysLightTheirButton()
+    {
+        QFETCH(int, key);
+        QFETCH(int, page);
+        QFETCH(QStringList, lit);
+        QFETCH(QString, title);
+        MessageRecorder messages;
+        open();
+        m_form->ShowSection(key == Qt::Key_F2 ? 5 : 0);
+        QTest::keyClick(keyTarget(), Qt::Key(key));
+        QCOMPARE(m_form->currentPage(), page);
+        QCOMPARE(litButtons(), lit);
+        QCOMPARE(pageTitle(), title);
+        QVERIFY(m_form->control<QFrame>(QStringLiteral("Panel2"))->isVisible());
+        QVERIFY2(errors(messages).isEmpty(), qPrintable(errors(messages).join(u'\n')));
+    }
+    // The material pages, chosen from their menu by keys, light "门诊收入日报" and show no
+    // top bar; a section key afterwards lights its own button only.
+    void materialEntriesShowTheirPage_data()
+    {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("材料入库情况") << 0 << "材料入库情况";
+        QTest::newRow("科室材料领用") << 1 << "科室材料领用";
+        QTest::newRow("材料使用情况") << 2 << "材料使用情况";
+    }
+    void materialEntriesShowTheirPage()
+    {
+        QFETCH(int, entry);
+        QFETCH(QString, title);
+        open();
+        focusOn(QStringLiteral("SpinEditTS"));
+        auto *menu = m_form->control<QMenu>(QStringLiteral("PopupMenu2"));
+        menu->popup(m_form->mapToGlobal(QPoint(160, 300)));
+        QTRY_COMPARE(QApplication::activePopupWidget(), menu);
+        for (int i = 0; i <= entry; ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_COMPARE(m_form->currentPage(), 8 + entry);
+        QCOMPARE(litButtons(), QStringList{QStringLiteral("门诊收入日报")});
+        QCOMPARE(pageTitle(), title);
+        QVERIFY(!m_form->control<QFrame>(QStringLiteral("Panel2"))->isVisible());
+        QVERIFY(!m_form->control<QFrame>(QStringLiteral("PanelND"))->isVisible());
+        QTest::keyClick(keyTarget(), Qt::Key_F4);
+        QCOMPARE(litButtons(), QStringList{QStringLiteral("住 院 日 报")});
+    }
     void opensMaximisedInTheFrameAndEscCloses()
     {
         QMdiArea frame;
-        frame.resize(1200, 800);
-        frame.show();
-        const QDateTime now(m_today, QTime(21, 0));
-        m_form = new TFrm_YZRB;
-        m_form->setClock([now] { return now; });
-        QPointer<QMdiSubWindow> sub = frame.addSubWindow(m_form);
-        m_form->show();
+        QPointer<QMdiSubWindow> sub = openInFrame(frame, QSize(1200, 800));
         QVERIFY(sub->isMaximized());
         QTest::keyClick(keyTarget(), Qt::Key_Escape);
         QTRY_VERIFY(m_form.isNull());

@@ -453,7 +453,9 @@ private Q_SLOTS:
     // A failing notice query costs the notice, not the figures.
     void newHighQueryFails()
     {
-        m_dm->execute(QStringLiteral("ALTER VIEW vw_zh_zmax00 RENAME TO vw_zh_zmax00_away"));
+        const QString view = qvtest::cluster().schemaUser + QStringLiteral(".vw_zh_zmax00");
+        QVERIFY(m_fx.admin(QStringLiteral("ALTER VIEW %1 RENAME TO vw_zh_zmax00_away").arg(view)));
+        m_fx.addUndo(QStringLiteral("ALTER VIEW %1_away RENAME TO vw_zh_zmax00").arg(view));
         MessageRecorder messages;
         IndicatorPanel panel;
         QVERIFY(panel.LoadComprehensiveReport(m_day, m_day));

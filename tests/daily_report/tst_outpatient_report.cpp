@@ -4,10 +4,15 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QTableView>
 #include <QTest>
 
 #include "daily_report/outpatient_report.h"
 #include "data/data_module.h"
+#include "session/parameter_store.h"
 #include "session/sign_on_state.h"
 #include "kit/stat_services.h"
 #include "support/message_recorder.h"
@@ -49,6 +54,16 @@ QStringList describe(const DataGrid *grid)
     }
     return out;
 }
+
+// Each column as "title=field".
+QStringList bindings(const QList<GridColumn> &columns)
+{
+    QStringList out;
+    for (const GridColumn &c : columns)
+        out << c.title + u'=' + c.fieldName;
+    return out;
+}
+QStringList bindings(const DataGrid *grid) { return bindings(grid->model()->columns()); }
 
 QList<QStringList> gridRows(const DataGrid *grid)
 {
@@ -229,7 +244,9 @@ private Q_SLOTS:
 
         const DataGrid *grid = page.grid();
         const OutpatientColumns expected = BuildOutpatientColumnSet(grouping, LoadOutpatientCategories(), false);
-        QCOMPARE(describe(grid), describe(expected.columns));
+        QCOMPARE(bindings(grid), bindings(expected.columns));
+        for (int c = 0; c < grid->columnCount(); ++c)  // widened to fit, never narrowed
+            QVERIFY2(grid->columnWidth(c) >= expected.columns.at(c).width, qPrintable(grid->title(c)));
         QCOMPARE(grid->frozenColumns(), expected.frozen);
 
         QVERIFY(grid->rowCount() > 2);
@@ -276,6 +293,93 @@ private Q_SLOTS:
         const int expected = value(independent, {{QStringLiteral("d"), m_day}}).toInt();
         QVERIFY(expected > 0);
         QCOMPARE(totalRow(page.grid(), QStringLiteral("GHHJ00")).toInt(), expected);
+    }
+    void titlesAndFiguresFitTheirColumns_data()
+    {
+        QTest::addColumn<int>("grouping");
+        QTest::addColumn<QString>("drugColumns");  // ZH_MZRBSFXSXCCYF
+        QTest::newRow("department") << 0 << "N";
+        QTest::newRow("doctor, department, drug columns") << 2 << "Y";
+    }
+    void titlesAndFiguresFitTheirColumns()
+    {
+        QFETCH(int, grouping);
+        QFETCH(QString, drugColumns);
+        m_dm->execute(QStringLiteral("INSERT INTO XT_XTCS00 (NAME00, VALUE0, SYXT00) VALUES ('ZH_MZRBSFXSXCCYF', :v, '999')"),
+                      {{QStringLiteral("v"), drugColumns}});
+        m_dm->ExecSQLText(QStringLiteral("Commit"));
+        ReloadSysParameter();
+        const auto restore = qScopeGuard([this] {
+            m_dm->execute(QStringLiteral("DELETE FROM XT_XTCS00 WHERE NAME00 = 'ZH_MZRBSFXSXCCYF'"));
+            m_dm->ExecSQLText(QStringLiteral("Commit"));
+            ReloadSysParameter();
+        });
+        MessageRecorder messages;
+        OutpatientPage page;
+        page.resize(1000, 500);
+        page.show();
+        page.groupingButton(grouping)->click();
+        QVERIFY(page.LoadOutpatientReport(m_day, m_day));
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.texts().join(u'\n')));
+        const DataGrid *grid = page.grid();
+        QVERIFY(grid->rowCount() > 2);
+        QCOMPARE(grid->findColumn(QStringLiteral("TEMP101")) >= 0, drugColumns == u"Y");
+
+        // Every title stays on its one line beside a numbered sort marker (arrow and number take
+        // 24 pixels of the cell, its text 2 on each side), and every figure shows whole, the
+        // total row's too: the cell keeps the delegate's margin on each side.
+        const QFontMetrics titles(grid->header()->font());
+        const QFontMetrics values(grid->view()->font());
+        const int margin = 2 * (grid->view()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid->view()) + 1);
+        const QAbstractItemModel *shown = grid->filterModel();
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            const QString title = grid->title(c).section(u'|', -1);
+            const int width = grid->columnWidth(c);
+            QVERIFY2(titles.horizontalAdvance(title) <= width - 28, qPrintable(QStringLiteral("%1: %2").arg(grid->title(c)).arg(width)));
+            for (int r = 0; r < shown->rowCount(); ++r) {
+                const QString text = shown->index(r, c).data().toString();
+                QVERIFY2(values.horizontalAdvance(text) <= width - margin,
+                         qPrintable(QStringLiteral("%1, row %2: \"%3\" in %4").arg(grid->title(c)).arg(r).arg(text).arg(width)));
+            }
+        }
+
+        // Money on the right with two decimals; counts and ratios on the right, too.
+        const int n = int(LoadOutpatientCategories().size());
+        QStringList moneyFields{QStringLiteral("FYHJ00"), QStringLiteral("TEMP100"), OutpatientPositionField(n),
+                                OutpatientPositionField(n + 1), OutpatientPositionField(n + 3), OutpatientPositionField(n + 4)};
+        if (drugColumns == u"Y")
+            moneyFields << QStringLiteral("TEMP101") << QStringLiteral("TEMP102") << QStringLiteral("TEMP103") << QStringLiteral("TEMP111");
+        const QRegularExpression twoDecimals(QStringLiteral("^-?[0-9]+\\.[0-9]{2}$"));
+        auto rightAligned = [&](int r, int c) {
+            return Qt::Alignment(shown->index(r, c).data(Qt::TextAlignmentRole).toInt()).testFlag(Qt::AlignRight);
+        };
+        for (const QString &field : moneyFields) {
+            const int c = grid->findColumn(field);
+            QVERIFY2(c >= 0, qPrintable(field));
+            for (int r = 0; r < shown->rowCount(); ++r) {
+                QVERIFY2(twoDecimals.match(shown->index(r, c).data().toString()).hasMatch(),
+                         qPrintable(field + u' ' + shown->index(r, c).data().toString()));
+                QVERIFY2(rightAligned(r, c), qPrintable(field));
+            }
+        }
+        for (const QString &field : {OutpatientPositionField(0), OutpatientPositionField(n - 1), OutpatientPositionField(n + 2)}) {
+            QVERIFY2(rightAligned(0, grid->findColumn(field)), qPrintable(field));
+        }
+        // The total row's count is the number of the day's registrations, shown as it is.
+        QCOMPARE(shown->index(0, grid->findColumn(QStringLiteral("GHHJ00"))).data().toString(), QString::number(registrations()));
+
+        // The frozen key columns' titles fill the whole title bar, as deep as the other columns'.
+        const auto *frozenTitles = static_cast<const GridHeaderView *>(grid->frozenView()->horizontalHeader());
+        int frozenCells = 0;
+        for (const GridHeaderView::Cell &cell : frozenTitles->cells()) {
+            if (cell.logical < 0 || grid->visualIndex(cell.logical) >= grid->frozenColumns())
+                continue;
+            ++frozenCells;
+            QCOMPARE(cell.level, 0);
+            QCOMPARE(cell.levels, grid->header()->levelCount());
+        }
+        QCOMPARE(frozenCells, grid->frozenColumns());
+        QCOMPARE(grid->header()->levelCount(), 2);
     }
     void columnsStayUnlessARebuildIsPending()
     {

@@ -1,6 +1,8 @@
 // The data module against the real database: the transaction model the program relies on
 // (pending work until "Commit"/"RollBack", a failed statement undoing only itself), the units of
-// work of screens sharing the session, exact sequence values and the clock hand-over.
+// work of screens sharing the session, a connection the server ends, the server's messages as a
+// user reads them, exact sequence values and the clock hand-over.
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -28,20 +30,63 @@ class TestDataModule : public QObject {
     }
     void insert(int id) { m_dm->execute(QStringLiteral("insert into tx_probe (id) values (:id)"), {{QStringLiteral("id"), id}}); }
 
+    qint64 backend() { return m_dm->queryValue(QStringLiteral("select pg_backend_pid()")).toLongLong(); }
+    // Ends the data module's server session from an administrator's session, as a server
+    // restart or a network cut would, and waits until the server has let it go.
+    void killSession(qint64 pid)
+    {
+        QVERIFY(m_fx.admin(QStringLiteral("select pg_terminate_backend(%1)").arg(pid)));
+        QTRY_COMPARE(m_db->adminValue(QStringLiteral("select count(*) from pg_stat_activity where pid = %1").arg(pid)).toInt(), 0);
+    }
+    // What the program's sign-on does after a lost connection, here without its registrations.
+    void reconnectTo(const QString &outcome)
+    {
+        if (outcome == u"none")
+            m_dm->setReconnector({});
+        else if (outcome == u"works")
+            m_dm->setReconnector([this](TfrmDB &db) {
+                db.openHisDb(m_db->schemaConnection());
+                return QString();
+            });
+        else
+            m_dm->setReconnector([outcome](TfrmDB &) { return outcome; });
+    }
+    // The message of the DbError that `action` throws; empty when it throws none.
+    template <typename Action>
+    static QString failureOf(Action action, DbError *error = nullptr)
+    {
+        try {
+            action();
+        } catch (const DbError &e) {
+            if (error)
+                *error = e;
+            return e.message();
+        }
+        return {};
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
         QV_VERIFY_OK(m_fx.setUp());
         m_dm = &m_fx.dm();
         m_db = &m_fx.db();
-        m_dm->ExecSQLText(QStringLiteral("create table tx_probe (id int primary key, name varchar(20))"));
-        m_dm->ExecSQLText(QStringLiteral("Commit"));
+        // The schema user works with rows only: the administrator makes the probe's objects.
+        QVERIFY(m_fx.admin(QStringLiteral("create table %1.tx_probe (id int primary key, name varchar(20));"
+                                          " grant select, insert, update, delete on %1.tx_probe to %1")
+                               .arg(qvtest::cluster().schemaUser)));
     }
 
     void init()
     {
         m_dm->ExecSQLText(QStringLiteral("delete from tx_probe"));
         m_dm->ExecSQLText(QStringLiteral("commit"));
+    }
+    void cleanup()
+    {
+        m_dm->setReconnector({});
+        if (!m_dm->isOpen())
+            m_dm->openHisDb(m_db->schemaConnection());
     }
 
     void readOutsideTransactionOpensNone()
@@ -97,6 +142,9 @@ private Q_SLOTS:
         } catch (const DbError &e) {
             threw = true;
             QVERIFY(!e.message().isEmpty());
+            // The server's own words; the driver's severity and code stay in the detail.
+            QVERIFY2(!e.message().contains(u"ERROR") && !e.message().contains(sqlState), qPrintable(e.message()));
+            QVERIFY(e.detail().contains(e.message()) && e.detail().contains(sqlState));
             QCOMPARE(e.sqlState(), sqlState);
             QCOMPARE(e.statement(), failing);
         }
@@ -108,6 +156,37 @@ private Q_SLOTS:
                  QStringLiteral("a,b"));
         m_dm->ExecSQLText(QStringLiteral("commit"));
         QCOMPARE(committedRows(), 2);
+    }
+
+    void serverMessageWithoutDriverNoise_data()
+    {
+        QTest::addColumn<QString>("databaseText");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("error with detail") << "ERROR:  duplicate key value violates unique constraint \"p_key\"\n"
+                                              "DETAIL:  Key (id)=(1) already exists.\n(23505)"
+                                           << "23505" << "duplicate key value violates unique constraint \"p_key\"";
+        QTest::newRow("Chinese server") << QStringLiteral("错误:  关系 \"nosuch\" 不存在\n第1行select * from nosuch\n(42P01)")
+                                        << "42P01" << QStringLiteral("关系 \"nosuch\" 不存在");
+        QTest::newRow("message with its own colon") << "ERROR:  value: x:  y\n(P0001)" << "P0001" << "value: x:  y";
+        QTest::newRow("refused connection") << "connection to server on socket \"/tmp/s/.s.PGSQL.5432\" failed: "
+                                               "FATAL:  password authentication failed for user \"his\"\n"
+                                            << "" << "password authentication failed for user \"his\"";
+        QTest::newRow("no severity") << "server closed the connection unexpectedly\n\tThis probably means the server "
+                                        "terminated abnormally\n" << "" << "server closed the connection unexpectedly";
+    }
+    void serverMessageWithoutDriverNoise()
+    {
+        QFETCH(QString, databaseText);
+        QFETCH(QString, code);
+        QFETCH(QString, message);
+        const DbError e = DbError::fromSqlError(
+            QSqlError(QStringLiteral("QPSQL: Unable to create query"), databaseText, QSqlError::StatementError, code),
+            QStringLiteral("select 1"));
+        QCOMPARE(e.message(), message);
+        QCOMPARE(e.sqlState(), code);
+        QCOMPARE(e.detail(), databaseText.trimmed());
+        QCOMPARE(e.details(), QStringLiteral("select 1\r\n") + databaseText.trimmed());
     }
 
     void emptyTextIsBoundAsNull()
@@ -246,13 +325,107 @@ private Q_SLOTS:
         QCOMPARE(committedIds(), QStringLiteral("1,2"));
     }
 
+    // --- a connection the server ends ----------------------------------------------------
+
+    void lostConnectionDiscardsPendingWork_data()
+    {
+        QTest::addColumn<QString>("action");  // what meets the dead connection
+        QTest::newRow("write") << "write";
+        QTest::newRow("read") << "read";
+        QTest::newRow("Commit") << "Commit";
+        QTest::newRow("another screen's unit") << "unit";
+    }
+    void lostConnectionDiscardsPendingWork()
+    {
+        QFETCH(QString, action);
+        insert(1);
+        killSession(backend());
+        DbError error(QString{});
+        const QString message = failureOf(
+            [&] {
+                if (action == u"write")
+                    insert(2);
+                else if (action == u"read")
+                    m_dm->open(QStringLiteral("select * from tx_probe"));
+                else if (action == u"Commit")
+                    m_dm->ExecSQLText(QStringLiteral("Commit"));
+                else {
+                    TransactionGuard unit(*m_dm);
+                }
+            },
+            &error);
+        QCOMPARE(message, PendingWorkLostText);
+        // The server's own report stays in the detail.
+        QVERIFY2(error.detail().contains(u"terminating connection"), qPrintable(error.detail()));
+        QVERIFY(!m_dm->inTransaction());
+        QVERIFY(!m_dm->isOpen());
+        QVERIFY(m_dm->connectionLost());
+        // Nothing is left to end: a later Commit or RollBack of the screen says nothing more.
+        m_dm->ExecSQLText(QStringLiteral("Commit"));
+        m_dm->ExecSQLText(QStringLiteral("RollBack"));
+        QCOMPARE(committedIds(), QString());
+    }
+
+    void nextStatementAfterALostConnectionReconnects_data()
+    {
+        QTest::addColumn<bool>("pending");
+        QTest::addColumn<QString>("reconnection");  // "works", "none" or the reason it fails
+        QTest::addColumn<QString>("first");         // the next statement's message; empty: it runs
+        QTest::addColumn<QString>("second");        // the one after it
+        const QString down = QStringLiteral("服务器没有响应");
+        QTest::newRow("idle") << false << "works" << QString() << QString();
+        QTest::newRow("idle, no way to reconnect") << false << "none" << ConnectionLostText << ConnectionLostText;
+        QTest::newRow("idle, reconnection fails") << false << down << ReconnectFailedText + down
+                                                  << ReconnectFailedText + down;
+        QTest::newRow("pending") << true << "works" << PendingWorkLostText << QString();
+        QTest::newRow("pending, reconnection fails") << true << down << PendingWorkLostText << ReconnectFailedText + down;
+    }
+    void nextStatementAfterALostConnectionReconnects()
+    {
+        QFETCH(bool, pending);
+        QFETCH(QString, reconnection);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        if (pending)
+            insert(1);
+        const qint64 killed = backend();
+        killSession(killed);
+        reconnectTo(reconnection);
+        qint64 pid = 0;
+        QCOMPARE(failureOf([&] { pid = backend(); }), first);
+        QCOMPARE(failureOf([&] { pid = backend(); }), second);
+        if (second.isEmpty()) {
+            QVERIFY(pid > 0 && pid != killed);
+            QVERIFY(m_dm->isOpen() && !m_dm->connectionLost());
+            insert(2);  // the new connection writes and commits
+            m_dm->ExecSQLText(QStringLiteral("Commit"));
+            QCOMPARE(committedIds(), QStringLiteral("2"));
+        } else {
+            QVERIFY(m_dm->connectionLost());
+        }
+    }
+
+    void sessionTakingBackslashEscapesIsRefused()
+    {
+        const QString role = QStringLiteral("ROLE %1 IN DATABASE %2").arg(qvtest::cluster().schemaUser, m_db->name());
+        QVERIFY(m_fx.admin(QStringLiteral("ALTER %1 SET standard_conforming_strings = off").arg(role)));
+        const QString refused = failureOf([&] { m_dm->openHisDb(m_db->schemaConnection()); });
+        QVERIFY(m_fx.admin(QStringLiteral("ALTER %1 RESET standard_conforming_strings").arg(role)));
+        QCOMPARE(refused, UnsafeStringsText);
+        QVERIFY(!m_dm->isOpen());
+        m_dm->openHisDb(m_db->schemaConnection());
+        QCOMPARE(m_dm->queryValue(QStringLiteral("select :t"), {{QStringLiteral("t"), QStringLiteral("a\\'b")}}).toString(),
+                 QStringLiteral("a\\'b"));
+    }
+
     // --- sequences and the clock ------------------------------------------------------
 
     void sequenceValueIsExactAbove2To53()
     {
         const qint64 start = (qint64(1) << 53) + 1;  // not representable as a double
-        m_dm->ExecSQLText(QStringLiteral("create sequence sq_probe start with %1").arg(start));
-        m_dm->ExecSQLText(QStringLiteral("commit"));
+        QVERIFY(m_fx.admin(QStringLiteral("create sequence %1.sq_probe start with %2; grant usage on %1.sq_probe to %1")
+                               .arg(qvtest::cluster().schemaUser)
+                               .arg(start)));
         QCOMPARE(m_dm->GetSequenceNextVal(QStringLiteral(" SQ_PROBE ")), start);
         QCOMPARE(m_dm->GetSequenceNextVal(QStringLiteral("sq_probe")), start + 1);
     }

@@ -17,6 +17,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardItemModel>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -76,6 +77,13 @@ public:
     OwnWindowScreen() { setObjectName(QStringLiteral("FrmOwnWindow")); }
 };
 
+// A screen that sets no name of its own: it carries its base form's.
+class NamelessScreen : public TfrmOperateModel {
+public:
+    static inline int created = 0;
+    NamelessScreen() { ++created; }
+};
+
 // A child screen with a grid, marked as a data grid or not.
 class GridScreen : public TfrmOperateModel {
 public:
@@ -106,6 +114,7 @@ void registerTestScreens()
     RegisterScreenClass<MedicalHubScreen>(QStringLiteral("TFrm_YLXX"));
     RegisterScreenClass<FailingScreen>(QStringLiteral("TFrmYS_WXCFTJ"));
     RegisterScreenClass<OwnWindowScreen>(QStringLiteral("TFrmOwnWindow"));
+    RegisterScreenClass<NamelessScreen>(QStringLiteral("TFrm_CWXX"));
 }
 
 // A real Esc on whatever has the keyboard: the press reaches `target` (an open menu, a dialog),
@@ -188,6 +197,24 @@ class TestMainWindow : public QObject {
                 return sub;
         }
         return nullptr;
+    }
+    static QWidget *windowNamed(const QString &name)
+    {
+        for (QWidget *t : QApplication::topLevelWidgets()) {
+            if (t->objectName() == name)
+                return t;
+        }
+        return nullptr;
+    }
+    static QStringList visibleWindows()
+    {
+        QStringList names;
+        for (QWidget *t : QApplication::topLevelWidgets()) {
+            if (t->isVisible())
+                names << t->objectName();
+        }
+        names.sort();
+        return names;
     }
 
 private Q_SLOTS:
@@ -543,6 +570,26 @@ private Q_SLOTS:
         (*it)->close();
     }
 
+    // The name a screen is opened by finds it again when the screen set no name of its own.
+    void screenWithoutItsOwnNameOpensOnce()
+    {
+        MessageRecorder messages;
+        auto w = shownWindow();
+        QVERIFY(w);
+        NamelessScreen::created = 0;
+        QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("BtnCW")), Qt::LeftButton);
+        QMdiSubWindow *finance = w->mdiArea()->activeSubWindow();
+        QVERIFY(finance);
+        QCOMPARE(finance->widget()->objectName(), QStringLiteral("Frm_CWXX"));
+
+        w->OpenFormByName(QStringLiteral("Frm_YZRB"));
+        w->moduleAction(QStringLiteral("ZH_CWXX"))->trigger();
+        QCOMPARE(NamelessScreen::created, 1);
+        QCOMPARE(w->mdiArea()->subWindowList().size(), 2);
+        QCOMPARE(w->mdiArea()->activeSubWindow(), finance);
+        QVERIFY(messages.isEmpty());
+    }
+
     void openingFailures_data()
     {
         QTest::addColumn<QString>("formName");
@@ -760,6 +807,53 @@ private Q_SLOTS:
         QVERIFY(signedOff());
         QVERIFY(!w->findChild<QTimer *>(QStringLiteral("TimeSev"))->isActive());
         QCOMPARE(messages.count(), 2);
+    }
+
+    // Nothing of the hospital's data shows around the lock dialog: neither the screens in the
+    // frame nor those in windows of their own, nor the status bar. Unlocking brings them back.
+    void lockingHidesTheScreens()
+    {
+        MessageRecorder messages;
+        auto w = shownWindow();
+        QVERIFY(w);
+        w->OpenFormByName(QStringLiteral("Frm_Ylxx"));
+        w->OpenFormByName(QStringLiteral("Frm_YZRB"));
+        w->OpenFormByName(QStringLiteral("FrmOwnWindow"));
+        QWidget *report = childNamed(*w, QStringLiteral("Frm_YZRB"))->widget();
+        QWidget *hub = childNamed(*w, QStringLiteral("Frm_Ylxx"))->widget();
+        QPointer<QWidget> own = windowNamed(QStringLiteral("FrmOwnWindow"));
+        QVERIFY(own);
+        QVERIFY(report->isVisible() && hub->isVisible() && own->isVisible() && w->statusBar()->isVisible());
+
+        QStringList windowsWhileLocked;
+        bool screensShown = true;
+        const QString password = qvtest::cluster().userPassword;
+        QTimer::singleShot(0, w.get(), [&] {
+            auto *dialog = qobject_cast<TfrmLogout *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            windowsWhileLocked = visibleWindows();
+            screensShown = report->isVisible() || hub->isVisible() || w->statusBar()->isVisible()
+                           || w->launchPanel()->isVisible();
+            auto *passwd = dialog->findChild<QLineEdit *>(QStringLiteral("edtPasswd"));
+            passwd->setText(password);
+            dialog->edtPasswdExit();
+            settle();
+            if (!LoginAccepted)
+                dialog->btnOKClick();
+            if (!LoginAccepted)
+                dialog->done(QDialog::Rejected);  // the test fails below instead of waiting
+        });
+        w->LockClick();
+        QVERIFY2(LoginAccepted, qPrintable(messages.texts().join(u'\n')));
+        QCOMPARE(windowsWhileLocked, (QStringList{"frmLogout", "frmMAIN"}));
+        QVERIFY(!screensShown);
+
+        QVERIFY(report->isVisible() && hub->isVisible() && own && own->isVisible() && w->statusBar()->isVisible());
+        QCOMPARE(w->mdiArea()->currentSubWindow(), childNamed(*w, QStringLiteral("Frm_YZRB")));
+        QVERIFY(!w->launchPanel()->isVisible());
+        own->close();
+        LoginAccepted = false;
     }
 
     void switchUser()

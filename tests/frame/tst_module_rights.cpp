@@ -382,7 +382,7 @@ private Q_SLOTS:
         QCOMPARE(run, QList<int>{1});
 
         // The database switch is a common entry that does not go to "Corvan.dll" (there is none
-        // here, so a call would say "dll_public   Error!").
+        // here): its dialog opens.
         MessageRecorder messages;
         QStringList dialogs;
         const ShellDialogDriver previous = setShellDialogDriver([&dialogs](QDialog &d) { dialogs << d.objectName(); });
@@ -446,8 +446,8 @@ private Q_SLOTS:
         window.entry(QStringLiteral("公共模块"), QStringLiteral("公共测试"))->trigger();
 
         if (!called) {
-            QCOMPARE(messages.texts(), QStringList{"dll_public   Error!"});
-            QCOMPARE(messages.last().icon, QMessageBox::NoIcon);
+            // Nothing to call: the click does nothing, and says nothing.
+            QVERIFY2(messages.isEmpty(), qPrintable(messages.texts().join(u'\n')));
             QVERIFY(!QFile::exists(log));
             return;
         }

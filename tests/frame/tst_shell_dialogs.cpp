@@ -1,12 +1,16 @@
 // The skin dialog, the production/query database switch and the about box, on the test
 // database with a program folder of their own (its "skins/" and "Login.INI").
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cmath>
 
 #include "platform/single_instance.h"
 #include "frame/about_box.h"
@@ -41,6 +45,17 @@ void writeBytes(const QString &path, const QByteArray &bytes)
 QByteArray sheetOf(const QString &skin) { return (QStringLiteral("QWidget { /* ") + skin + QStringLiteral(" */ }")).toUtf8(); }
 
 QComboBox *skinBox(const TfrmSetSkin &d) { return d.findChild<QComboBox *>(QStringLiteral("cmbSkin")); }
+
+// Contrast of two colours as the accessibility guidelines measure it: 1 (none) to 21.
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 QStringList items(const QComboBox *box)
 {
@@ -143,13 +158,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stored");  // null: no row
         QTest::addColumn<QStringList>("list");
         QTest::addColumn<QString>("selected");
+        // The list shows the skins' names; the stored choice is the file name.
         QTest::newRow("no skins") << QStringList{} << QString() << QStringList{"无"} << "无";
         QTest::newRow("sorted, the stored one selected")
-            << QStringList{"b.skn", "A.skn", "notes.txt", "c.skn.bak"} << "b.skn" << QStringList{"无", "A.skn", "b.skn"} << "b.skn";
-        QTest::newRow("stored skin gone") << QStringList{"A.skn"} << "gone.skn" << QStringList{"无", "A.skn"} << "无";
-        QTest::newRow("stored empty") << QStringList{"A.skn"} << "" << QStringList{"无", "A.skn"} << "无";
+            << QStringList{"b.skn", "A.skn", "notes.txt", "c.skn.bak"} << "b.skn" << QStringList{"无", "A", "b"} << "b";
+        QTest::newRow("dots in the name") << QStringList{"night.v2.skn"} << "night.v2.skn" << QStringList{"无", "night.v2"} << "night.v2";
+        // The name without its extension is no stored choice.
+        QTest::newRow("stored without extension") << QStringList{"A.skn"} << "A" << QStringList{"无", "A"} << "无";
+        QTest::newRow("stored skin gone") << QStringList{"A.skn"} << "gone.skn" << QStringList{"无", "A"} << "无";
+        QTest::newRow("stored empty") << QStringList{"A.skn"} << "" << QStringList{"无", "A"} << "无";
         // A file of that name lies beside the skins folder: a stored path must not reach it.
-        QTest::newRow("stored path") << QStringList{"A.skn"} << "../outside.skn" << QStringList{"无", "A.skn"} << "无";
+        QTest::newRow("stored path") << QStringList{"A.skn"} << "../outside.skn" << QStringList{"无", "A"} << "无";
     }
     void skinList()
     {
@@ -169,28 +188,30 @@ private Q_SLOTS:
         QCOMPARE(qApp->styleSheet(), QString());  // opening previews nothing
 
         LoadUserSkin();
-        QCOMPARE(qApp->styleSheet().toUtf8(), selected == u"无" ? QByteArray() : sheetOf(selected));
+        QCOMPARE(qApp->styleSheet().toUtf8(), selected == u"无" ? QByteArray() : sheetOf(stored));
     }
 
     void chooseStoreAndApply_data()
     {
         QTest::addColumn<QString>("skin");
+        QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("confirm");
-        QTest::newRow("stored") << "Jade.skn" << true;
-        QTest::newRow("quote in the name") << "it's.skn" << true;
-        QTest::newRow("cancelled") << "Jade.skn" << false;
+        QTest::newRow("stored") << "Jade.skn" << "Jade" << true;
+        QTest::newRow("quote in the name") << "it's.skn" << "it's" << true;
+        QTest::newRow("cancelled") << "Jade.skn" << "Jade" << false;
     }
     void chooseStoreAndApply()
     {
         QFETCH(QString, skin);
+        QFETCH(QString, shown);
         QFETCH(bool, confirm);
         makeSkins({skin, QStringLiteral("Other.skn")});
         storeSkin(QStringLiteral("Other.skn"));
         MessageRecorder messages;
         TfrmSetSkin d;
-        QCOMPARE(skinBox(d)->currentText(), QStringLiteral("Other.skn"));
+        QCOMPARE(skinBox(d)->currentText(), QStringLiteral("Other"));
 
-        skinBox(d)->setCurrentText(skin);
+        skinBox(d)->setCurrentText(shown);
         QCOMPARE(qApp->styleSheet().toUtf8(), sheetOf(skin));  // previewed at once
         if (confirm) {
             QVERIFY(d.btnOKClick());
@@ -213,6 +234,43 @@ private Q_SLOTS:
         QCOMPARE(qApp->styleSheet(), QString());
     }
 
+    // The skins the program comes with, on the date pickers' calendar: its weekday row and week
+    // numbers must be readable and its last week shown whole.
+    void skinKeepsTheCalendarReadable_data()
+    {
+        QTest::addColumn<QString>("file");
+        const QString folder = QFINDTESTDATA("../../skins");
+        QVERIFY(!folder.isEmpty());
+        const QStringList skins = QDir(folder).entryList({QStringLiteral("*.skn")}, QDir::Files);
+        QVERIFY(!skins.isEmpty());
+        for (const QString &name : skins)
+            QTest::newRow(qPrintable(name)) << QDir(folder).filePath(name);
+    }
+    void skinKeepsTheCalendarReadable()
+    {
+        QFETCH(QString, file);
+        qApp->setStyleSheet(QString::fromUtf8(readAll(file)));
+        QCalendarWidget calendar;
+        calendar.setSelectedDate(QDate(2024, 3, 15));
+        calendar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&calendar));
+        auto *days = calendar.findChild<QTableView *>();
+        QVERIFY(days);
+        const QAbstractItemModel *model = days->model();
+        const QList<std::pair<const char *, QModelIndex>> cells = {
+            {"weekday", model->index(0, 1)}, {"week number", model->index(1, 0)}, {"day", model->index(3, 3)}};
+        for (const auto &[what, cell] : cells) {
+            const auto text = cell.data(Qt::ForegroundRole).value<QColor>();
+            const auto ground = cell.data(Qt::BackgroundRole).value<QColor>();
+            QVERIFY2(contrast(text, ground) >= 3.0,
+                     qPrintable(QStringLiteral("%1 %2 on %3").arg(QLatin1String(what), text.name(), ground.name())));
+        }
+        const int last = model->rowCount() - 1;
+        QVERIFY2(days->rowViewportPosition(last) + days->rowHeight(last) <= days->viewport()->height(),
+                 qPrintable(QStringLiteral("last week ends at %1 in %2").arg(days->rowViewportPosition(last) + days->rowHeight(last))
+                                .arg(days->viewport()->height())));
+    }
+
     void skinThatCannotBeStoredKeepsTheDialogOpen()
     {
         makeSkins({QStringLiteral("Broken.skn"), QStringLiteral("Other.skn")});
@@ -221,7 +279,7 @@ private Q_SLOTS:
         m_restore << QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT tst_no_broken").arg(table(QStringLiteral("XT_YHCS00")));
         MessageRecorder messages;
         TfrmSetSkin d;
-        skinBox(d)->setCurrentText(QStringLiteral("Broken.skn"));
+        skinBox(d)->setCurrentText(QStringLiteral("Broken"));
         QVERIFY(!d.btnOKClick());
         QCOMPARE(d.result(), 0);
         QCOMPARE(messages.count(), 1);

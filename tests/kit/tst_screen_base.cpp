@@ -8,6 +8,7 @@
 #include "kit/base_forms.h"
 #include "kit/guarded_work.h"
 #include "kit/kit_sql.h"
+#include "kit/stat_services.h"
 #include "reporting/data_grid.h"
 #include "reporting/grid_layouts.h"
 #include "session/sign_on_state.h"
@@ -103,6 +104,10 @@ private Q_SLOTS:
     void init() { m_fx.initTest(); }
     void cleanup()
     {
+        if (!m_fx.dm().isOpen()) {  // a test ended the session
+            m_fx.dm().openHisDb(m_fx.db().schemaConnection());
+            QVERIFY(PrepareStatisticsSession(m_fx.dm()));
+        }
         m_fx.cleanupTest();
         m_fx.admin(QStringLiteral("DELETE FROM %1.BM_ZHTJ00_TEMP00 WHERE FLAG00 LIKE 'KIT-%'").arg(qvtest::cluster().schemaUser));
     }
@@ -154,6 +159,39 @@ private Q_SLOTS:
         QVERIFY(!m_fx.dm().inTransaction());
         QCOMPARE(committedFlags(), QStringLiteral("KIT-C"));
         QCOMPARE(messages.count(), 1);
+    }
+
+    void guardedSaveShowsOneClearMessage_data()
+    {
+        QTest::addColumn<bool>("lost");
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("typed text holding NUL")
+            << false << QStringLiteral("KIT-B") + QChar(u'\0') << QStringLiteral("保存出错：参数 :flag 含有数据库不能保存的字符(NUL)，已拒绝");
+        QTest::newRow("connection lost") << true << QStringLiteral("KIT-B") << QStringLiteral("保存出错：") + PendingWorkLostText;
+    }
+    void guardedSaveShowsOneClearMessage()
+    {
+        QFETCH(bool, lost);
+        QFETCH(QString, flag);
+        QFETCH(QString, message);
+        GridScreen editing, saving;
+        editing.change(QStringLiteral("KIT-A"));
+        if (lost) {
+            const QString pid = m_fx.dm().queryValue(QStringLiteral("SELECT pg_backend_pid()")).toString();
+            QVERIFY(m_fx.admin(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid)));
+            QTRY_COMPARE(m_fx.db().adminValue(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(pid)).toInt(), 0);
+        }
+        MessageRecorder messages;
+        QVERIFY(!saving.save(flag));
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().kind, MessageKind::ErrorDialog);
+        QCOMPARE(messages.last().text, message);
+        // A refused value leaves the other screen's row pending; a lost connection took it along.
+        QCOMPARE(m_fx.dm().inTransaction(), !lost);
+        if (!lost)
+            QCOMPARE(ownFlags(), QStringLiteral("KIT-A"));
+        QCOMPARE(committedFlags(), QString());
     }
 
     // --- rights --------------------------------------------------------------------------------

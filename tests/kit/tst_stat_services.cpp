@@ -248,6 +248,65 @@ private Q_SLOTS:
         QCOMPARE(ownRead(ReportKey::Income + m_ownTag), QStringList{QStringLiteral("20240301")});
     }
 
+    // Signing off deletes the session's parameter rows of every key, committed, and nothing else.
+    void signOffDeletesOwnParameterRows()
+    {
+        for (const QString &key : ReportKey::All)
+            SetStatDateRange(key, QStringLiteral("20240101"), QStringLiteral("20240131"), {});
+        run(QStringLiteral("INSERT INTO BM_ZHTJ00_TEMP00 (FLAG00, STARTD) VALUES (:f, '20210101')"),
+            {{QStringLiteral("f"), QStringLiteral("S_MZZHCX") + m_ownTag}});
+        otherExec(QStringLiteral("INSERT INTO BM_ZHTJ00_TEMP00 (FLAG00, STARTD) VALUES (?, '20220101')"),
+                  {ReportKey::Outpatient + m_otherTag});
+        QCOMPARE(scratchRowCount(), ReportKey::All.size() + 2);
+
+        DeleteStatParameterRows();
+
+        QVERIFY(!m_dm->inTransaction());
+        for (const QString &key : ReportKey::All)
+            QVERIFY2(parameterRows(key + m_ownTag).isEmpty(), qPrintable(key));
+        QCOMPARE(scratchRowCount(), 2);
+        QCOMPARE(otherRead(ReportKey::Outpatient + m_otherTag), QStringList{QStringLiteral("20220101")});
+
+        // A tag that is not this session's signs nothing off.
+        SetStatDateRange(ReportKey::Outpatient, QStringLiteral("20240101"), QStringLiteral("20240131"), {});
+        SessionTag = m_otherTag;
+        DeleteStatParameterRows();
+        SessionTag = m_ownTag;
+        QCOMPARE(scratchRowCount(), 3);
+    }
+
+    // The session is prepared again after the lock dialog: the same user keeps his rows (his
+    // screens stay open), another user's session starts without them, and so does a new session
+    // whose process id left rows of an ended one.
+    void preparedSessionStartsWithoutRows_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<bool>("newSession");
+        QTest::addColumn<int>("rowsKept");
+        QTest::newRow("same user after a lock") << QStringLiteral("1006") << false << 1;
+        QTest::newRow("switch of user") << QStringLiteral("1007") << false << 0;
+        QTest::newRow("new session") << QStringLiteral("1006") << true << 0;
+    }
+    void preparedSessionStartsWithoutRows()
+    {
+        QFETCH(QString, user);
+        QFETCH(bool, newSession);
+        QFETCH(int, rowsKept);
+        QVERIFY(PrepareStatisticsSession(*m_dm));
+        SetStatDateRange(ReportKey::Outpatient, QStringLiteral("20240101"), QStringLiteral("20240131"), {});
+        otherExec(QStringLiteral("INSERT INTO BM_ZHTJ00_TEMP00 (FLAG00, STARTD) VALUES (?, '20220101')"),
+                  {ReportKey::Outpatient + m_otherTag});
+
+        CurUserId = user;
+        if (newSession)
+            SessionTag.clear();
+        QVERIFY(PrepareStatisticsSession(*m_dm));
+
+        QCOMPARE(SessionTag, m_ownTag);
+        QCOMPARE(parameterRows(ReportKey::Outpatient + m_ownTag).size(), rowsKept);
+        QCOMPARE(otherRead(ReportKey::Outpatient + m_otherTag), QStringList{QStringLiteral("20220101")});
+    }
+
     void refusedWithoutValidSessionTag_data()
     {
         QTest::addColumn<QString>("routine");

@@ -8,6 +8,8 @@
 #include <QTest>
 
 #include "reporting/data_grid.h"
+#include "reporting/grid_filter.h"
+#include "reporting/grid_printer.h"
 #include "support/database_fixture.h"
 #include "support/test_registry.h"
 
@@ -35,6 +37,15 @@ QStringList columnTexts(const DataGrid &grid, int column)
     QStringList texts;
     for (int r = 0; r < grid.rowCount(); ++r)
         texts.append(grid.value(r, column).toString());
+    return texts;
+}
+
+// The column as the user reads it.
+QStringList shownTexts(const DataGrid &grid, int column)
+{
+    QStringList texts;
+    for (int r = 0; r < grid.rowCount(); ++r)
+        texts.append(grid.filterModel()->index(r, column).data().toString());
     return texts;
 }
 
@@ -103,6 +114,31 @@ private Q_SLOTS:
         QCOMPARE(formatDisplayNumber(value, format), text);
     }
 
+    void exactNumberFormats_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("decimal half rounds away from zero") << "2.005" << "0.00" << "2.01";
+        QTest::newRow("negative half") << "-2.005" << "0.00" << "-2.01";
+        QTest::newRow("rounds to zero without a sign") << "-0.004" << "0.00" << "0.00";
+        QTest::newRow("carry into a new group") << "999.995" << "#,##0.00" << "1,000.00";
+        QTest::newRow("beyond a double's digits") << "12345678901234567.891" << "#,##0.00" << "12,345,678,901,234,567.89";
+        QTest::newRow("fewer places padded") << "7" << "0.00" << "7.00";
+        QTest::newRow("optional decimals") << "1.50" << "0.##" << "1.5";
+        QTest::newRow("percent") << "0.1235" << "0.0%" << "12.4%";
+        QTest::newRow("no format keeps the scale") << "-0.50" << "" << "-0.50";
+    }
+    void exactNumberFormats()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, format);
+        QFETCH(QString, text);
+        const std::optional<ExactNumber> number = ExactNumber::fromText(value);
+        QVERIFY(number);
+        QCOMPARE(formatDisplayNumber(*number, format), text);
+    }
+
     void exactSums_data()
     {
         QTest::addColumn<QVariantList>("values");
@@ -112,6 +148,8 @@ private Q_SLOTS:
         QTest::newRow("texts that are not numbers skipped") << QVariantList{"1.5", "abc", QVariant(), ""} << "1.5";
         QTest::newRow("integers") << QVariantList{qlonglong(9000000000LL), 1} << "9000000001";
         QTest::newRow("negative total below one") << QVariantList{"0.05", "-0.10"} << "-0.05";
+        QTest::newRow("beyond eighteen digits") << QVariantList{"12345678901234567.89", "0.11"} << "12345678901234568.00";
+        QTest::newRow("beyond a 64-bit integer") << QVariantList{"99999999999999999999", "1"} << "100000000000000000000";
     }
     void exactSums()
     {
@@ -312,6 +350,141 @@ private Q_SLOTS:
         QCOMPARE(grid.value(4999, 2).toString(), QStringLiteral("它's"));
         grid.setFooterVisible(true);
         QCOMPARE(grid.footerText(1), QStringLiteral("125025.00"));
+    }
+
+    // Each kind of value as the driver gives it, with every, some or no column configured by the
+    // screen: what the user sees, how a click on the title sorts, whether the filter offers
+    // itself, and what the spreadsheet of the grid printer gets.
+    void queryTypesReachEveryTool_data()
+    {
+        QTest::addColumn<QString>("configured");
+        QTest::addColumn<QString>("values");  // the VALUES list: (order, value)
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("alignment");
+        QTest::addColumn<QStringList>("shown");   // in the query's order
+        QTest::addColumn<QStringList>("sorted");  // after a click on the title
+        QTest::addColumn<QString>("filterKind");  // empty: the filter does not offer itself
+        QTest::addColumn<bool>("sheetNumbers");
+        struct Kind {
+            const char *name;
+            const char *values;
+            int type;
+            int alignment;
+            QStringList shown;
+            QStringList sorted;
+            const char *filterKind;
+            bool sheetNumbers;
+        };
+        const QList<Kind> kinds{
+            {"numeric", "(1, 100::numeric), (2, -2), (3, 9.5), (4, 12345678901234567.891)", QMetaType::Double, Qt::AlignRight,
+             {"100.00", "-2.00", "9.50", "12345678901234567.89"}, {"-2.00", "9.50", "100.00", "12345678901234567.89"}, "float", true},
+            {"float8", "(1, 100::float8), (2, -2), (3, 9.5), (4, 10.25)", QMetaType::Double, Qt::AlignRight,
+             {"100", "-2", "9.5", "10.25"}, {"-2", "9.5", "10.25", "100"}, "float", true},
+            {"integer", "(1, 100::integer), (2, -2), (3, 9), (4, 10)", QMetaType::Int, Qt::AlignRight,
+             {"100", "-2", "9", "10"}, {"-2", "9", "10", "100"}, "int", true},
+            {"date", "(1, date '2024-03-05'), (2, date '2023-12-31'), (3, date '2024-01-01'), (4, date '2024-03-04')",
+             QMetaType::QDate, Qt::AlignLeft, {"2024.03.05", "2023.12.31", "2024.01.01", "2024.03.04"},
+             {"2023.12.31", "2024.01.01", "2024.03.04", "2024.03.05"}, "date", false},
+            {"text", "(1, 'b'::text), (2, '10'), (3, '9'), (4, 'A')", QMetaType::QString, Qt::AlignLeft,
+             {"b", "10", "9", "A"}, {"10", "9", "A", "b"}, "string", false},
+        };
+        for (const char *configured : {"every", "some", "no"})
+            for (const Kind &k : kinds)
+                QTest::addRow("%s column configured, %s", configured, k.name)
+                    << QString::fromLatin1(configured) << QString::fromLatin1(k.values) << k.type << k.alignment << k.shown
+                    << k.sorted << QString::fromLatin1(k.filterKind) << k.sheetNumbers;
+    }
+    void queryTypesReachEveryTool()
+    {
+        QFETCH(QString, configured);
+        QFETCH(QString, values);
+        QFETCH(int, type);
+        QFETCH(int, alignment);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, sorted);
+        QFETCH(QString, filterKind);
+        QFETCH(bool, sheetNumbers);
+        QWidget form;
+        form.setObjectName(QStringLiteral("FrmTypes"));
+        form.resize(500, 300);
+        auto *grid = new DataGrid(QStringLiteral("DbgTypes"), &form);
+        grid->resize(500, 300);
+        GridColumn order = textColumn("xh0000", "序号");
+        GridColumn value = textColumn("val000", "值");
+        order.type = value.type = QMetaType();  // a screen configures captions, not types
+        if (configured == u"every")
+            grid->setColumns({order, value});
+        else if (configured == u"some")
+            grid->setColumns({value});
+        grid->openQuery(QStringLiteral("SELECT k AS xh0000, v AS val000 FROM (VALUES %1) AS t(k, v) ORDER BY k").arg(values));
+        grid->finishLoading();
+        const int c = grid->findColumn(QStringLiteral("VAL000"));
+        QCOMPARE(c, 1);
+        QCOMPARE(grid->column(c).type.id(), type);
+        QCOMPARE(grid->filterModel()->index(0, c).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
+                 Qt::Alignment(alignment));
+        QCOMPARE(shownTexts(*grid, c), shown);
+
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QHeaderView *header = grid->header();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(c) + 5, header->height() / 2));
+        QCOMPARE(grid->sortMarkers(), (QList<SortKey>{{c, Qt::AscendingOrder}}));
+        QCOMPARE(shownTexts(*grid, c), sorted);
+
+        TDbGridEhFilter filter;
+        filter.SetDbGridEh(grid);
+        bool asked = false;
+        GridFilterBase::setDialogRunner([&](LookForDialog &d) {
+            asked = true;
+            d.BtnCancelClick();
+        });
+        grid->setCurrentCell(0, c);
+        filter.FilterCurrentColumn();
+        GridFilterBase::setDialogRunner({});
+        QCOMPARE(asked, !filterKind.isEmpty());
+        QCOMPARE(filter.values().FilterKind, filterKind);
+
+        // Without title and subtitle the captions take the first row, the records follow.
+        Sheet sheet;
+        QCOMPARE(fillGridSheet(sheet, grid->printSource(), {}), GridSheetResult::Built);
+        for (int r = 0; r < sorted.size(); ++r) {
+            QCOMPARE(sheet.text(1 + r, c), sorted.at(r));
+            QCOMPARE(sheet.cell(1 + r, c).value.has_value(), sheetNumbers);
+        }
+    }
+
+    // Amounts add up to the cent however many digits they have; the printer's footer cell holds
+    // the same number.
+    void numericFooterSumsExactly_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("footer");
+        QTest::newRow("no format: two decimals") << "" << "12345678901234567.31";
+        QTest::newRow("grouped") << "#,##0.00" << "12,345,678,901,234,567.31";
+    }
+    void numericFooterSumsExactly()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, footer);
+        DataGrid grid(QStringLiteral("DbgSum"));
+        GridColumn amount = textColumn("je0000", "金额");
+        amount.type = QMetaType();
+        amount.displayFormat = format;
+        amount.footerKind = FooterKind::Sum;
+        grid.setColumns({amount});
+        grid.openQuery(QStringLiteral("SELECT v AS je0000 FROM (VALUES (0.1::numeric), (0.2), (12345678901234567.01), (NULL)) AS t(v)"));
+        grid.finishLoading();
+        grid.setFooterVisible(true);
+        QCOMPARE(grid.footerText(0), footer);
+        QCOMPARE(grid.filterModel()->index(0, 0).data().toString(), QStringLiteral("0.10"));
+
+        Sheet sheet;
+        QCOMPARE(fillGridSheet(sheet, grid.printSource(), {}), GridSheetResult::Built);
+        const SheetCell &sum = sheet.cell(1 + 4, 0);  // the caption row, four records, the footer
+        QVERIFY(sum.value);
+        QCOMPARE(sum.value->toString(), QStringLiteral("12345678901234567.31"));
     }
 
     void queryInsideTheSessionTransaction()

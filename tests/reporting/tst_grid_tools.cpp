@@ -1,5 +1,6 @@
 // The tools that work on a data grid: the filter and its dialog, the column chooser, saved
 // layouts per user, and re-sorting a grid's query by its markers.
+#include <QApplication>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,18 +34,20 @@ const QMetaType kText = QMetaType::fromType<QString>();
 const QMetaType kDouble = QMetaType::fromType<double>();
 const QMetaType kInt = QMetaType::fromType<int>();
 const QMetaType kDateTime = QMetaType::fromType<QDateTime>();
+const QMetaType kDate = QMetaType::fromType<QDate>();
 
-// Patients: name, amount, visits, time of the visit.
+// Patients: name, amount, visits, time of the visit, day of admission, balance (numeric: the
+// driver's decimal texts in a double column).
 void fillPatients(DataGrid &grid)
 {
     auto at = [](const char *text) { return QDateTime::fromString(QLatin1String(text), QStringLiteral("yyyy.MM.dd HH:mm")); };
     grid.setRows({column("XM0000", kText, "姓名"), column("JE0000", kDouble, "金额"), column("CS0000", kInt, "次数"),
-                  column("JZSJ00", kDateTime, "就诊时间")},
-                 {{" Abc ", 5.0, 1, at("2024.02.29 23:59")},
-                  {"xaBy", 10.0, 2, at("2024.03.01 00:00")},
-                  {"AB", 50.0, 3, at("2024.03.05 14:00")},
-                  {"cd", 100.0, 4, at("2024.03.05 00:00")},
-                  {"ab", 150.0, 5, at("2024.03.06 00:00")}});
+                  column("JZSJ00", kDateTime, "就诊时间"), column("RYRQ00", kDate, "入院日期"), column("YE0000", kDouble, "余额")},
+                 {{" Abc ", 5.0, 1, at("2024.02.29 23:59"), QDate(2024, 2, 29), "12345678901234567.89"},
+                  {"xaBy", 10.0, 2, at("2024.03.01 00:00"), QDate(2024, 3, 1), "12345678901234567.88"},
+                  {"AB", 50.0, 3, at("2024.03.05 14:00"), QDate(2024, 3, 5), "0.30"},
+                  {"cd", 100.0, 4, at("2024.03.05 00:00"), QDate(2024, 3, 6), "-1"},
+                  {"ab", 150.0, 5, at("2024.03.06 00:00"), QDate(2024, 3, 4), "9.5"}});
 }
 
 QStringList names(const DataGrid &grid)
@@ -122,6 +125,12 @@ private Q_SLOTS:
             << 3 << "" << "" << "" << QDate(2024, 3, 1) << QDate(2024, 3, 5) << QStringList{"xaBy", "AB", "cd"};
         QTest::newRow("date range picked backwards")
             << 3 << "" << "" << "" << QDate(2024, 3, 5) << QDate(2024, 3, 1) << QStringList{"xaBy", "AB", "cd"};
+        QTest::newRow("date column without a time")
+            << 4 << "" << "" << "" << QDate(2024, 3, 1) << QDate(2024, 3, 5) << QStringList{"xaBy", "AB", "ab"};
+        QTest::newRow("numeric bounds compared exactly")
+            << 5 << "" << "12345678901234567.885" << "99999999999999999999" << none << none << QStringList{"Abc"};
+        QTest::newRow("numeric bound equal to a value")
+            << 5 << "" << "0.3" << "-1" << none << none << QStringList{"AB", "cd"};
     }
     void filterKeepsMatchingRows()
     {
@@ -229,7 +238,66 @@ private Q_SLOTS:
         QCOMPARE(dialog.BtnCancel->text(), QStringLiteral("取消(&C)"));
     }
 
+    // Enter moves through the dialog as the user presses it, and on the OK button presses it.
+    void enterMovesToTheNextControl_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("low");
+        QTest::addColumn<QStringList>("focus");  // the focused control after each Enter
+        QTest::addColumn<QString>("filterLow");
+        QTest::newRow("number bounds") << "float" << "20" << QStringList{"EdtNotString2", "BtnOK"} << "10";
+        QTest::newRow("date pickers") << "date" << "2024.03.05 00:00:00" << QStringList{"DtPck2", "BtnOK"} << "2024.03.01";
+    }
+    void enterMovesToTheNextControl()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, low);
+        QFETCH(QStringList, focus);
+        QFETCH(QString, filterLow);
+        const QString high = kind == u"date" ? QStringLiteral("2024.03.01 00:00:00") : QStringLiteral("10");
+        FilterDialogValues values{low, high, kind, QStringLiteral("JE0000"), QStringLiteral("金额")};
+        TFrmLookFor_GridEh dialog(values);
+        dialog.FormShow();
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        for (const QString &name : focus) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget()->objectName(), name);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(values.FilterLowText, filterLow);  // the bounds given the wrong way round
+    }
+
     // --- column chooser ------------------------------------------------------------------------
+
+    // Columns are known by their title: of two with one title, OK shows the first in the grid.
+    void chooserShowsTheFirstOfOneTitle_data()
+    {
+        QTest::addColumn<bool>("secondMovedFirst");
+        QTest::addColumn<QList<bool>>("visible");
+        QTest::newRow("in the order created") << false << QList<bool>{true, true, false};
+        QTest::newRow("the second moved before the first") << true << QList<bool>{true, false, true};
+    }
+    void chooserShowsTheFirstOfOneTitle()
+    {
+        QFETCH(bool, secondMovedFirst);
+        QFETCH(QList<bool>, visible);
+        DataGrid grid(QStringLiteral("DbgTest"));
+        grid.setRows({column("A", kText, "甲"), column("B", kText, "乙"), column("C", kText, "乙")}, {});
+        if (secondMovedFirst)
+            grid.moveColumn(2, 1);
+        TDBgridEhAgent agent;
+        agent.setSource(&grid);
+        TDBgridEhAgent::setDialogRunner([](ColumnChooserDialog &d) {
+            QCOMPARE(d.LstDest->count(), 3);
+            d.BtnOK->click();
+        });
+        QVERIFY(agent.AgentShow());
+        TDBgridEhAgent::setDialogRunner({});
+        QCOMPARE((QList<bool>{grid.isColumnVisible(0), grid.isColumnVisible(1), grid.isColumnVisible(2)}), visible);
+    }
 
     void chooserMovesAndShowsExactlyTheRightList()
     {

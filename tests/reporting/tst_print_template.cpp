@@ -28,6 +28,42 @@ QStringList allTexts(const PageDocument &doc)
     return texts;
 }
 
+// The heights of the thin horizontal lines of a page (detail rules, change lines), in order.
+QList<int> thinRules(const PageDocument &doc, int page)
+{
+    QList<int> rules;
+    for (const PageItem &item : doc.page(page).items)
+        if (item.kind == PageItem::Kind::Line && item.penWidth == 1 && item.line.dy() == 0)
+            rules.append(item.line.y1());
+    return rules;
+}
+
+// A grid of one shown column "MC" and the hidden columns `hidden` captioned "打印横线", without
+// caption rows or vertical lines.
+TxxGrid ruledGrid(const QStringList &hidden = {})
+{
+    TxxGrid g;
+    g.width = 1000;
+    g.height = 600;
+    g.detailHeight = 60;
+    g.printHeader = false;
+    g.printVLine = false;
+    g.borderWidth = 3;
+    TxxGridCol name;
+    name.captions = {{"名称", false}};
+    name.field = QStringLiteral("MC");
+    name.width = 300;
+    g.columns = {name};
+    for (const QString &field : hidden) {
+        TxxGridCol c;
+        c.captions = {{"打印横线", false}};
+        c.field = field;
+        c.visible = false;
+        g.columns.append(c);
+    }
+    return g;
+}
+
 const PageItem *findText(const PageDocument &doc, int page, const QString &text)
 {
     for (const PageItem &item : doc.page(page).items)
@@ -58,6 +94,12 @@ private Q_SLOTS:
                                              << QStringList{"t"} << QStringList{};
         QTest::newRow("quoted identifier") << "select \"a:b\" from t where k = :K" << QStringList{"K"} << QStringList{};
         QTest::newRow("chinese name") << "select :科室 from t" << QStringList{"科室"} << QStringList{};
+        QTest::newRow("dollar tag with a digit") << "select $q1$it's :a$q1$ x, :b" << QStringList{"b"}
+                                                 << QStringList{"a"};
+        QTest::newRow("dollar inside a name") << "select a$b$c, 'x' from t where k = :k" << QStringList{"k"}
+                                              << QStringList{};
+        QTest::newRow("escape string") << "select E'it\\'s :a', :b" << QStringList{"b"} << QStringList{"a"};
+        QTest::newRow("type name ending in e") << "select name'\\' x, :b" << QStringList{"b"} << QStringList{};
     }
     void findsParameters()
     {
@@ -85,6 +127,14 @@ private Q_SLOTS:
         QVERIFY(b.literalSubstituted);
         QCOMPARE(bindTemplateSql(QStringLiteral("select :a, :b"), {{QStringLiteral("a"), 1, false}}).missing,
                  QStringList{"b"});
+        // QtSql scans for quotes and names without knowing dollar quotes, E'' escapes or array
+        // slices: they are written so that it reads them as the server does.
+        const BoundSql rewritten = bindTemplateSql(
+            QStringLiteral("select $q1$it's :XT_YGMC$q1$ as \"it's\", E'\\'', a[1:2], :XT_YGMC"),
+            {{QStringLiteral("XT_YGMC"), QStringLiteral("O'Neil"), true}});
+        QCOMPARE(rewritten.sql, QStringLiteral("select 'it''s O''Neil' as \"it's\", E'''', a[1: 2], :qv_p1"));
+        QVERIFY(!rewritten.needsStandardStrings);
+        QVERIFY(bindTemplateSql(QStringLiteral("select $$a\\b$$"), {}).needsStandardStrings);
     }
 
     void placeholders_data()
@@ -270,6 +320,41 @@ private Q_SLOTS:
         QCOMPARE(rules, (QList<int>{120, 300, 300, 420, 480, 540, 600}));
     }
 
+    void changeLineKeyFromLastColumn()
+    {
+        // The key is the text of the last change-line column; every change-line column is held
+        // against it.
+        TPrintTemplate tpl;
+        TxxGrid g = ruledGrid({QStringLiteral("G1"), QStringLiteral("G2")});
+        g.printHLine = false;
+        tpl.grids = {g};
+        tpl.detailQuery.setRows({"MC", "G1", "G2"}, {{"r1", "A", "B"}, {"r2", "B", "B"}, {"r3", "B", "C"}});
+        PageDocument doc;
+        TemplateLayout layout(tpl, doc);
+        layout.DrawGridPages();
+        QCOMPARE(thinRules(doc, 0), (QList<int>{120, 180}));
+    }
+
+    void fillRowsTakeLastRowHeight()
+    {
+        TPrintTemplate tpl;
+        TxxGrid g = ruledGrid();
+        g.fillAll = true;
+        tpl.grids = {g};
+        tpl.detailQuery.setRows({"MC"}, {{"短"}, {QString(QStringLiteral("很长的备注文字")).repeated(6)}});
+        PageDocument doc;
+        TemplateLayout layout(tpl, doc);
+        layout.DrawGridPages();
+        const QList<int> rules = thinRules(doc, 0);
+        QVERIFY(rules.size() >= 2);
+        const int tall = rules.at(1) - rules.at(0);
+        QVERIFY2(tall > g.detailHeight, "the long text makes its row taller");
+        QList<int> expected{g.detailHeight, g.detailHeight + tall};
+        while (expected.last() + tall <= g.height)
+            expected.append(expected.last() + tall);
+        QCOMPARE(rules, expected);
+    }
+
     void cellMatrix()
     {
         TPrintTemplate tpl;
@@ -438,6 +523,119 @@ private Q_SLOTS:
         QCOMPARE(pasted.mainQuery.text("B"), CurUserName);
     }
 
+    void hostileTypedValueStaysAValue_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("columns");
+        QTest::addColumn<QString>("typed");
+        // Each statement hides a quote where the server does not read it as one; the CS_ name
+        // after it is code, so the typed text must arrive as a value.
+        const struct {
+            const char *name;
+            const char *sql;
+            QStringList columns;
+        } shapes[] = {
+            {"dollar tag with a digit", "select $q1$it's$q1$ as a, :CS_KSMC as b", {"a", "b"}},
+            {"dollar tag of underscore and digit", "select $_9$it's$_9$ as a, :CS_KSMC as b", {"a", "b"}},
+            {"escape string", "select E'it\\'s' as a, :CS_KSMC as b", {"a", "b"}},
+            {"quoted identifier", "select 'x' as \"it's\", :CS_KSMC as b", {"it's", "b"}},
+            {"nested comment", "select /* it's /* x */ it's */ 'x' as a, :CS_KSMC as b", {"a", "b"}},
+            {"line comment", "select 'x' as a -- it's\n, :CS_KSMC as b", {"a", "b"}},
+        };
+        const std::pair<const char *, QString> typed[] = {
+            {"adds a column", QStringLiteral("1 as injected, 2")},
+            {"inserts a row", QStringLiteral("1 as b; insert into T_CTLTEMP1 (F_SYSID, F_TEMPID) values (chr(90), 1); select 1")},
+        };
+        for (const auto &shape : shapes)
+            for (const auto &[what, text] : typed)
+                QTest::addRow("%s, %s", shape.name, what) << QString::fromUtf8(shape.sql) << shape.columns << text;
+    }
+    void hostileTypedValueStaysAValue()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, columns);
+        QFETCH(QString, typed);
+        MessageRecorder messages;
+        addTemplate(990, 0, sql, {QStringLiteral("KSMC"), QStringLiteral("CS_KSMC")});
+        const QString rows = QStringLiteral("select count(*) from T_CTLTEMP1");
+        const int rowsBefore = m_dm->queryValue(rows).toInt();
+        TPrintTemplate tpl;
+        tpl.presetValues.insert(QStringLiteral("KSMC"), typed);
+        QVERIFY(tpl.LoadTemplate({}, 0, QStringLiteral("B"), 990));
+        QCOMPARE(messages.texts(), QStringList{});
+        QCOMPARE(tpl.mainQuery.fieldNames(), columns);
+        QCOMPARE(tpl.mainQuery.text(QStringLiteral("b")), typed);
+        QCOMPARE(m_dm->queryValue(rows).toInt(), rowsBefore);
+    }
+
+    void missingTemplateColumnFailsLoad_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::newRow("header export flag") << "T_CTLTEMP" << "F_MENUSHOW";
+        QTest::newRow("label shown") << "T_CTLLABEL" << "F_VISUAL";
+        QTest::newRow("line printed") << "T_CTLLINE" << "F_PRINT";
+        QTest::newRow("grid fill") << "T_CTLGRID" << "F_FILLALL";
+        QTest::newRow("grid column fixed") << "T_CTLGRIDCOL" << "F_COLFIXED";
+        QTest::newRow("parameter choices") << "T_SQLPARAMS" << "F_COMBOSTR";
+        QTest::newRow("alternative SQL") << "T_SQLLIST" << "F_SQL";
+    }
+    void missingTemplateColumnFailsLoad()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        const QString qualified = qvtest::cluster().schemaUser + u'.' + table;
+        const QString renamed = column + QStringLiteral("_OLD");
+        QVERIFY(m_fx.admin(QStringLiteral("alter table %1 rename column %2 to %3").arg(qualified, column, renamed)));
+        m_fx.addUndo(QStringLiteral("alter table %1 rename column %3 to %2").arg(qualified, column, renamed));
+        TPrintTemplate tpl;
+        tpl.presetValues.insert(QStringLiteral("ZT"), QStringLiteral("1"));
+        QVERIFY(!tpl.LoadTemplate({}, 0, QStringLiteral("B"), 902));
+        QVERIFY2(tpl.loadError().contains(table, Qt::CaseInsensitive), qPrintable(tpl.loadError()));
+        QVERIFY2(tpl.loadError().contains(column, Qt::CaseInsensitive), qPrintable(tpl.loadError()));
+    }
+
+    void parameterDialogByNames_data()
+    {
+        QTest::addColumn<int>("dataSrc");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QStringList>("values");  // after loading, in list order
+        QTest::addColumn<bool>("mainOpen");
+        QTest::newRow("every name begins with XT") << 0 << QStringList{"XT_YGMC", "XTBH"} << false
+                                                   << QStringList{"演示用户", ""} << true;
+        QTest::newRow("only a CS_ name") << 0 << QStringList{"CS_KSMC"} << true << QStringList{""} << true;
+        QTest::newRow("caller supplies the data") << 1 << QStringList{"KSMC", "XT_YGMC"} << false << QStringList{}
+                                                  << false;
+    }
+    void parameterDialogByNames()
+    {
+        QFETCH(int, dataSrc);
+        QFETCH(QStringList, names);
+        QFETCH(bool, asked);
+        QFETCH(QStringList, values);
+        QFETCH(bool, mainOpen);
+        addTemplate(991, dataSrc, QStringLiteral("select 1 as one"), names);
+        bool dialogShown = false;
+        QStringList inputs;
+        TPrintTemplate::setParamAsker([&](TPrintTemplate &tpl, QString &) {
+            dialogShown = true;
+            for (const TSqlParamList &p : tpl.params)
+                if (!IsPlaceholderName(p.param.name))
+                    inputs.append(p.param.name);
+            return true;
+        });
+        TPrintTemplate tpl;
+        QVERIFY(tpl.LoadTemplate({}, 0, QStringLiteral("B"), 991));
+        QCOMPARE(dialogShown, asked);
+        QCOMPARE(inputs, QStringList{});
+        QStringList got;
+        for (const TSqlParamList &p : tpl.params)
+            got.append(p.param.value);
+        QCOMPARE(got, values);
+        QCOMPARE(tpl.mainQuery.isOpen(), mainOpen);
+    }
+
     void invalidSqlIsReported()
     {
         MessageRecorder messages;
@@ -590,6 +788,19 @@ private Q_SLOTS:
     }
 
 private:
+    // Template `id` with `sql` as its main SQL and text parameters of the given names, in the
+    // test's own transaction.
+    void addTemplate(int id, int dataSrc, const QString &sql, const QStringList &params)
+    {
+        m_dm->execute(QStringLiteral("insert into T_CTLTEMP (F_SYSID, F_TEMPID, F_NAMECN, F_SQL, F_DATASRC)"
+                                     " values ('B', :id, '测试模板', :sql, :src)"),
+                      {{QStringLiteral("id"), id}, {QStringLiteral("sql"), sql}, {QStringLiteral("src"), dataSrc}});
+        for (int i = 0; i < params.size(); ++i)
+            m_dm->execute(QStringLiteral("insert into T_SQLPARAMS (F_SYSID, F_TEMPID, F_SEQUENCE, F_PARAMID, F_PARAMNAME,"
+                                         " F_VALUETYPE, F_EDITTYPE) values ('B', :id, :seq, :seq, :name, 0, 0)"),
+                          {{QStringLiteral("id"), id}, {QStringLiteral("seq"), i + 1}, {QStringLiteral("name"), params.at(i)}});
+    }
+
     qvtest::DatabaseFixture m_fx;
     TfrmDB *m_dm = nullptr;
     int m_items = 0;

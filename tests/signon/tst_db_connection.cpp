@@ -1,6 +1,7 @@
 // The two-step connection against the test cluster: the first-login account from
 // "FirstLogin.INI", the schema password of XT_DBMS00 in both schemes, the main connection as the
-// schema user, the two session registrations in XT_XTLJ00, and every way the connection fails.
+// schema user, the two session registrations in XT_XTLJ00, every way the connection fails, and
+// the same two steps opening a running session anew after the server ended it.
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include "session/credential_codecs.h"
 #include "platform/machine_info.h"
 #include "data/data_module.h"
+#include "kit/guarded_work.h"
 #include "signon/db_connection.h"
 #include "signon/login_log.h"
 #include "session/sign_on_state.h"
@@ -302,6 +304,91 @@ private Q_SLOTS:
         QVERIFY(!connected);
         verifyEnded(messages, message);
         QCOMPARE(registerRows().size(), rows);
+    }
+
+    void loginNameHoldingNulIsRefused()
+    {
+        MessageRecorder messages;
+        QVERIFY(!ConnectDatabase(*m_dm, QString(), QStringLiteral("QL001") + QChar(u'\0'), AppTitle, QStringLiteral("B")));
+        QCOMPARE(messages.count(), 1);
+        QVERIFY2(messages.last().text.contains(QStringLiteral("NUL")), qPrintable(messages.last().text));
+        QVERIFY(!ApplicationTerminated());  // a typing matter: the user may try again
+        QVERIFY(!m_dm->isOpen());
+        QVERIFY(registerRows().isEmpty());
+    }
+
+    void sessionTakingBackslashEscapesIsRefused_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("first-login account") << loginUser() << QStringLiteral("第一次连接数据库失败！") + UnsafeStringsText << 0;
+        QTest::newRow("schema user") << schema() << QStringLiteral("数据库连接失败！") + UnsafeStringsText << 1;
+    }
+    void sessionTakingBackslashEscapesIsRefused()
+    {
+        QFETCH(QString, role);
+        QFETCH(QString, message);
+        QFETCH(int, rows);
+        const QString setting = QStringLiteral("ALTER ROLE %1 IN DATABASE %2 %3 standard_conforming_strings").arg(role, m_db->name());
+        admin(setting.arg(QStringLiteral("SET")) + QStringLiteral(" = off"));
+        MessageRecorder messages;
+        const bool connected = ConnectDatabase(*m_dm, QString(), QStringLiteral("QL001"), AppTitle, QStringLiteral("B"));
+        admin(setting.arg(QStringLiteral("RESET")));
+        QVERIFY(!connected);
+        verifyEnded(messages, message);
+        QCOMPARE(messages.last().text, message);
+        QCOMPARE(registerRows().size(), rows);
+    }
+
+    void nextActionAfterTheServerEndedTheSessionReconnects_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("message");  // empty: the action runs on a new session
+        QTest::newRow("nothing changed") << QString() << QString();
+        QTest::newRow("first-login password changed") << "password" << QStringLiteral("第一次连接数据库失败！");
+        QTest::newRow("the user left") << "employee" << QStringLiteral("用户QL001不是有效的员工！");
+    }
+    void nextActionAfterTheServerEndedTheSessionReconnects()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, message);
+        LoginName = QStringLiteral("QL001");
+        QVERIFY(ConnectDatabase(*m_dm, QString(), LoginName, AppTitle, QStringLiteral("B")));
+        const qint64 ended = m_dm->queryValue(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+        admin(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(ended));
+        QTRY_COMPARE(m_db->adminValue(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(ended)).toInt(), 0);
+        if (meanwhile == u"password")
+            writeFirstLogin(QStringLiteral("wrong"));
+        else if (meanwhile == u"employee")
+            QVERIFY(m_fx.changeRows(QStringLiteral("BM_YGBM00"), QStringLiteral("CZBZ00"), QStringLiteral("2"),
+                                    QStringLiteral("XKH000 = 'QL001'")));
+
+        MessageRecorder messages;
+        qint64 pid = 0;
+        const bool ran = ReadGuarded(QString(), [&](TfrmDB &db) {
+            pid = db.queryValue(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+        });
+        QVERIFY(!ApplicationTerminated());
+        if (!message.isEmpty()) {
+            QVERIFY(!ran);
+            QCOMPARE(messages.texts(), QStringList{ReconnectFailedText + message});
+            QVERIFY(m_dm->connectionLost());  // the next action tries again
+            return;
+        }
+        QVERIFY2(ran && messages.isEmpty(), qPrintable(messages.texts().join(u'\n')));
+        QVERIFY(pid > 0 && pid != ended);
+        // Both steps registered again; the new session has its tag and the package its value.
+        const QVariantList rows = registerRows();
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(adminRows(QStringLiteral("SELECT 1 FROM %1 WHERE SID000 = %2 AND BZ0000 = '%3@QL001'")
+                               .arg(table(QStringLiteral("XT_XTLJ00")))
+                               .arg(pid)
+                               .arg(schema()))
+                     .size(),
+                 1);
+        QCOMPARE(SessionTag, QString::number(pid).rightJustified(4, u'0'));
+        QCOMPARE(m_dm->queryValue(QStringLiteral("SELECT package_zhcx.get_var()")).toString(), SessionTag);
     }
 
     void secondConnection_data()

@@ -502,28 +502,47 @@ private Q_SLOTS:
 
     void reconnectsOnlyWhenTheSessionIsGone_data()
     {
-        QTest::addColumn<bool>("sessionLost");
-        QTest::newRow("session open") << false;
-        QTest::newRow("session lost") << true;
+        QTest::addColumn<QString>("session");
+        QTest::addColumn<bool>("dialogConnects");  // the dialog's own check connects anew
+        QTest::newRow("session open") << "open" << false;
+        QTest::newRow("session closed") << "closed" << true;
+        // The server ended it while the workstation was locked; nothing tells the program.
+        QTest::newRow("session ended by the server") << "ended" << false;
     }
     void reconnectsOnlyWhenTheSessionIsGone()
     {
-        QFETCH(bool, sessionLost);
+        QFETCH(QString, session);
+        QFETCH(bool, dialogConnects);
         const QString before = OraSessionId;
-        if (sessionLost)
+        if (session == u"closed")
             m_dm->hisDb().close();
+        if (session == u"ended") {
+            admin(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(before));
+            QTRY_COMPARE(m_db->adminValue(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(before)).toInt(), 0);
+        }
         MessageRecorder messages;
         auto d = openDialog(0);
         edit(*d, "edtPasswd")->setText(m_password);
         d->edtPasswdExit();
         d->btnOKClick();
         QVERIFY2(LoginAccepted, qPrintable(messages.texts().join(u'\n')));
-        QCOMPARE(d->reconnected(), sessionLost);
-        QCOMPARE(OraSessionId != before, sessionLost);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.texts().join(u'\n')));
+        QCOMPARE(d->reconnected(), dialogConnects);
+        QCOMPARE(OraSessionId != before, session != u"open");
         // The main window renewed its tag on the session the new login-log row records.
         QCOMPARE(m_renewals, 1);
         QCOMPARE(m_renewedOn, OraSessionId);
         QCOMPARE(logRow(LoginLogNo), QStringLiteral("1001|104|%1|open").arg(OraSessionId));
+        if (session == u"ended") {
+            // Reconnected the way a sign-on connects: registered, with the session's tag and
+            // package value set again on the new session.
+            QCOMPARE(m_db->adminValue(QStringLiteral("SELECT count(*) FROM %1 WHERE SID000 = %2")
+                                          .arg(table(QStringLiteral("XT_XTLJ00")), OraSessionId))
+                         .toInt(),
+                     1);
+            QCOMPARE(SessionTag, OraSessionId.rightJustified(4, u'0'));
+            QCOMPARE(m_dm->queryValue(QStringLiteral("SELECT package_zhcx.get_var()")).toString(), SessionTag);
+        }
     }
 };
 

@@ -3,6 +3,7 @@
 // file naming the cloned database. Covers the sign-on state it fills, every refusal of the
 // check and of the confirmation, the department list, the limits and policy after the
 // confirmation, the version checks, automatic sign-on and the card modes without a reader.
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -58,11 +59,12 @@ class TestLoginDialog : public QObject {
     void setParameter(const QString &name, const QString &value) { m_fx.changeParameter(name, value); }
     QVariant adminValue(const QString &sql) const { return m_db->adminValue(sql); }
 
-    void writeProfile(const QString &extra = {}, const QString &loginType = QStringLiteral("0"))
+    // `schemaUser` as the profile spells it; the cluster's schema user when empty.
+    void writeProfile(const QString &extra = {}, const QString &loginType = QStringLiteral("0"), const QString &schemaUser = {})
     {
         const QString path = m_home.filePath(QStringLiteral("Login.INI"));
         writeOwnerOnlyFile(path, QStringLiteral("[MAIN]\nSERVERNAME=%1\nUSERNAME=%2\nCXKSERVERNAME=N\nLoginType=%3\n%4")
-                                     .arg(kAlias, qvtest::cluster().schemaUser, loginType, extra));
+                                     .arg(kAlias, schemaUser.isEmpty() ? qvtest::cluster().schemaUser : schemaUser, loginType, extra));
         Profile() = readLoginProfile(path);
         QVERIFY2(Profile().warnings.isEmpty(), qPrintable(Profile().warnings.join(u'\n')));
     }
@@ -77,6 +79,20 @@ class TestLoginDialog : public QObject {
     {
         edit(d, "edtUser")->setText(user);
         edit(d, "edtPasswd")->setText(password);
+    }
+    // Shows the dialog and types the login number and the password as a person would, each
+    // ended with Enter; leaving the password field checks it.
+    void typeWithTheKeyboard(TfrmLogin &d, const QString &loginNumber) const
+    {
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        QLineEdit *user = edit(d, "edtUser");
+        user->setFocus();
+        QTest::keyClicks(user, loginNumber);
+        QTest::keyClick(user, Qt::Key_Return);
+        QVERIFY(edit(d, "edtPasswd")->hasFocus());
+        QTest::keyClicks(edit(d, "edtPasswd"), m_password);
+        QTest::keyClick(edit(d, "edtPasswd"), Qt::Key_Return);
     }
     // Runs what the dialog posted for later (the self-confirmation), without waiting for timers.
     static void settle()
@@ -124,6 +140,9 @@ private Q_SLOTS:
 
     void signOnFillsTheSessionState()
     {
+        // The profile may spell the schema user in capitals; the role is the same.
+        const QString spelledUser = qvtest::cluster().schemaUser.toUpper();
+        writeProfile({}, QStringLiteral("0"), spelledUser);
         MessageRecorder messages;
         auto d = openDialog();
         type(*d, QStringLiteral("ql001"), m_password);
@@ -164,6 +183,13 @@ private Q_SLOTS:
                                               .arg(table(QStringLiteral("XT_XTRZ00")), LoginLogNo))
                                    .toString();
         QCOMPARE(logRow, QStringLiteral("1001|104|B|") + OraSessionId);
+        // The main session's registration names the schema user as the profile spells it.
+        const QString registered =
+            adminValue(QStringLiteral("SELECT string_agg(r.BZ0000, ',') FROM %1 r JOIN pg_stat_activity s ON s.pid = r.SID000"
+                                      " AND extract(epoch FROM s.backend_start)::bigint = r.SERIAL WHERE r.SID000 = %2")
+                           .arg(table(QStringLiteral("XT_XTLJ00")), OraSessionId))
+                .toString();
+        QCOMPARE(registered, spelledUser + QStringLiteral("@ql001"));
     }
 
     void failedChecks_data()
@@ -257,20 +283,40 @@ private Q_SLOTS:
     {
         MessageRecorder messages;
         TfrmLogin d;
-        d.show();
-        QVERIFY(QTest::qWaitForWindowActive(&d));
-        QLineEdit *user = edit(d, "edtUser");
-        user->setFocus();
-        QTest::keyClicks(user, QStringLiteral("ql003"));
-        QTest::keyClick(user, Qt::Key_Return);
-        QVERIFY(edit(d, "edtPasswd")->hasFocus());
-        QTest::keyClicks(edit(d, "edtPasswd"), m_password);
-        // Enter leaves the password field, which checks it; one department confirms itself.
-        QTest::keyClick(edit(d, "edtPasswd"), Qt::Key_Return);
+        typeWithTheKeyboard(d, QStringLiteral("ql003"));
+        QVERIFY(!QTest::currentTestFailed());
+        // One department confirms itself.
         QTRY_VERIFY(LoginAccepted);
         QCOMPARE(d.attempts(), 1);
         QCOMPARE(CurDeptNo, QStringLiteral("102"));
         QVERIFY(d.isHidden());
+        QVERIFY(messages.isEmpty());
+    }
+
+    // The list drops down under its field, a page of departments at a time, also for a user
+    // with many departments.
+    void departmentListDropsDownUnderItsField()
+    {
+        MessageRecorder messages;
+        TfrmLogin d;
+        typeWithTheKeyboard(d, QStringLiteral("QL001"));
+        QVERIFY(!QTest::currentTestFailed());
+        auto *depts = d.findChild<QComboBox *>(QStringLiteral("cmbDept"));
+        QTRY_VERIFY(depts->hasFocus());
+        QCOMPARE(depts->count(), 29);
+
+        QTest::keyClick(depts, Qt::Key_Down, Qt::AltModifier);
+        QWidget *list = depts->view()->window();
+        QTRY_VERIFY(list->isVisible());
+        const QRect field(depts->mapToGlobal(QPoint(0, 0)), depts->size());
+        const QRect dropped = list->geometry();
+        QVERIFY2(dropped.left() == field.left() && qAbs(dropped.top() - field.bottom()) <= 1,
+                 qPrintable(QStringLiteral("list at (%1, %2), field at (%3, %4) to (%5, %6)")
+                                .arg(dropped.left()).arg(dropped.top()).arg(field.left()).arg(field.top())
+                                .arg(field.right()).arg(field.bottom())));
+        QVERIFY(depts->view()->viewport()->height() <= depts->maxVisibleItems() * depts->view()->sizeHintForRow(0));
+        depts->hidePopup();
+        QVERIFY(!LoginAccepted);
         QVERIFY(messages.isEmpty());
     }
 

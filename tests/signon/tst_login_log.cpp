@@ -194,12 +194,20 @@ private Q_SLOTS:
         }
 
         QCOMPARE(CurDeptHospitalId, hospital);
-        // The filter selects the departments of that hospital and those of none.
-        const QVariant filtered = m_dm->queryValue(QStringLiteral("SELECT count(*) FROM BM_BMBM00 a WHERE") + HospitalFilterA);
+        // Both filters select the departments of that hospital and those of none, the one
+        // without an alias as well as the one on "a.".
         const QVariant expected = m_dm->queryValue(
             QStringLiteral("SELECT count(*) FROM BM_BMBM00 WHERE YYID00 = :h OR YYID00 IS NULL OR trim(YYID00) = '0'"),
             {{QStringLiteral("h"), hospital}});
-        QCOMPARE(filtered.toInt(), expected.toInt());
+        const auto count = [this](const QString &sql) {
+            try {
+                return m_dm->queryValue(sql).toInt();
+            } catch (const DbError &) {
+                return -1;  // no usable condition
+            }
+        };
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM BM_BMBM00 a WHERE") + HospitalFilterA), expected.toInt());
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM BM_BMBM00 WHERE") + HospitalFilter), expected.toInt());
     }
 
     void loginLogRefused()

@@ -217,11 +217,12 @@ private Q_SLOTS:
     void systemWithoutSchemeFlag()
     {
         setPasswords(1005, PasswordHash(1005, QStringLiteral("New.pw1")), EncodeProfileText(QStringLiteral("Old.pw1")));
-        run(QStringLiteral("alter table XT_YYXT00 drop column MMXSF0"));
+        const QString systems = qvtest::cluster().schemaUser + QStringLiteral(".XT_YYXT00");
+        QVERIFY(m_fx.admin(QStringLiteral("alter table %1 drop column MMXSF0").arg(systems)));
+        m_fx.addUndo(QStringLiteral("alter table %1 add column MMXSF0 varchar(2)").arg(systems));
         MessageRecorder messages;
         const int withNew = check(QStringLiteral("QL005"), QStringLiteral("New.pw1"));
         const int withOld = check(QStringLiteral("QL005"), QStringLiteral("Old.pw1"));
-        run(QStringLiteral("alter table XT_YYXT00 add column MMXSF0 varchar(2)"));
         QCOMPARE(withNew, check_result::WrongPassword);
         QCOMPARE(withOld, 1005);
         QCOMPARE(committedStored(1005), PasswordHash(1005, QStringLiteral("New.pw1")));

@@ -122,7 +122,9 @@ private Q_SLOTS:
 
     void databaseWithoutVersionColumn()
     {
-        change(QStringLiteral("ALTER TABLE XT_DBMS00 RENAME COLUMN DBBB00 TO DBBB01"));
+        const QString versions = qvtest::cluster().schemaUser + QStringLiteral(".XT_DBMS00");
+        QVERIFY(m_fx.admin(QStringLiteral("ALTER TABLE %1 RENAME COLUMN DBBB00 TO DBBB01").arg(versions)));
+        m_fx.addUndo(QStringLiteral("ALTER TABLE %1 RENAME COLUMN DBBB01 TO DBBB00").arg(versions));
         MessageRecorder messages;
         QVERIFY(!CheckSoftwareVersion());
         QVERIFY(ApplicationTerminated());

@@ -16,7 +16,7 @@ QList<QString *> textGlobals()
 {
     QList<QString *> texts = {&SysCode,        &TemplateFolder,  &LoginMode,      &LoginName,         &CurPassword,
                               &CurUserId,      &CurUserName,     &CurLoginNo,     &CurDeptNo,         &CurDeptName,
-                              &CurDeptHospitalId, &HospitalFilterA, &HospitalId,  &HospitalName,      &HospitalShortName,
+                              &CurDeptHospitalId, &HospitalFilter, &HospitalFilterA, &HospitalId,  &HospitalName,      &HospitalShortName,
                               &DbServerName,   &DbUserName,      &DbInstanceName, &DbHostName,        &OraSessionId,
                               &SessionTag,     &LocalHostName,   &LocalIP,        &MachineNo,         &LoginLogNo,
                               &SystemVersion,  &TestBuildFlag,   &CardNumber,     &CardInnerNumber,   &TodayText,
@@ -120,8 +120,7 @@ QString DatabaseFixture::signOn(const SignOnUser &who)
     CurDeptNo = who.deptNo;
     CurDeptName = who.deptName;
     CurDeptHospitalId = who.deptHospitalId;
-    HospitalFilterA = QStringLiteral(" (coalesce(a.YYID00,'0')=") + sqlText(CurDeptHospitalId)
-                      + QStringLiteral(" or trim(coalesce(a.YYID00,'0'))='0') ");
+    SetHospitalFilters();
     HospitalId = who.hospitalId;
     HospitalName = who.hospitalName;
     HospitalShortName = who.hospitalShortName;
