@@ -1,9 +1,12 @@
-// Times the director's daily report on the demo hospital: the comprehensive indicators of a
-// day, a month and a year as the panel loads them, and the outpatient statistics run as page 1
-// runs it, each beside the same database function timed inside the server (EXPLAIN ANALYZE),
-// round-robin, so the ratio client / server shows what the client adds.
+// Times the director's daily report on a copy of the demo hospital: the comprehensive
+// indicators of a day, a month and a year as the panel loads them, and the outpatient
+// statistics run as page 1 runs it, each beside the same database function timed inside the
+// server (EXPLAIN ANALYZE), round-robin, so the ratio program / floor shows what the client
+// adds. The cold cases delete the stored days of a year (two years) first, so the panel
+// computes them, beside the floor of a year's income summed straight from the fee lines.
 //     bench_daily_report [settings file] [rounds]
-// The settings file defaults to the demo cluster's (scripts/db start writes it).
+// The settings file defaults to the demo cluster's (scripts/db start writes it); the copy is
+// made through its administrator and dropped at the end.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -11,6 +14,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QTextStream>
@@ -111,19 +115,45 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    // The cold cases delete stored days: they run on a copy, never on the demo itself.
+    const QString source = env.value(QStringLiteral("PGDATABASE"));
+    const QString copy = QStringLiteral("qv_bench_copy");
+    {
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_admin"));
+        admin.setHostName(env.value(QStringLiteral("PGHOST")));
+        admin.setPort(env.value(QStringLiteral("PGPORT")).toInt());
+        admin.setUserName(env.value(QStringLiteral("PGUSER")));
+        admin.setDatabaseName(QStringLiteral("postgres"));
+        if (!admin.open()) {
+            QTextStream(stderr) << "cannot connect as administrator: " << admin.lastError().text() << '\n';
+            return 2;
+        }
+        QSqlQuery q(admin);
+        q.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + copy);
+        if (!q.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE \"%2\"").arg(copy, QString(source).replace(u'"', QStringLiteral("\"\""))))) {
+            QTextStream(stderr) << "cannot copy " << source << ": " << q.lastError().text() << '\n';
+            return 2;
+        }
+    }
+    const auto dropCopy = [&] {
+        QSqlDatabase admin = QSqlDatabase::database(QStringLiteral("bench_admin"));
+        QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE IF EXISTS ") + copy);
+    };
+
     CountingPresenter presenter;
     setMessagePresenter(&presenter);
     TfrmDB db;
     ConnectionSettings cs;
     cs.host = env.value(QStringLiteral("PGHOST"));
     cs.port = env.value(QStringLiteral("PGPORT")).toInt();
-    cs.database = env.value(QStringLiteral("PGDATABASE"));
+    cs.database = copy;
     cs.user = env.value(QStringLiteral("QV_SCHEMA_USER"));
     cs.password = env.value(QStringLiteral("QV_SCHEMA_PASSWORD"));
     try {
         db.openHisDb(cs);
     } catch (const DbError &e) {
         QTextStream(stderr) << "cannot connect: " << e.message() << '\n';
+        dropCopy();
         return 2;
     }
     SessionTag = db.queryValue(QStringLiteral("SELECT pg_backend_pid()")).toString().rightJustified(4, u'0');
@@ -156,6 +186,27 @@ int main(int argc, char **argv)
                     + serverMs(QStringLiteral("SELECT * FROM vw_zh_zmax00 WHERE TJKSRQ >= :s AND TJJSRQ <= :e"), days)
                     + serverMs(QStringLiteral("SELECT * FROM vw_zh_ymax00 WHERE tjrq00 BETWEEN :s AND :e"), months);
         }
+        // Cold: the stored days of the range deleted first, so the panel computes and stores
+        // them; the floor sums the same range's income straight from the fee lines.
+        for (const auto &[name, years] : {std::pair{QStringLiteral("cold store, a year"), 1},
+                                          std::pair{QStringLiteral("cold store, two years"), 2}}) {
+            const QString start = dayBack(365 * years), stop = dayBack(2);
+            const SqlParams span{{QStringLiteral("s"), start}, {QStringLiteral("e"), stop}};
+            db.execute(QStringLiteral("DELETE FROM ZH_RB_DAY WHERE yyid00 = '0' AND tjrq00 BETWEEN :s AND :e"), span);
+            db.ExecSQLText(QStringLiteral("Commit"));
+            client[name] << elapsedMs([&] { panel.LoadComprehensiveReport(start, stop); });
+            server[name] << elapsedMs([&] {
+                QSqlQuery q = db.open(QStringLiteral(
+                    "SELECT d, sum(je) FROM ("
+                    "  SELECT b.CZRQ00 AS d, f.HJJE00 AS je FROM SF_BRFY00 b JOIN SF_FYMX00 f ON f.DJH000 = b.DJH000"
+                    "   WHERE b.CZRQ00 BETWEEN :s AND :e"
+                    "  UNION ALL"
+                    "  SELECT b.CZRQ00, f.HJJE00 FROM ZY_BRFY00 b JOIN ZY_FYMX00 f ON f.DJH000 = b.DJH000"
+                    "   WHERE b.CZRQ00 BETWEEN :s AND :e) x GROUP BY d"), span);
+                while (q.next()) {
+                }
+            });
+        }
         for (int grouping : {0, 1}) {
             const QString name = QStringLiteral("outpatient run, a day, grouping %1").arg(grouping);
             outpatient.run().setGrouping(grouping);
@@ -170,9 +221,9 @@ int main(int argc, char **argv)
     }
 
     QTextStream out(stdout);
-    out << "daily report on " << cs.database << ", " << rounds << " rounds, medians in ms\n";
-    out << QStringLiteral("%1 %2 %3 %4\n").arg(QStringLiteral("case"), -40).arg(QStringLiteral("client"), 10)
-               .arg(QStringLiteral("server"), 10).arg(QStringLiteral("ratio"), 8);
+    out << "daily report on a copy of " << source << ", " << rounds << " rounds, medians in ms\n";
+    out << QStringLiteral("%1 %2 %3 %4\n").arg(QStringLiteral("figure"), -40).arg(QStringLiteral("program"), 10)
+               .arg(QStringLiteral("floor"), 10).arg(QStringLiteral("ratio"), 8);
     for (const auto &[name, times] : client) {
         const double c = median(times), s = median(server[name]);
         out << QStringLiteral("%1 %2 %3 %4\n").arg(name, -40).arg(c, 10, 'f', 1).arg(s, 10, 'f', 1)
@@ -180,5 +231,7 @@ int main(int argc, char **argv)
     }
     if (presenter.errors)
         out << presenter.errors << " errors were shown (see standard error)\n";
+    db.closeAll();
+    dropCopy();
     return presenter.errors ? 1 : 0;
 }

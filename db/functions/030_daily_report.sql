@@ -124,15 +124,22 @@ reg AS (
      WHERE r.GHRQ00 BETWEEN p_start AND p_stop AND coalesce(r.THBZ00, '0') <> '1'
        AND ((SELECT whole FROM opt) OR r.GHKS00 IN (SELECT bmbh00 FROM ks))
      GROUP BY r.GHRQ00),
-mzf AS (
-    SELECT b.CZRQ00 AS tjrq00, f.HJJE00 AS je, f.XMLB00 = '1' AS yp, y.LBBH00 AS yplb, y.YPXZ00 = 1 AS jy,
-           i.XMFL00 AS fl, b.FBBH00 = '05' AS gg
+-- Fee lines are first summed by day and by what the figures tell apart, so the wide sums
+-- below run over a few hundred groups a day instead of every line.
+mzv AS MATERIALIZED (
+    SELECT b.DJH000, b.CZRQ00 AS tjrq00, b.FBBH00 = '05' AS gg, b.MZID00,
+           coalesce(b.TCJJZF, 0) + coalesce(b.GRZHZF, 0) AS yb
       FROM SF_BRFY00 b
+     WHERE b.CZRQ00 BETWEEN p_start AND p_stop),
+mzf AS (
+    SELECT b.tjrq00, f.XMLB00 = '1' AS yp, y.LBBH00 AS yplb, y.YPXZ00 = 1 AS jy, i.XMFL00 AS fl, b.gg,
+           sum(f.HJJE00) AS je
+      FROM mzv b
       JOIN SF_FYMX00 f ON f.DJH000 = b.DJH000
       LEFT JOIN BM_YD0000 y ON f.XMLB00 = '1' AND y.YPNM00 = f.XMBH00
       LEFT JOIN BM_YYSFXM i ON f.XMLB00 = '0' AND i.SFXMID = f.XMBH00
-     WHERE b.CZRQ00 BETWEEN p_start AND p_stop
-       AND ((SELECT whole FROM opt) OR f.KDKS00 IN (SELECT bmbh00 FROM ks))),
+     WHERE (SELECT whole FROM opt) OR f.KDKS00 IN (SELECT bmbh00 FROM ks)
+     GROUP BY 1, 2, 3, 4, 5, 6),
 mz AS (
     SELECT tjrq00, sum(je) AS ze,
            coalesce(sum(je) FILTER (WHERE yp), 0) AS yp,
@@ -151,22 +158,22 @@ mz AS (
       FROM mzf GROUP BY tjrq00),
 -- a campus's insurance payments are those of its clinics' registrations
 mzyb AS (
-    SELECT b.CZRQ00 AS tjrq00, sum(coalesce(b.TCJJZF, 0) + coalesce(b.GRZHZF, 0)) AS yb
-      FROM SF_BRFY00 b
-     WHERE b.CZRQ00 BETWEEN p_start AND p_stop
-       AND ((SELECT whole FROM opt)
-            OR EXISTS (SELECT 1 FROM SF_BRXXB0 r WHERE r.GHID00 = b.MZID00 AND r.GHKS00 IN (SELECT bmbh00 FROM ks)))
-     GROUP BY b.CZRQ00),
+    SELECT b.tjrq00, sum(b.yb) AS yb
+      FROM mzv b
+     WHERE (SELECT whole FROM opt)
+           OR EXISTS (SELECT 1 FROM SF_BRXXB0 r WHERE r.GHID00 = b.MZID00 AND r.GHKS00 IN (SELECT bmbh00 FROM ks))
+     GROUP BY b.tjrq00),
 zyf AS (
-    SELECT b.CZRQ00 AS tjrq00, f.HJJE00 AS je, f.XMLB00 = '1' AS yp, y.LBBH00 AS yplb, y.YPXZ00 = 1 AS jy,
-           i.XMFL00 AS fl, z.FBBH00 = '05' AS gg
+    SELECT b.CZRQ00 AS tjrq00, f.XMLB00 = '1' AS yp, y.LBBH00 AS yplb, y.YPXZ00 = 1 AS jy, i.XMFL00 AS fl,
+           z.FBBH00 = '05' AS gg, sum(f.HJJE00) AS je
       FROM ZY_BRFY00 b
       JOIN ZY_FYMX00 f ON f.DJH000 = b.DJH000
       LEFT JOIN ZY_BRXXB0 z ON z.ZYID00 = b.ZYID00
       LEFT JOIN BM_YD0000 y ON f.XMLB00 = '1' AND y.YPNM00 = f.XMBH00
       LEFT JOIN BM_YYSFXM i ON f.XMLB00 = '0' AND i.SFXMID = f.XMBH00
      WHERE b.CZRQ00 BETWEEN p_start AND p_stop
-       AND ((SELECT whole FROM opt) OR f.KDKS00 IN (SELECT bmbh00 FROM ks))),
+       AND ((SELECT whole FROM opt) OR f.KDKS00 IN (SELECT bmbh00 FROM ks))
+     GROUP BY 1, 2, 3, 4, 5, 6),
 zy AS (
     SELECT tjrq00, sum(je) AS ze,
            coalesce(sum(je) FILTER (WHERE yp), 0) AS yp,
@@ -247,14 +254,40 @@ inh AS (
            count(*) FILTER (WHERE NOT s.received) AS bqms,
            count(*) FILTER (WHERE s.registered) AS ycy,
            count(*) FILTER (WHERE s.received AND NOT s.registered AND NOT s.on_leave AND s.observation) AS lgrs,
-           count(*) FILTER (WHERE s.received AND NOT s.registered AND NOT s.on_leave AND s.two_beds) AS bcws,
-           coalesce(sum(CASE WHEN p_daily_balances OR s.tjrq00 = p_stop THEN
-                            (SELECT sum(j.JFJE00) FROM ZY_BRJFB0 j
-                              WHERE j.ZYID00 = s.ZYID00 AND j.JFBZ00 = '1' AND j.JFRQ00 <= s.tjrq00) END), 0) AS zyysk,
-           coalesce(sum(CASE WHEN p_daily_balances OR s.tjrq00 = p_stop THEN
-                            (SELECT sum(b.HJJE00) FROM ZY_BRFY00 b
-                              WHERE b.ZYID00 = s.ZYID00 AND b.CZRQ00 <= s.tjrq00) END), 0) AS zywjfy
+           count(*) FILTER (WHERE s.received AND NOT s.registered AND NOT s.on_leave AND s.two_beds) AS bcws
       FROM stay s GROUP BY s.tjrq00),
+-- The inpatients' balances at the end of each day: the deposits and charges, up to that day,
+-- of the admissions still in hospital then. Each row counts from its own day (or the first
+-- day of the range) to the last day of its admission's stay: it is added on the first of
+-- those days and taken off the day after the last, and a running sum over the days gives
+-- the balances without summing a patient's rows again for every day of the stay.
+span AS (
+    SELECT z.ZYID00, greatest(z.RYRQ00, p_start) AS first,
+           to_char(least(coalesce(to_date(z.CYRQ00, 'YYYYMMDD') - 1, to_date(p_stop, 'YYYYMMDD')),
+                         to_date(p_stop, 'YYYYMMDD')), 'YYYYMMDD') AS last
+      FROM ZY_BRXXB0 z
+     WHERE z.RYRQ00 <= p_stop AND (z.CYRQ00 IS NULL OR z.CYRQ00 > p_start)
+       AND ((SELECT whole FROM opt) OR z.DQKS00 IN (SELECT bmbh00 FROM ks))),
+balance_rows AS (
+    SELECT greatest(j.JFRQ00, a.first) AS from_day, a.last, j.JFJE00 AS ysk, NULL::numeric AS wjfy
+      FROM span a JOIN ZY_BRJFB0 j ON j.ZYID00 = a.ZYID00
+     WHERE j.JFBZ00 = '1' AND j.JFRQ00 <= a.last AND a.first <= a.last
+    UNION ALL
+    SELECT greatest(b.CZRQ00, a.first), a.last, NULL, b.HJJE00
+      FROM span a JOIN ZY_BRFY00 b ON b.ZYID00 = a.ZYID00
+     WHERE b.CZRQ00 <= a.last AND a.first <= a.last),
+balance_steps AS (
+    SELECT from_day AS step_day, sum(ysk) AS ysk, sum(wjfy) AS wjfy FROM balance_rows GROUP BY from_day
+    UNION ALL
+    SELECT to_char(to_date(last, 'YYYYMMDD') + 1, 'YYYYMMDD'), -sum(ysk), -sum(wjfy) FROM balance_rows GROUP BY last),
+-- a step on a day counts in that day's balance: steps sort before the day itself
+balance AS (
+    SELECT step_day AS tjrq00, is_day,
+           sum(ysk) OVER w AS zyysk, sum(wjfy) OVER w AS zywjfy
+      FROM (SELECT step_day, false AS is_day, ysk, wjfy FROM balance_steps
+            UNION ALL
+            SELECT tjrq00, true, NULL, NULL FROM days) x
+    WINDOW w AS (ORDER BY step_day, is_day ROWS UNBOUNDED PRECEDING)),
 beds AS (
     SELECT count(*) FILTER (WHERE CWLX00 = '0') AS edcs,
            count(*) FILTER (WHERE SYBZ00 = 'Y') AS kfcr,
@@ -274,7 +307,9 @@ SELECT d.tjrq00,
        coalesce(ops.ss_mz, 0), coalesce(ops.ss_zy, 0),
        coalesce(dep.syjz, 0), coalesce(dep.yjye, 0),
        coalesce(inh.zyrs, 0), coalesce(inh.bqrs, 0), coalesce(inh.gcrs, 0), coalesce(inh.bqms, 0), coalesce(inh.ycy, 0),
-       coalesce(inh.lgrs, 0), coalesce(inh.bcws, 0), coalesce(inh.zyysk, 0) , coalesce(inh.zywjfy, 0),
+       coalesce(inh.lgrs, 0), coalesce(inh.bcws, 0),
+       CASE WHEN inh.tjrq00 IS NOT NULL AND (p_daily_balances OR d.tjrq00 = p_stop) THEN coalesce(bal.zyysk, 0) ELSE 0 END,
+       CASE WHEN inh.tjrq00 IS NOT NULL AND (p_daily_balances OR d.tjrq00 = p_stop) THEN coalesce(bal.zywjfy, 0) ELSE 0 END,
        beds.edcs, beds.kfcr, beds.sjcw
   FROM days d
   CROSS JOIN beds
@@ -282,6 +317,7 @@ SELECT d.tjrq00,
   LEFT JOIN zy USING (tjrq00) LEFT JOIN cf USING (tjrq00) LEFT JOIN adm USING (tjrq00)
   LEFT JOIN trf USING (tjrq00) LEFT JOIN dis USING (tjrq00) LEFT JOIN ops USING (tjrq00)
   LEFT JOIN dep USING (tjrq00) LEFT JOIN inh USING (tjrq00)
+  LEFT JOIN balance bal ON bal.is_day AND bal.tjrq00 = d.tjrq00
  ORDER BY d.tjrq00
 $$;
 
@@ -863,39 +899,120 @@ BEGIN
 END $$;
 
 -- New highs: a value above every earlier value of its indicator, once four weeks of history
--- stand behind it. TJRQ01 is the period as the notice names it.
+-- stand behind it (four weeks, three months). They are kept here (D days, W weeks by their
+-- Monday, M months), found again whenever trend values are written, so the notices read a
+-- few rows by period instead of the whole history of every indicator.
+CREATE TABLE ZH_TJZB_XG (
+    KIND   char(1)      NOT NULL,
+    TJBH00 varchar(4)   NOT NULL,
+    PERIOD varchar(8)   NOT NULL,
+    TJJSRQ varchar(8),              -- a week's Sunday
+    TJJG00 numeric(16,2),
+    MAXVAL numeric(16,2),
+    PRIMARY KEY (KIND, PERIOD, TJBH00)
+);
+
+-- Finds the new highs of one kind again from period p_since on; earlier ones depend only on
+-- earlier values and stay as they were.
+CREATE FUNCTION ZH_TJZB_XG_FILL(p_kind text, p_since text) RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+    DELETE FROM ZH_TJZB_XG WHERE KIND = p_kind AND PERIOD >= p_since;
+    IF p_kind = 'D' THEN
+        INSERT INTO ZH_TJZB_XG (KIND, TJBH00, PERIOD, TJJSRQ, TJJG00, MAXVAL)
+        SELECT 'D', TJBH00, TJRQ00, NULL, TJJG00, MAXVAL
+          FROM (SELECT TJBH00, TJRQ00, TJJG00, max(TJJG00) OVER w AS MAXVAL, count(*) OVER w AS history
+                  FROM ZH_TJZB00
+                WINDOW w AS (PARTITION BY TJBH00 ORDER BY TJRQ00 ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING)) t
+         WHERE TJRQ00 >= p_since AND history >= 28 AND TJJG00 > MAXVAL;
+    ELSIF p_kind = 'W' THEN
+        INSERT INTO ZH_TJZB_XG (KIND, TJBH00, PERIOD, TJJSRQ, TJJG00, MAXVAL)
+        SELECT 'W', TJBH00, TJKSRQ, TJJSRQ, TJJG00, MAXVAL
+          FROM (SELECT TJBH00, TJKSRQ, TJJSRQ, TJJG00, max(TJJG00) OVER w AS MAXVAL, count(*) OVER w AS history
+                  FROM ZH_ZTJZB0
+                WINDOW w AS (PARTITION BY TJBH00 ORDER BY TJKSRQ ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING)) t
+         WHERE TJKSRQ >= p_since AND history >= 4 AND TJJG00 > MAXVAL;
+    ELSE
+        INSERT INTO ZH_TJZB_XG (KIND, TJBH00, PERIOD, TJJSRQ, TJJG00, MAXVAL)
+        SELECT 'M', TJBH00, TJYF00, NULL, TJJG00, MAXVAL
+          FROM (SELECT TJBH00, TJYF00, TJJG00, max(TJJG00) OVER w AS MAXVAL, count(*) OVER w AS history
+                  FROM ZH_TJZB01 WHERE FLAG00 = '0'
+                WINDOW w AS (PARTITION BY TJBH00 ORDER BY TJYF00 ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING)) t
+         WHERE TJYF00 >= p_since AND history >= 3 AND TJJG00 > MAXVAL;
+    END IF;
+END $$;
+
+-- Keeps the new highs with the trend tables, whoever writes them (TG_ARGV: the kind and the
+-- period column). A deletion only takes away the highs from its first period on; a new or
+-- changed value finds them again from there.
+CREATE FUNCTION ZH_TJZB_XG_TRACK() RETURNS trigger
+LANGUAGE plpgsql AS $$
+DECLARE
+    v_kind text := TG_ARGV[0];
+    since text;
+    changed text;
+BEGIN
+    IF TG_OP = 'TRUNCATE' THEN
+        DELETE FROM ZH_TJZB_XG WHERE KIND = v_kind;
+        RETURN NULL;
+    END IF;
+    IF TG_OP IN ('DELETE', 'UPDATE') THEN
+        EXECUTE format('SELECT min(%I) FROM old_rows', TG_ARGV[1]) INTO since;
+    END IF;
+    IF TG_OP IN ('INSERT', 'UPDATE') THEN
+        EXECUTE format('SELECT min(%I) FROM new_rows', TG_ARGV[1]) INTO changed;
+        since := least(since, changed);
+    END IF;
+    IF since IS NULL THEN
+        RETURN NULL;
+    ELSIF TG_OP = 'DELETE' THEN
+        DELETE FROM ZH_TJZB_XG WHERE KIND = v_kind AND PERIOD >= since;
+    ELSE
+        PERFORM ZH_TJZB_XG_FILL(v_kind, since);
+    END IF;
+    RETURN NULL;
+END $$;
+
+CREATE TRIGGER ZH_TJZB00_XG_I AFTER INSERT ON ZH_TJZB00 REFERENCING NEW TABLE AS new_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION ZH_TJZB_XG_TRACK('D', 'tjrq00');
+CREATE TRIGGER ZH_TJZB00_XG_U AFTER UPDATE ON ZH_TJZB00 REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION ZH_TJZB_XG_TRACK('D', 'tjrq00');
+CREATE TRIGGER ZH_TJZB00_XG_D AFTER DELETE ON ZH_TJZB00 REFERENCING OLD TABLE AS old_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION ZH_TJZB_XG_TRACK('D', 'tjrq00');
+CREATE TRIGGER ZH_TJZB00_XG_T AFTER TRUNCATE ON ZH_TJZB00 FOR EACH STATEMENT EXECUTE FUNCTION ZH_TJZB_XG_TRACK('D');
+CREATE TRIGGER ZH_ZTJZB0_XG_I AFTER INSERT ON ZH_ZTJZB0 REFERENCING NEW TABLE AS new_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION ZH_TJZB_XG_TRACK('W', 'tjksrq');
+CREATE TRIGGER ZH_ZTJZB0_XG_U AFTER UPDATE ON ZH_ZTJZB0 REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION ZH_TJZB_XG_TRACK('W', 'tjksrq');
+CREATE TRIGGER ZH_ZTJZB0_XG_D AFTER DELETE ON ZH_ZTJZB0 REFERENCING OLD TABLE AS old_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION ZH_TJZB_XG_TRACK('W', 'tjksrq');
+CREATE TRIGGER ZH_ZTJZB0_XG_T AFTER TRUNCATE ON ZH_ZTJZB0 FOR EACH STATEMENT EXECUTE FUNCTION ZH_TJZB_XG_TRACK('W');
+CREATE TRIGGER ZH_TJZB01_XG_I AFTER INSERT ON ZH_TJZB01 REFERENCING NEW TABLE AS new_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION ZH_TJZB_XG_TRACK('M', 'tjyf00');
+CREATE TRIGGER ZH_TJZB01_XG_U AFTER UPDATE ON ZH_TJZB01 REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION ZH_TJZB_XG_TRACK('M', 'tjyf00');
+CREATE TRIGGER ZH_TJZB01_XG_D AFTER DELETE ON ZH_TJZB01 REFERENCING OLD TABLE AS old_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION ZH_TJZB_XG_TRACK('M', 'tjyf00');
+CREATE TRIGGER ZH_TJZB01_XG_T AFTER TRUNCATE ON ZH_TJZB01 FOR EACH STATEMENT EXECUTE FUNCTION ZH_TJZB_XG_TRACK('M');
+
+-- TJRQ01 is the period as the notice names it; only indicators marked for notices show.
 CREATE VIEW VW_ZH_MAX000 AS
-SELECT t.TJBH00, t.TJRQ00,
-       substr(t.TJRQ00, 1, 4) || '年' || substr(t.TJRQ00, 5, 2) || '月' || substr(t.TJRQ00, 7, 2) || '日' AS TJRQ01,
+SELECT t.TJBH00, t.PERIOD AS TJRQ00,
+       substr(t.PERIOD, 1, 4) || '年' || substr(t.PERIOD, 5, 2) || '月' || substr(t.PERIOD, 7, 2) || '日' AS TJRQ01,
        t.TJJG00, t.MAXVAL, n.TJMC00
-  FROM (SELECT TJBH00, TJRQ00, TJJG00,
-               max(TJJG00) OVER w AS MAXVAL, count(*) OVER w AS history
-          FROM ZH_TJZB00
-         WHERE TJBH00 IN (SELECT TJBH00 FROM ZH_TJZBMC WHERE XGBZ00 = 'Y')
-        WINDOW w AS (PARTITION BY TJBH00 ORDER BY TJRQ00 ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING)) t
-  JOIN ZH_TJZBMC n ON n.TJBH00 = t.TJBH00
- WHERE t.history >= 28 AND t.TJJG00 > t.MAXVAL;
+  FROM ZH_TJZB_XG t JOIN ZH_TJZBMC n ON n.TJBH00 = t.TJBH00 AND n.XGBZ00 = 'Y'
+ WHERE t.KIND = 'D';
 
 CREATE VIEW VW_ZH_ZMAX00 AS
-SELECT t.TJBH00, t.TJKSRQ, t.TJJSRQ, t.TJKSRQ || '至' || t.TJJSRQ AS TJRQ01, t.TJJG00, t.MAXVAL, n.TJMC00
-  FROM (SELECT TJBH00, TJKSRQ, TJJSRQ, TJJG00,
-               max(TJJG00) OVER w AS MAXVAL, count(*) OVER w AS history
-          FROM ZH_ZTJZB0
-         WHERE TJBH00 IN (SELECT TJBH00 FROM ZH_TJZBMC WHERE XGBZ00 = 'Y')
-        WINDOW w AS (PARTITION BY TJBH00 ORDER BY TJKSRQ ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING)) t
-  JOIN ZH_TJZBMC n ON n.TJBH00 = t.TJBH00
- WHERE t.history >= 4 AND t.TJJG00 > t.MAXVAL;
+SELECT t.TJBH00, t.PERIOD AS TJKSRQ, t.TJJSRQ, t.PERIOD || '至' || t.TJJSRQ AS TJRQ01, t.TJJG00, t.MAXVAL, n.TJMC00
+  FROM ZH_TJZB_XG t JOIN ZH_TJZBMC n ON n.TJBH00 = t.TJBH00 AND n.XGBZ00 = 'Y'
+ WHERE t.KIND = 'W';
 
 CREATE VIEW VW_ZH_YMAX00 AS
-SELECT t.TJBH00, t.TJYF00 AS TJRQ00, substr(t.TJYF00, 1, 4) || '年' || substr(t.TJYF00, 5, 2) || '月' AS TJRQ01,
+SELECT t.TJBH00, t.PERIOD AS TJRQ00, substr(t.PERIOD, 1, 4) || '年' || substr(t.PERIOD, 5, 2) || '月' AS TJRQ01,
        t.TJJG00, t.MAXVAL, n.TJMC00
-  FROM (SELECT TJBH00, TJYF00, TJJG00,
-               max(TJJG00) OVER w AS MAXVAL, count(*) OVER w AS history
-          FROM ZH_TJZB01
-         WHERE FLAG00 = '0' AND TJBH00 IN (SELECT TJBH00 FROM ZH_TJZBMC WHERE XGBZ00 = 'Y')
-        WINDOW w AS (PARTITION BY TJBH00 ORDER BY TJYF00 ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING)) t
-  JOIN ZH_TJZBMC n ON n.TJBH00 = t.TJBH00
- WHERE t.history >= 3 AND t.TJJG00 > t.MAXVAL;
+  FROM ZH_TJZB_XG t JOIN ZH_TJZBMC n ON n.TJBH00 = t.TJBH00 AND n.XGBZ00 = 'Y'
+ WHERE t.KIND = 'M';
 
 -- Outpatient statistics run. Reads the parameter row "SUMDATE" + the session tag (the digits
 -- at the end of V_FLAG00): dates and times, the campus pattern (TEMP90, against the

@@ -1,7 +1,8 @@
 // Definitions of the daily report's figures, each checked against the same figure counted here
 // from the rows: the bed occupancy with its trend formula, the ward's admissions and
 // discharges, rows without a department, the one day of a charge, the prescription date
-// setting, report dates and the days of a range under any session time zone.
+// setting, report dates, the days of a range under any session time zone, the inpatients'
+// balances at the end of each day and the new highs of the trend.
 #include <QSqlRecord>
 #include <QTest>
 
@@ -28,6 +29,26 @@ const QString kTrendOccupancySql = QStringLiteral(
     "                      - sum(TJJG00) FILTER (WHERE TJBH00 = '0035'))"
     "                     * 100 / sum(TJJG00) FILTER (WHERE TJBH00 = '0026'), 2), 'FM990.00') || '%'"
     "  FROM ZH_TJZB00 WHERE TJRQ00 = :d");
+// The inpatients' balances at the end of day :d, summed patient by patient: deposits and
+// charges up to that day of those still in hospital then.
+const QString kBalancesSql = QStringLiteral(
+    "SELECT coalesce(sum((SELECT sum(j.JFJE00) FROM ZY_BRJFB0 j"
+    "                      WHERE j.ZYID00 = z.ZYID00 AND j.JFBZ00 = '1' AND j.JFRQ00 <= :d)), 0),"
+    "       coalesce(sum((SELECT sum(b.HJJE00) FROM ZY_BRFY00 b WHERE b.ZYID00 = z.ZYID00 AND b.CZRQ00 <= :d)), 0)"
+    "  FROM ZY_BRXXB0 z WHERE z.RYRQ00 <= :d AND (z.CYRQ00 IS NULL OR z.CYRQ00 > :d)");
+// New highs found from the whole history of each indicator: above every earlier value, with
+// at least :n earlier values.
+QString newHighsSql(const QString &table, const QString &period, const QString &where, int history)
+{
+    return QStringLiteral(
+               "SELECT TJBH00, %2 AS period, TJJG00, MAXVAL FROM ("
+               "  SELECT TJBH00, %2, TJJG00, max(TJJG00) OVER w AS MAXVAL, count(*) OVER w AS history"
+               "    FROM %1 WHERE %3"
+               "  WINDOW w AS (PARTITION BY TJBH00 ORDER BY %2 ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING)) t"
+               " WHERE history >= %4 AND TJJG00 > MAXVAL AND TJBH00 IN (SELECT TJBH00 FROM ZH_TJZBMC WHERE XGBZ00 = 'Y')")
+        .arg(table, period, where)
+        .arg(history);
+}
 }  // namespace
 
 class TestReportFigures : public QObject {
@@ -331,6 +352,61 @@ private Q_SLOTS:
         value(QStringLiteral("SELECT set_config('TimeZone', 'UTC', false)"));
         QCOMPARE(days.toInt(), 366);
         QCOMPARE(september.toString(), QStringLiteral("20240906,20240907,20240908,20240909"));
+    }
+
+    // The balances of each day of a range, stored day by day, equal the sums patient by patient.
+    void balancesAtTheEndOfEachDay()
+    {
+        const QString first = daysBack(12), last = daysBack(2);
+        QSqlQuery days = m_dm->open(QStringLiteral("SELECT tjrq00, zyysk, zywjfy FROM ZH_RB_DAYS(:s, :e, '0', true)"),
+                                    {{QStringLiteral("s"), first}, {QStringLiteral("e"), last}});
+        int seen = 0;
+        while (days.next()) {
+            const QString day = days.value(0).toString();
+            QSqlQuery expected = m_dm->open(kBalancesSql, {{QStringLiteral("d"), day}});
+            QVERIFY(expected.next());
+            QCOMPARE(days.value(1).toString().toDouble(), expected.value(0).toString().toDouble());
+            QCOMPARE(days.value(2).toString().toDouble(), expected.value(1).toString().toDouble());
+            QVERIFY2(expected.value(1).toString().toDouble() > 0, qPrintable(day));
+            ++seen;
+        }
+        QCOMPARE(seen, 11);
+    }
+
+    // The notices' new highs of days, weeks and months are those found from the whole trend
+    // history, also after a back-dated change has been stored again.
+    void newHighsFollowTheTrendHistory()
+    {
+        const auto compare = [this](const QString &view, const QString &period, const QString &expected) {
+            const QString diff = QStringLiteral("SELECT count(*) FROM ((SELECT TJBH00, %1, TJJG00, MAXVAL FROM %2 EXCEPT %3)"
+                                                " UNION ALL (%3 EXCEPT SELECT TJBH00, %1, TJJG00, MAXVAL FROM %2)) x")
+                                     .arg(period, view, expected);
+            return value(diff).toInt();
+        };
+        const auto check = [&] {
+            QCOMPARE(compare(QStringLiteral("vw_zh_max000"), QStringLiteral("TJRQ00"),
+                             newHighsSql(QStringLiteral("ZH_TJZB00"), QStringLiteral("TJRQ00"), QStringLiteral("true"), 28)), 0);
+            QCOMPARE(compare(QStringLiteral("vw_zh_zmax00"), QStringLiteral("TJKSRQ"),
+                             newHighsSql(QStringLiteral("ZH_ZTJZB0"), QStringLiteral("TJKSRQ"), QStringLiteral("true"), 4)), 0);
+            QCOMPARE(compare(QStringLiteral("vw_zh_ymax00"), QStringLiteral("TJRQ00"),
+                             newHighsSql(QStringLiteral("ZH_TJZB01"), QStringLiteral("TJYF00"), QStringLiteral("FLAG00 = '0'"), 3)), 0);
+        };
+        // Two months of trend, the weeks before the demo rows at zero: enough history for
+        // new highs of every kind.
+        run(QStringLiteral("SELECT ZH_TJZB_FILL(:s, :e)"), {{QStringLiteral("s"), daysBack(60)}, {QStringLiteral("e"), daysBack(2)}});
+        QVERIFY(value(QStringLiteral("SELECT count(*) FROM vw_zh_max000")).toInt() > 0);
+        check();
+        // A day far above every other: a new high of its day, week and month once stored again.
+        const QString day = daysBack(5);
+        run(QStringLiteral("INSERT INTO SF_BRXXB0 (GHID00, GHRQ00, GHKS00, FBBH00, GHLB00, THBZ00)"
+                           " SELECT m.id + g, :d, m.ks, '01', NULL, '0'"
+                           "   FROM (SELECT max(GHID00) AS id, min(GHKS00) AS ks FROM SF_BRXXB0) m, generate_series(1, 5000) g"),
+            {{QStringLiteral("d"), day}});
+        run(QStringLiteral("SELECT ZH_TJZB_FILL(:s, :e)"), {{QStringLiteral("s"), daysBack(60)}, {QStringLiteral("e"), daysBack(2)}});
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM vw_zh_max000 WHERE TJRQ00 = :d AND TJBH00 = '0001'"),
+                       {{QStringLiteral("d"), day}}).toInt(),
+                 1);
+        check();
     }
 };
 
