@@ -1,7 +1,5 @@
 #include "controls/number_texts.h"
 
-#include <QLocale>
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -9,11 +7,10 @@
 #include <cmath>
 
 #include "controls/conversion_error.h"
+#include "data/exact_number.h"
 #include "session/message_service.h"
 
 namespace {
-
-__extension__ typedef __int128 Int128;
 
 // Decimal digits of |v| to 15 significant places, as the Windows program read a double before
 // formatting it: digits without leading zeros and the power of ten of the first digit.
@@ -75,78 +72,6 @@ QString fixedText(double v, int decimals, bool trimZeros)
     return out;
 }
 
-// Exact sum of decimal texts, at 18 places; values beyond its range fall back to long double.
-class DecimalSum {
-public:
-    void add(const QString &text)
-    {
-        static const QRegularExpression number(
-            QStringLiteral("^\\s*([+-]?)(\\d*)(?:\\.(\\d*))?(?:[eE]([+-]?\\d+))?\\s*$"));
-        const QRegularExpressionMatch m = number.match(text);
-        if (!m.hasMatch() || (m.capturedLength(2) == 0 && m.capturedLength(3) == 0))
-            throw ConversionError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
-        m_approx += text.trimmed().toDouble();
-        const qint64 exponent = m.captured(4).toLongLong();
-        if (qAbs(exponent) > 40)
-            m_exact = false;
-        if (!m_exact)
-            return;
-        // Move the point by the exponent, then read the digits at a fixed 18 places.
-        QString digits = m.captured(2) + m.captured(3);
-        qsizetype point = m.capturedLength(2) + exponent;
-        if (point < 0) {
-            digits.prepend(QString(-point, u'0'));
-            point = 0;
-        }
-        while (digits.size() < point)
-            digits += u'0';
-        const QString intPart = digits.left(point);
-        QString fraction = digits.mid(point);
-        const bool roundUp = fraction.size() > kPlaces && fraction.at(kPlaces) >= u'5';
-        fraction = fraction.left(kPlaces).leftJustified(kPlaces, u'0');
-        QString all = intPart + fraction;
-        while (all.startsWith(u'0'))
-            all.remove(0, 1);
-        if (all.size() > 37) {
-            m_exact = false;
-            return;
-        }
-        Int128 value = 0;
-        for (QChar c : all)
-            value = value * 10 + (c.unicode() - u'0');
-        if (roundUp)
-            ++value;
-        if (m.captured(1) == QLatin1String("-"))
-            value = -value;
-        m_sum += value;
-        if (m_sum > kLimit || m_sum < -kLimit)
-            m_exact = false;
-    }
-
-    double result() const
-    {
-        if (!m_exact)
-            return double(m_approx);
-        Int128 magnitude = m_sum < 0 ? -m_sum : m_sum;
-        QString digits;
-        do {
-            digits.prepend(QChar(u'0' + int(magnitude % 10)));
-            magnitude /= 10;
-        } while (magnitude > 0);
-        digits = digits.rightJustified(kPlaces + 1, u'0');
-        const QString text = (m_sum < 0 ? QStringLiteral("-") : QString()) + digits.left(digits.size() - kPlaces) + u'.' +
-                             digits.right(kPlaces);
-        return text.toDouble();
-    }
-
-private:
-    static constexpr int kPlaces = 18;
-    static constexpr Int128 kLimit = Int128(1000000000000000000LL) * Int128(1000000000000000000LL);  // 10^36
-    Int128 m_sum = 0;
-    long double m_approx = 0;
-    bool m_exact = true;
-};
-
 const QString kCapitalDigits = QStringLiteral("零壹贰叁肆伍陆柒捌玖");
 // Units from the last digit (cents) backwards.
 const QString kCapitalUnits = QStringLiteral("分角元拾佰仟万拾佰仟亿拾佰仟万");
@@ -174,18 +99,21 @@ QString FormatNumberText(const QString &number, int mode)
 
 double SumFieldValues(QSqlQuery &query, const QString &fieldName)
 {
-    DecimalSum sum;
+    // Summed exactly (doubles as their shortest decimal text, so 0.1 adds as 0.1); only the
+    // result becomes a double.
+    ExactNumber sum;
     bool more = query.at() == QSql::BeforeFirstRow ? query.next() : query.first();
     while (more) {
         const QVariant v = query.value(fieldName);
         if (!v.isNull()) {
-            // Doubles are added as their shortest decimal text, so 0.1 adds as 0.1.
-            const bool binary = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
-            sum.add(binary ? QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest) : v.toString());
+            const std::optional<ExactNumber> n = ExactNumber::fromVariant(v);
+            if (!n)
+                throw ConversionError(QStringLiteral("'%1' is not a valid floating point value").arg(v.toString()));
+            sum += *n;
         }
         more = query.next();
     }
-    return sum.result();
+    return sum.toDouble();
 }
 
 QString AmountToChineseCapitals(double amount)
