@@ -107,219 +107,242 @@ RETURNS TABLE (
     edcs numeric, kfcr numeric, sjcw numeric
 )
 -- The plans are cheap to run but look expensive to the planner, whose JIT compilation would
--- cost seconds on every call.
-LANGUAGE sql STABLE SET jit = off AS $$
-WITH ks AS (SELECT bmbh00 FROM ZH_RB_KS(p_yyid)),
-opt AS (SELECT coalesce(trim(p_yyid), '') IN ('', '0') AS whole,
-               left(ZH_CS('ZH_YZRB_CFZBTJBZ', 'Y', p_yyid), 1) = 'Y' AS rx_by_entry),
-days AS (
-    SELECT to_char(d, 'YYYYMMDD') AS tjrq00
-      FROM ZH_RB_DATES(to_date(p_start, 'YYYYMMDD'), to_date(p_stop, 'YYYYMMDD')) d),
-reg AS (
-    SELECT r.GHRQ00 AS tjrq00, count(*) AS zrs,
-           count(*) FILTER (WHERE l.JZBZ00 = 'Y') AS jzrs,
-           count(*) FILTER (WHERE r.FBBH00 IN ('02', '03')) AS ybgh,
-           count(*) FILTER (WHERE r.FBBH00 = '05') AS ggrs
-      FROM SF_BRXXB0 r LEFT JOIN BM_GHLBB0 l ON l.LBBH00 = r.GHLB00
-     WHERE r.GHRQ00 BETWEEN p_start AND p_stop AND coalesce(r.THBZ00, '0') <> '1'
-       AND ((SELECT whole FROM opt) OR r.GHKS00 IN (SELECT bmbh00 FROM ks))
-     GROUP BY r.GHRQ00),
--- Fee lines are first summed by day and by what the figures tell apart, so the wide sums
--- below run over a few hundred groups a day instead of every line.
-mzv AS MATERIALIZED (
-    SELECT b.DJH000, b.CZRQ00 AS tjrq00, b.FBBH00 = '05' AS gg, b.MZID00,
-           coalesce(b.TCJJZF, 0) + coalesce(b.GRZHZF, 0) AS yb
-      FROM SF_BRFY00 b
-     WHERE b.CZRQ00 BETWEEN p_start AND p_stop),
-mzf AS (
-    SELECT b.tjrq00, f.XMLB00 = '1' AS yp, y.LBBH00 AS yplb, y.YPXZ00 = 1 AS jy, i.XMFL00 AS fl, b.gg,
-           sum(f.HJJE00) AS je
-      FROM mzv b
-      JOIN SF_FYMX00 f ON f.DJH000 = b.DJH000
-      LEFT JOIN BM_YD0000 y ON f.XMLB00 = '1' AND y.YPNM00 = f.XMBH00
-      LEFT JOIN BM_YYSFXM i ON f.XMLB00 = '0' AND i.SFXMID = f.XMBH00
-     WHERE (SELECT whole FROM opt) OR f.KDKS00 IN (SELECT bmbh00 FROM ks)
-     GROUP BY 1, 2, 3, 4, 5, 6),
-mz AS (
-    SELECT tjrq00, sum(je) AS ze,
-           coalesce(sum(je) FILTER (WHERE yp), 0) AS yp,
-           coalesce(sum(je) FILTER (WHERE yplb = '0'), 0) AS xy,
-           coalesce(sum(je) FILTER (WHERE yplb = '1'), 0) AS cy,
-           coalesce(sum(je) FILTER (WHERE yplb = '2'), 0) AS zy,
-           coalesce(sum(je) FILTER (WHERE jy), 0) AS jy,
-           coalesce(sum(je) FILTER (WHERE fl = 'GZ'), 0) AS gz,
-           coalesce(sum(je) FILTER (WHERE fl = 'DZ'), 0) AS dz,
-           coalesce(sum(je) FILTER (WHERE fl IN ('JC', 'HY')), 0) AS jh,
-           coalesce(sum(je) FILTER (WHERE gg), 0) AS gg_ze,
-           coalesce(sum(je) FILTER (WHERE gg AND yp), 0) AS gg_yp,
-           coalesce(sum(je) FILTER (WHERE gg AND jy), 0) AS gg_jy,
-           coalesce(sum(je) FILTER (WHERE gg AND fl IN ('GZ', 'DZ')), 0) AS gg_hc,
-           coalesce(sum(je) FILTER (WHERE gg AND fl IN ('JC', 'HY')), 0) AS gg_jh
-      FROM mzf GROUP BY tjrq00),
--- a campus's insurance payments are those of its clinics' registrations
-mzyb AS (
-    SELECT b.tjrq00, sum(b.yb) AS yb
-      FROM mzv b
-     WHERE (SELECT whole FROM opt)
-           OR EXISTS (SELECT 1 FROM SF_BRXXB0 r WHERE r.GHID00 = b.MZID00 AND r.GHKS00 IN (SELECT bmbh00 FROM ks))
-     GROUP BY b.tjrq00),
-zyf AS (
-    SELECT b.CZRQ00 AS tjrq00, f.XMLB00 = '1' AS yp, y.LBBH00 AS yplb, y.YPXZ00 = 1 AS jy, i.XMFL00 AS fl,
-           z.FBBH00 = '05' AS gg, sum(f.HJJE00) AS je
-      FROM ZY_BRFY00 b
-      JOIN ZY_FYMX00 f ON f.DJH000 = b.DJH000
-      LEFT JOIN ZY_BRXXB0 z ON z.ZYID00 = b.ZYID00
-      LEFT JOIN BM_YD0000 y ON f.XMLB00 = '1' AND y.YPNM00 = f.XMBH00
-      LEFT JOIN BM_YYSFXM i ON f.XMLB00 = '0' AND i.SFXMID = f.XMBH00
-     WHERE b.CZRQ00 BETWEEN p_start AND p_stop
-       AND ((SELECT whole FROM opt) OR f.KDKS00 IN (SELECT bmbh00 FROM ks))
-     GROUP BY 1, 2, 3, 4, 5, 6),
-zy AS (
-    SELECT tjrq00, sum(je) AS ze,
-           coalesce(sum(je) FILTER (WHERE yp), 0) AS yp,
-           coalesce(sum(je) FILTER (WHERE yplb = '2'), 0) AS zy,
-           coalesce(sum(je) FILTER (WHERE jy), 0) AS jy,
-           coalesce(sum(je) FILTER (WHERE fl = 'GZ'), 0) AS gz,
-           coalesce(sum(je) FILTER (WHERE fl = 'DZ'), 0) AS dz,
-           coalesce(sum(je) FILTER (WHERE fl IN ('JC', 'HY')), 0) AS jh,
-           coalesce(sum(je) FILTER (WHERE gg), 0) AS gg_ze,
-           coalesce(sum(je) FILTER (WHERE gg AND yp), 0) AS gg_yp,
-           coalesce(sum(je) FILTER (WHERE gg AND jy), 0) AS gg_jy,
-           coalesce(sum(je) FILTER (WHERE gg AND fl IN ('GZ', 'DZ')), 0) AS gg_hc,
-           coalesce(sum(je) FILTER (WHERE gg AND fl IN ('JC', 'HY')), 0) AS gg_jh
-      FROM zyf GROUP BY tjrq00),
-rx AS (
-    SELECT SRRQ00 AS tjrq00, CFZJE0, YPDLBH, GHKS00 FROM YF_MZCF00
-     WHERE (SELECT rx_by_entry FROM opt) AND SRRQ00 BETWEEN p_start AND p_stop AND coalesce(CFZT00, '0') <> '9'
-    UNION ALL
-    SELECT JZRQ00, CFZJE0, YPDLBH, GHKS00 FROM YF_MZCF00
-     WHERE NOT (SELECT rx_by_entry FROM opt) AND JZRQ00 BETWEEN p_start AND p_stop AND coalesce(CFZT00, '0') <> '9'),
-cf AS (
-    SELECT tjrq00, count(*) AS cfsl, sum(CFZJE0) AS cfje, max(CFZJE0) AS cfmax, min(CFZJE0) AS cfmin,
-           count(*) FILTER (WHERE YPDLBH = '2') AS zysl, coalesce(sum(CFZJE0) FILTER (WHERE YPDLBH = '2'), 0) AS zyje,
-           count(*) FILTER (WHERE YPDLBH = '1') AS cysl, coalesce(sum(CFZJE0) FILTER (WHERE YPDLBH = '1'), 0) AS cyje
-      FROM rx
-     WHERE (SELECT whole FROM opt) OR GHKS00 IN (SELECT bmbh00 FROM ks)
-     GROUP BY tjrq00),
-adm AS (
-    SELECT BQJSRQ AS tjrq00, count(*) AS ry FROM ZY_BRXXB0
-     WHERE BQJSRQ BETWEEN p_start AND p_stop AND ((SELECT whole FROM opt) OR RZKS00 IN (SELECT bmbh00 FROM ks))
-     GROUP BY BQJSRQ),
-trf AS (
-    SELECT ZKRQ00 AS tjrq00, count(*) AS zk FROM ZY_BRXXB0
-     WHERE ZKRQ00 BETWEEN p_start AND p_stop AND ((SELECT whole FROM opt) OR DQKS00 IN (SELECT bmbh00 FROM ks))
-     GROUP BY ZKRQ00),
--- a stay lasts from admission to the registered discharge, at least a day
-dis AS (
-    SELECT z.CYDJRQ AS tjrq00, count(*) AS cy,
-           sum(greatest(1, to_date(z.CYDJRQ, 'YYYYMMDD') - to_date(z.RYRQ00, 'YYYYMMDD'))) AS cyzycr,
-           coalesce(sum(fy.je), 0) AS cy_fy,
-           count(*) FILTER (WHERE z.FBBH00 = '05') AS cy_gg,
-           coalesce(sum(fy.je) FILTER (WHERE z.FBBH00 = '05'), 0) AS cy_gg_fy,
-           count(*) FILTER (WHERE z.LCLJBZ = '1') AS lclj,
-           count(*) FILTER (WHERE z.LCLJBZ = '1' AND z.FBBH00 = '05') AS lclj_gg
-      FROM ZY_BRXXB0 z
-      LEFT JOIN LATERAL (SELECT sum(b.HJJE00) AS je FROM ZY_BRFY00 b WHERE b.ZYID00 = z.ZYID00) fy ON true
-     WHERE z.CYDJRQ BETWEEN p_start AND p_stop AND ((SELECT whole FROM opt) OR z.DQKS00 IN (SELECT bmbh00 FROM ks))
-     GROUP BY z.CYDJRQ),
-ops AS (
-    SELECT SSQSRQ AS tjrq00, count(*) FILTER (WHERE MZZYBZ = '0') AS ss_mz, count(*) FILTER (WHERE MZZYBZ = '1') AS ss_zy
-      FROM SS_YW0000
-     WHERE SSQSRQ BETWEEN p_start AND p_stop AND coalesce(YYBZ00, 'Y') = 'Y'
-       AND ((SELECT whole FROM opt) OR SSKS00 IN (SELECT bmbh00 FROM ks))
-     GROUP BY SSQSRQ),
-dep AS (
-    SELECT CZRQ00 AS tjrq00, coalesce(BRZJ00, 0) - coalesce(GRZHZF, 0) - coalesce(TCJJZF, 0) AS syjz, BQJC00 AS yjye
-      FROM SF_YJJYE0
-     WHERE BRID00 = 0 AND CZRQ00 BETWEEN p_start AND p_stop AND (SELECT whole FROM opt)),
--- Each day an admission spans, with where it stood at the end of that day.
-stay AS (
-    SELECT s.tjrq00, z.ZYID00,
-           z.BQJSRQ IS NOT NULL AND z.BQJSRQ <= s.tjrq00 AS received,
-           z.CYDJRQ IS NOT NULL AND z.CYDJRQ <= s.tjrq00 AS registered,
-           z.QJKSRQ IS NOT NULL AND z.QJKSRQ <= s.tjrq00 AND (z.QJJSRQ IS NULL OR z.QJJSRQ > s.tjrq00) AS on_leave,
-           z.LGBZ00 = '1' AS observation, z.BCBZ00 = '1' AS two_beds
-      FROM ZY_BRXXB0 z
-     CROSS JOIN LATERAL (
-           SELECT to_char(d, 'YYYYMMDD') AS tjrq00
-             FROM ZH_RB_DATES(greatest(to_date(z.RYRQ00, 'YYYYMMDD'), to_date(p_start, 'YYYYMMDD')),
-                              least(coalesce(to_date(z.CYRQ00, 'YYYYMMDD') - 1, to_date(p_stop, 'YYYYMMDD')),
-                                    to_date(p_stop, 'YYYYMMDD'))) d) s
-     WHERE z.RYRQ00 <= p_stop AND (z.CYRQ00 IS NULL OR z.CYRQ00 > p_start)
-       AND ((SELECT whole FROM opt) OR z.DQKS00 IN (SELECT bmbh00 FROM ks))),
-inh AS (
-    SELECT s.tjrq00, count(*) AS zyrs,
-           count(*) FILTER (WHERE s.received AND NOT s.registered AND NOT s.on_leave) AS bqrs,
-           count(*) FILTER (WHERE s.received AND NOT s.registered AND s.on_leave) AS gcrs,
-           count(*) FILTER (WHERE NOT s.received) AS bqms,
-           count(*) FILTER (WHERE s.registered) AS ycy,
-           count(*) FILTER (WHERE s.received AND NOT s.registered AND NOT s.on_leave AND s.observation) AS lgrs,
-           count(*) FILTER (WHERE s.received AND NOT s.registered AND NOT s.on_leave AND s.two_beds) AS bcws
-      FROM stay s GROUP BY s.tjrq00),
--- The inpatients' balances at the end of each day: the deposits and charges, up to that day,
--- of the admissions still in hospital then. Each row counts from its own day (or the first
--- day of the range) to the last day of its admission's stay: it is added on the first of
--- those days and taken off the day after the last, and a running sum over the days gives
--- the balances without summing a patient's rows again for every day of the stay.
-span AS (
-    SELECT z.ZYID00, greatest(z.RYRQ00, p_start) AS first,
-           to_char(least(coalesce(to_date(z.CYRQ00, 'YYYYMMDD') - 1, to_date(p_stop, 'YYYYMMDD')),
-                         to_date(p_stop, 'YYYYMMDD')), 'YYYYMMDD') AS last
-      FROM ZY_BRXXB0 z
-     WHERE z.RYRQ00 <= p_stop AND (z.CYRQ00 IS NULL OR z.CYRQ00 > p_start)
-       AND ((SELECT whole FROM opt) OR z.DQKS00 IN (SELECT bmbh00 FROM ks))),
-balance_rows AS (
-    SELECT greatest(j.JFRQ00, a.first) AS from_day, a.last, j.JFJE00 AS ysk, NULL::numeric AS wjfy
-      FROM span a JOIN ZY_BRJFB0 j ON j.ZYID00 = a.ZYID00
-     WHERE j.JFBZ00 = '1' AND j.JFRQ00 <= a.last AND a.first <= a.last
-    UNION ALL
-    SELECT greatest(b.CZRQ00, a.first), a.last, NULL, b.HJJE00
-      FROM span a JOIN ZY_BRFY00 b ON b.ZYID00 = a.ZYID00
-     WHERE b.CZRQ00 <= a.last AND a.first <= a.last),
-balance_steps AS (
-    SELECT from_day AS step_day, sum(ysk) AS ysk, sum(wjfy) AS wjfy FROM balance_rows GROUP BY from_day
-    UNION ALL
-    SELECT to_char(to_date(last, 'YYYYMMDD') + 1, 'YYYYMMDD'), -sum(ysk), -sum(wjfy) FROM balance_rows GROUP BY last),
--- a step on a day counts in that day's balance: steps sort before the day itself
-balance AS (
-    SELECT step_day AS tjrq00, is_day,
-           sum(ysk) OVER w AS zyysk, sum(wjfy) OVER w AS zywjfy
-      FROM (SELECT step_day, false AS is_day, ysk, wjfy FROM balance_steps
-            UNION ALL
-            SELECT tjrq00, true, NULL, NULL FROM days) x
-    WINDOW w AS (ORDER BY step_day, is_day ROWS UNBOUNDED PRECEDING)),
-beds AS (
-    SELECT count(*) FILTER (WHERE CWLX00 = '0') AS edcs,
-           count(*) FILTER (WHERE SYBZ00 = 'Y') AS kfcr,
-           count(*) AS sjcw
-      FROM BM_CWBM00 WHERE (SELECT whole FROM opt) OR KSBH00 IN (SELECT bmbh00 FROM ks))
-SELECT d.tjrq00,
-       coalesce(reg.zrs, 0), coalesce(reg.jzrs, 0), coalesce(reg.ybgh, 0), coalesce(reg.ggrs, 0),
-       coalesce(mz.ze, 0), coalesce(mz.yp, 0), coalesce(mz.xy, 0), coalesce(mz.cy, 0), coalesce(mz.zy, 0), coalesce(mz.jy, 0),
-       coalesce(mz.gz, 0), coalesce(mz.dz, 0), coalesce(mz.jh, 0), coalesce(mzyb.yb, 0),
-       coalesce(mz.gg_ze, 0), coalesce(mz.gg_yp, 0), coalesce(mz.gg_jy, 0), coalesce(mz.gg_hc, 0), coalesce(mz.gg_jh, 0),
-       coalesce(zy.ze, 0), coalesce(zy.yp, 0), coalesce(zy.zy, 0), coalesce(zy.jy, 0), coalesce(zy.gz, 0), coalesce(zy.dz, 0), coalesce(zy.jh, 0),
-       coalesce(zy.gg_ze, 0), coalesce(zy.gg_yp, 0), coalesce(zy.gg_jy, 0), coalesce(zy.gg_hc, 0), coalesce(zy.gg_jh, 0),
-       coalesce(cf.cfsl, 0), coalesce(cf.cfje, 0), cf.cfmax, cf.cfmin, coalesce(cf.zysl, 0), coalesce(cf.zyje, 0),
-       coalesce(cf.cysl, 0), coalesce(cf.cyje, 0),
-       coalesce(adm.ry, 0), coalesce(dis.cy, 0), coalesce(trf.zk, 0), coalesce(dis.cyzycr, 0), coalesce(dis.cy_fy, 0),
-       coalesce(dis.cy_gg, 0), coalesce(dis.cy_gg_fy, 0), coalesce(dis.lclj, 0), coalesce(dis.lclj_gg, 0),
-       coalesce(ops.ss_mz, 0), coalesce(ops.ss_zy, 0),
-       coalesce(dep.syjz, 0), coalesce(dep.yjye, 0),
-       coalesce(inh.zyrs, 0), coalesce(inh.bqrs, 0), coalesce(inh.gcrs, 0), coalesce(inh.bqms, 0), coalesce(inh.ycy, 0),
-       coalesce(inh.lgrs, 0), coalesce(inh.bcws, 0),
-       CASE WHEN inh.tjrq00 IS NOT NULL AND (p_daily_balances OR d.tjrq00 = p_stop) THEN coalesce(bal.zyysk, 0) ELSE 0 END,
-       CASE WHEN inh.tjrq00 IS NOT NULL AND (p_daily_balances OR d.tjrq00 = p_stop) THEN coalesce(bal.zywjfy, 0) ELSE 0 END,
-       beds.edcs, beds.kfcr, beds.sjcw
-  FROM days d
-  CROSS JOIN beds
-  LEFT JOIN reg USING (tjrq00) LEFT JOIN mz USING (tjrq00) LEFT JOIN mzyb USING (tjrq00)
-  LEFT JOIN zy USING (tjrq00) LEFT JOIN cf USING (tjrq00) LEFT JOIN adm USING (tjrq00)
-  LEFT JOIN trf USING (tjrq00) LEFT JOIN dis USING (tjrq00) LEFT JOIN ops USING (tjrq00)
-  LEFT JOIN dep USING (tjrq00) LEFT JOIN inh USING (tjrq00)
-  LEFT JOIN balance bal ON bal.is_day AND bal.tjrq00 = d.tjrq00
- ORDER BY d.tjrq00
-$$;
+-- cost seconds on every call. The statement is planned for the dates of each call (EXECUTE):
+-- planned for unknown dates, as a plain SQL function would be, a year took thirty times as long.
+-- (RETURN QUERY takes the declared types exactly, hence the casts of the counts.)
+LANGUAGE plpgsql STABLE SET jit = off AS $$
+BEGIN
+    RETURN QUERY EXECUTE $days$
+    WITH ks AS (SELECT bmbh00 FROM ZH_RB_KS($3)),
+    opt AS (SELECT coalesce(trim($3), '') IN ('', '0') AS whole,
+                   left(ZH_CS('ZH_YZRB_CFZBTJBZ', 'Y', $3), 1) = 'Y' AS rx_by_entry),
+    days AS (
+        SELECT to_char(d, 'YYYYMMDD') AS tjrq00
+          FROM ZH_RB_DATES(to_date($1, 'YYYYMMDD'), to_date($2, 'YYYYMMDD')) d),
+    reg AS (
+        SELECT r.GHRQ00 AS tjrq00, count(*) AS zrs,
+               count(*) FILTER (WHERE l.JZBZ00 = 'Y') AS jzrs,
+               count(*) FILTER (WHERE r.FBBH00 IN ('02', '03')) AS ybgh,
+               count(*) FILTER (WHERE r.FBBH00 = '05') AS ggrs
+          FROM SF_BRXXB0 r LEFT JOIN BM_GHLBB0 l ON l.LBBH00 = r.GHLB00
+         WHERE r.GHRQ00 BETWEEN $1 AND $2 AND coalesce(r.THBZ00, '0') <> '1'
+           AND ((SELECT whole FROM opt) OR r.GHKS00 IN (SELECT bmbh00 FROM ks))
+         GROUP BY r.GHRQ00),
+    -- Fee lines are first summed by day and by what the figures tell apart, so the wide sums
+    -- below run over a few hundred groups a day instead of every line.
+    mzv AS MATERIALIZED (
+        SELECT b.DJH000, b.CZRQ00 AS tjrq00, b.FBBH00 = '05' AS gg, b.MZID00,
+               coalesce(b.TCJJZF, 0) + coalesce(b.GRZHZF, 0) AS yb
+          FROM SF_BRFY00 b
+         WHERE b.CZRQ00 BETWEEN $1 AND $2),
+    mzf AS (
+        SELECT b.tjrq00, f.XMLB00 = '1' AS yp, y.LBBH00 AS yplb, y.YPXZ00 = 1 AS jy, i.XMFL00 AS fl, b.gg,
+               sum(f.HJJE00) AS je
+          FROM mzv b
+          JOIN SF_FYMX00 f ON f.DJH000 = b.DJH000
+          LEFT JOIN BM_YD0000 y ON f.XMLB00 = '1' AND y.YPNM00 = f.XMBH00
+          LEFT JOIN BM_YYSFXM i ON f.XMLB00 = '0' AND i.SFXMID = f.XMBH00
+         WHERE (SELECT whole FROM opt) OR f.KDKS00 IN (SELECT bmbh00 FROM ks)
+         GROUP BY 1, 2, 3, 4, 5, 6),
+    mz AS (
+        SELECT tjrq00, sum(je) AS ze,
+               coalesce(sum(je) FILTER (WHERE yp), 0) AS yp,
+               coalesce(sum(je) FILTER (WHERE yplb = '0'), 0) AS xy,
+               coalesce(sum(je) FILTER (WHERE yplb = '1'), 0) AS cy,
+               coalesce(sum(je) FILTER (WHERE yplb = '2'), 0) AS zy,
+               coalesce(sum(je) FILTER (WHERE jy), 0) AS jy,
+               coalesce(sum(je) FILTER (WHERE fl = 'GZ'), 0) AS gz,
+               coalesce(sum(je) FILTER (WHERE fl = 'DZ'), 0) AS dz,
+               coalesce(sum(je) FILTER (WHERE fl IN ('JC', 'HY')), 0) AS jh,
+               coalesce(sum(je) FILTER (WHERE gg), 0) AS gg_ze,
+               coalesce(sum(je) FILTER (WHERE gg AND yp), 0) AS gg_yp,
+               coalesce(sum(je) FILTER (WHERE gg AND jy), 0) AS gg_jy,
+               coalesce(sum(je) FILTER (WHERE gg AND fl IN ('GZ', 'DZ')), 0) AS gg_hc,
+               coalesce(sum(je) FILTER (WHERE gg AND fl IN ('JC', 'HY')), 0) AS gg_jh
+          FROM mzf GROUP BY tjrq00),
+    -- a campus's insurance payments are those of its clinics' registrations
+    mzyb AS (
+        SELECT b.tjrq00, sum(b.yb) AS yb
+          FROM mzv b
+         WHERE (SELECT whole FROM opt)
+               OR EXISTS (SELECT 1 FROM SF_BRXXB0 r WHERE r.GHID00 = b.MZID00 AND r.GHKS00 IN (SELECT bmbh00 FROM ks))
+         GROUP BY b.tjrq00),
+    zyf AS (
+        SELECT b.CZRQ00 AS tjrq00, f.XMLB00 = '1' AS yp, y.LBBH00 AS yplb, y.YPXZ00 = 1 AS jy, i.XMFL00 AS fl,
+               z.FBBH00 = '05' AS gg, sum(f.HJJE00) AS je
+          FROM ZY_BRFY00 b
+          JOIN ZY_FYMX00 f ON f.DJH000 = b.DJH000
+          LEFT JOIN ZY_BRXXB0 z ON z.ZYID00 = b.ZYID00
+          LEFT JOIN BM_YD0000 y ON f.XMLB00 = '1' AND y.YPNM00 = f.XMBH00
+          LEFT JOIN BM_YYSFXM i ON f.XMLB00 = '0' AND i.SFXMID = f.XMBH00
+         WHERE b.CZRQ00 BETWEEN $1 AND $2
+           AND ((SELECT whole FROM opt) OR f.KDKS00 IN (SELECT bmbh00 FROM ks))
+         GROUP BY 1, 2, 3, 4, 5, 6),
+    zy AS (
+        SELECT tjrq00, sum(je) AS ze,
+               coalesce(sum(je) FILTER (WHERE yp), 0) AS yp,
+               coalesce(sum(je) FILTER (WHERE yplb = '2'), 0) AS zy,
+               coalesce(sum(je) FILTER (WHERE jy), 0) AS jy,
+               coalesce(sum(je) FILTER (WHERE fl = 'GZ'), 0) AS gz,
+               coalesce(sum(je) FILTER (WHERE fl = 'DZ'), 0) AS dz,
+               coalesce(sum(je) FILTER (WHERE fl IN ('JC', 'HY')), 0) AS jh,
+               coalesce(sum(je) FILTER (WHERE gg), 0) AS gg_ze,
+               coalesce(sum(je) FILTER (WHERE gg AND yp), 0) AS gg_yp,
+               coalesce(sum(je) FILTER (WHERE gg AND jy), 0) AS gg_jy,
+               coalesce(sum(je) FILTER (WHERE gg AND fl IN ('GZ', 'DZ')), 0) AS gg_hc,
+               coalesce(sum(je) FILTER (WHERE gg AND fl IN ('JC', 'HY')), 0) AS gg_jh
+          FROM zyf GROUP BY tjrq00),
+    rx AS (
+        SELECT SRRQ00 AS tjrq00, CFZJE0, YPDLBH, GHKS00 FROM YF_MZCF00
+         WHERE (SELECT rx_by_entry FROM opt) AND SRRQ00 BETWEEN $1 AND $2 AND coalesce(CFZT00, '0') <> '9'
+        UNION ALL
+        SELECT JZRQ00, CFZJE0, YPDLBH, GHKS00 FROM YF_MZCF00
+         WHERE NOT (SELECT rx_by_entry FROM opt) AND JZRQ00 BETWEEN $1 AND $2 AND coalesce(CFZT00, '0') <> '9'),
+    cf AS (
+        SELECT tjrq00, count(*) AS cfsl, sum(CFZJE0) AS cfje, max(CFZJE0) AS cfmax, min(CFZJE0) AS cfmin,
+               count(*) FILTER (WHERE YPDLBH = '2') AS zysl, coalesce(sum(CFZJE0) FILTER (WHERE YPDLBH = '2'), 0) AS zyje,
+               count(*) FILTER (WHERE YPDLBH = '1') AS cysl, coalesce(sum(CFZJE0) FILTER (WHERE YPDLBH = '1'), 0) AS cyje
+          FROM rx
+         WHERE (SELECT whole FROM opt) OR GHKS00 IN (SELECT bmbh00 FROM ks)
+         GROUP BY tjrq00),
+    adm AS (
+        SELECT BQJSRQ AS tjrq00, count(*) AS ry FROM ZY_BRXXB0
+         WHERE BQJSRQ BETWEEN $1 AND $2 AND ((SELECT whole FROM opt) OR RZKS00 IN (SELECT bmbh00 FROM ks))
+         GROUP BY BQJSRQ),
+    trf AS (
+        SELECT ZKRQ00 AS tjrq00, count(*) AS zk FROM ZY_BRXXB0
+         WHERE ZKRQ00 BETWEEN $1 AND $2 AND ((SELECT whole FROM opt) OR DQKS00 IN (SELECT bmbh00 FROM ks))
+         GROUP BY ZKRQ00),
+    -- a stay lasts from admission to the registered discharge, at least a day
+    dis AS (
+        SELECT z.CYDJRQ AS tjrq00, count(*) AS cy,
+               sum(greatest(1, to_date(z.CYDJRQ, 'YYYYMMDD') - to_date(z.RYRQ00, 'YYYYMMDD'))) AS cyzycr,
+               coalesce(sum(fy.je), 0) AS cy_fy,
+               count(*) FILTER (WHERE z.FBBH00 = '05') AS cy_gg,
+               coalesce(sum(fy.je) FILTER (WHERE z.FBBH00 = '05'), 0) AS cy_gg_fy,
+               count(*) FILTER (WHERE z.LCLJBZ = '1') AS lclj,
+               count(*) FILTER (WHERE z.LCLJBZ = '1' AND z.FBBH00 = '05') AS lclj_gg
+          FROM ZY_BRXXB0 z
+          LEFT JOIN LATERAL (SELECT sum(b.HJJE00) AS je FROM ZY_BRFY00 b WHERE b.ZYID00 = z.ZYID00) fy ON true
+         WHERE z.CYDJRQ BETWEEN $1 AND $2 AND ((SELECT whole FROM opt) OR z.DQKS00 IN (SELECT bmbh00 FROM ks))
+         GROUP BY z.CYDJRQ),
+    ops AS (
+        SELECT SSQSRQ AS tjrq00, count(*) FILTER (WHERE MZZYBZ = '0') AS ss_mz, count(*) FILTER (WHERE MZZYBZ = '1') AS ss_zy
+          FROM SS_YW0000
+         WHERE SSQSRQ BETWEEN $1 AND $2 AND coalesce(YYBZ00, 'Y') = 'Y'
+           AND ((SELECT whole FROM opt) OR SSKS00 IN (SELECT bmbh00 FROM ks))
+         GROUP BY SSQSRQ),
+    dep AS (
+        SELECT CZRQ00 AS tjrq00, coalesce(BRZJ00, 0) - coalesce(GRZHZF, 0) - coalesce(TCJJZF, 0) AS syjz, BQJC00 AS yjye
+          FROM SF_YJJYE0
+         WHERE BRID00 = 0 AND CZRQ00 BETWEEN $1 AND $2 AND (SELECT whole FROM opt)),
+    -- Each day an admission spans, with where it stood at the end of that day.
+    stay AS (
+        SELECT s.tjrq00, z.ZYID00,
+               z.BQJSRQ IS NOT NULL AND z.BQJSRQ <= s.tjrq00 AS received,
+               z.CYDJRQ IS NOT NULL AND z.CYDJRQ <= s.tjrq00 AS registered,
+               z.QJKSRQ IS NOT NULL AND z.QJKSRQ <= s.tjrq00 AND (z.QJJSRQ IS NULL OR z.QJJSRQ > s.tjrq00) AS on_leave,
+               z.LGBZ00 = '1' AS observation, z.BCBZ00 = '1' AS two_beds
+          FROM ZY_BRXXB0 z
+         CROSS JOIN LATERAL (
+               SELECT to_char(d, 'YYYYMMDD') AS tjrq00
+                 FROM ZH_RB_DATES(greatest(to_date(z.RYRQ00, 'YYYYMMDD'), to_date($1, 'YYYYMMDD')),
+                                  least(coalesce(to_date(z.CYRQ00, 'YYYYMMDD') - 1, to_date($2, 'YYYYMMDD')),
+                                        to_date($2, 'YYYYMMDD'))) d) s
+         WHERE z.RYRQ00 <= $2 AND (z.CYRQ00 IS NULL OR z.CYRQ00 > $1)
+           AND ((SELECT whole FROM opt) OR z.DQKS00 IN (SELECT bmbh00 FROM ks))),
+    inh AS (
+        SELECT s.tjrq00, count(*) AS zyrs,
+               count(*) FILTER (WHERE s.received AND NOT s.registered AND NOT s.on_leave) AS bqrs,
+               count(*) FILTER (WHERE s.received AND NOT s.registered AND s.on_leave) AS gcrs,
+               count(*) FILTER (WHERE NOT s.received) AS bqms,
+               count(*) FILTER (WHERE s.registered) AS ycy,
+               count(*) FILTER (WHERE s.received AND NOT s.registered AND NOT s.on_leave AND s.observation) AS lgrs,
+               count(*) FILTER (WHERE s.received AND NOT s.registered AND NOT s.on_leave AND s.two_beds) AS bcws
+          FROM stay s GROUP BY s.tjrq00),
+    -- The inpatients' balances at the end of each day: the deposits and charges, up to that day,
+    -- of the admissions still in hospital then. Each row counts from its own day (or the first
+    -- day of the range) to the last day of its admission's stay: it is added on the first of
+    -- those days and taken off the day after the last, and a running sum over the days gives
+    -- the balances without summing a patient's rows again for every day of the stay.
+    span AS (
+        SELECT z.ZYID00, greatest(z.RYRQ00, $1) AS first,
+               to_char(least(coalesce(to_date(z.CYRQ00, 'YYYYMMDD') - 1, to_date($2, 'YYYYMMDD')),
+                             to_date($2, 'YYYYMMDD')), 'YYYYMMDD') AS last
+          FROM ZY_BRXXB0 z
+         WHERE z.RYRQ00 <= $2 AND (z.CYRQ00 IS NULL OR z.CYRQ00 > $1)
+           AND ((SELECT whole FROM opt) OR z.DQKS00 IN (SELECT bmbh00 FROM ks))),
+    balance_rows AS (
+        SELECT greatest(j.JFRQ00, a.first) AS from_day, a.last, j.JFJE00 AS ysk, NULL::numeric AS wjfy
+          FROM span a JOIN ZY_BRJFB0 j ON j.ZYID00 = a.ZYID00
+         WHERE j.JFBZ00 = '1' AND j.JFRQ00 <= a.last AND a.first <= a.last
+        UNION ALL
+        SELECT greatest(b.CZRQ00, a.first), a.last, NULL, b.HJJE00
+          FROM span a JOIN ZY_BRFY00 b ON b.ZYID00 = a.ZYID00
+         WHERE b.CZRQ00 <= a.last AND a.first <= a.last),
+    balance_steps AS (
+        SELECT from_day AS step_day, sum(ysk) AS ysk, sum(wjfy) AS wjfy FROM balance_rows GROUP BY from_day
+        UNION ALL
+        SELECT to_char(to_date(last, 'YYYYMMDD') + 1, 'YYYYMMDD'), -sum(ysk), -sum(wjfy) FROM balance_rows GROUP BY last),
+    -- a step on a day counts in that day's balance: steps sort before the day itself
+    balance AS (
+        SELECT step_day AS tjrq00, is_day,
+               sum(ysk) OVER w AS zyysk, sum(wjfy) OVER w AS zywjfy
+          FROM (SELECT step_day, false AS is_day, ysk, wjfy FROM balance_steps
+                UNION ALL
+                SELECT tjrq00, true, NULL, NULL FROM days) x
+        WINDOW w AS (ORDER BY step_day, is_day ROWS UNBOUNDED PRECEDING)),
+    beds AS (
+        SELECT count(*) FILTER (WHERE CWLX00 = '0') AS edcs,
+               count(*) FILTER (WHERE SYBZ00 = 'Y') AS kfcr,
+               count(*) AS sjcw
+          FROM BM_CWBM00 WHERE (SELECT whole FROM opt) OR KSBH00 IN (SELECT bmbh00 FROM ks))
+    SELECT d.tjrq00,
+           CAST(coalesce(reg.zrs, 0) AS numeric), CAST(coalesce(reg.jzrs, 0) AS numeric),
+           CAST(coalesce(reg.ybgh, 0) AS numeric), CAST(coalesce(reg.ggrs, 0) AS numeric),
+           CAST(coalesce(mz.ze, 0) AS numeric), CAST(coalesce(mz.yp, 0) AS numeric),
+           CAST(coalesce(mz.xy, 0) AS numeric), CAST(coalesce(mz.cy, 0) AS numeric),
+           CAST(coalesce(mz.zy, 0) AS numeric), CAST(coalesce(mz.jy, 0) AS numeric),
+           CAST(coalesce(mz.gz, 0) AS numeric), CAST(coalesce(mz.dz, 0) AS numeric),
+           CAST(coalesce(mz.jh, 0) AS numeric), CAST(coalesce(mzyb.yb, 0) AS numeric),
+           CAST(coalesce(mz.gg_ze, 0) AS numeric), CAST(coalesce(mz.gg_yp, 0) AS numeric),
+           CAST(coalesce(mz.gg_jy, 0) AS numeric), CAST(coalesce(mz.gg_hc, 0) AS numeric),
+           CAST(coalesce(mz.gg_jh, 0) AS numeric),
+           CAST(coalesce(zy.ze, 0) AS numeric), CAST(coalesce(zy.yp, 0) AS numeric),
+           CAST(coalesce(zy.zy, 0) AS numeric), CAST(coalesce(zy.jy, 0) AS numeric),
+           CAST(coalesce(zy.gz, 0) AS numeric), CAST(coalesce(zy.dz, 0) AS numeric),
+           CAST(coalesce(zy.jh, 0) AS numeric),
+           CAST(coalesce(zy.gg_ze, 0) AS numeric), CAST(coalesce(zy.gg_yp, 0) AS numeric),
+           CAST(coalesce(zy.gg_jy, 0) AS numeric), CAST(coalesce(zy.gg_hc, 0) AS numeric),
+           CAST(coalesce(zy.gg_jh, 0) AS numeric),
+           CAST(coalesce(cf.cfsl, 0) AS numeric), CAST(coalesce(cf.cfje, 0) AS numeric),
+           CAST(cf.cfmax AS numeric), CAST(cf.cfmin AS numeric), CAST(coalesce(cf.zysl, 0) AS numeric),
+           CAST(coalesce(cf.zyje, 0) AS numeric),
+           CAST(coalesce(cf.cysl, 0) AS numeric), CAST(coalesce(cf.cyje, 0) AS numeric),
+           CAST(coalesce(adm.ry, 0) AS numeric), CAST(coalesce(dis.cy, 0) AS numeric),
+           CAST(coalesce(trf.zk, 0) AS numeric), CAST(coalesce(dis.cyzycr, 0) AS numeric),
+           CAST(coalesce(dis.cy_fy, 0) AS numeric),
+           CAST(coalesce(dis.cy_gg, 0) AS numeric), CAST(coalesce(dis.cy_gg_fy, 0) AS numeric),
+           CAST(coalesce(dis.lclj, 0) AS numeric), CAST(coalesce(dis.lclj_gg, 0) AS numeric),
+           CAST(coalesce(ops.ss_mz, 0) AS numeric), CAST(coalesce(ops.ss_zy, 0) AS numeric),
+           CAST(coalesce(dep.syjz, 0) AS numeric), CAST(coalesce(dep.yjye, 0) AS numeric),
+           CAST(coalesce(inh.zyrs, 0) AS numeric), CAST(coalesce(inh.bqrs, 0) AS numeric),
+           CAST(coalesce(inh.gcrs, 0) AS numeric), CAST(coalesce(inh.bqms, 0) AS numeric),
+           CAST(coalesce(inh.ycy, 0) AS numeric),
+           CAST(coalesce(inh.lgrs, 0) AS numeric), CAST(coalesce(inh.bcws, 0) AS numeric),
+           CAST(CASE WHEN inh.tjrq00 IS NOT NULL AND ($4 OR d.tjrq00 = $2) THEN coalesce(bal.zyysk, 0) ELSE 0 END AS numeric),
+           CAST(CASE WHEN inh.tjrq00 IS NOT NULL AND ($4 OR d.tjrq00 = $2) THEN coalesce(bal.zywjfy, 0) ELSE 0 END AS numeric),
+           CAST(beds.edcs AS numeric), CAST(beds.kfcr AS numeric), CAST(beds.sjcw AS numeric)
+      FROM days d
+      CROSS JOIN beds
+      LEFT JOIN reg USING (tjrq00) LEFT JOIN mz USING (tjrq00) LEFT JOIN mzyb USING (tjrq00)
+      LEFT JOIN zy USING (tjrq00) LEFT JOIN cf USING (tjrq00) LEFT JOIN adm USING (tjrq00)
+      LEFT JOIN trf USING (tjrq00) LEFT JOIN dis USING (tjrq00) LEFT JOIN ops USING (tjrq00)
+      LEFT JOIN dep USING (tjrq00) LEFT JOIN inh USING (tjrq00)
+      LEFT JOIN balance bal ON bal.is_day AND bal.tjrq00 = d.tjrq00
+     ORDER BY d.tjrq00
+    $days$ USING p_start, p_stop, p_yyid, p_daily_balances;
+END $$;
 
 -- Closed days of the per-day calculation, kept per campus ("0" the whole hospital), so that a
 -- range reads one stored row per day instead of summing a year of fee lines again. Days are
