@@ -1,91 +1,116 @@
-// Times a 100,000 × 10 result (5 numbers, 5 Chinese texts) through the grid printer's layout,
-// the .xlsx export and, where the data grid is built, loading it into the grid.
-//     bench_grid [rows]
-#include <QAbstractTableModel>
+// Times a 100,000 × 10 result (5 numbers with numeric among them, 5 Chinese texts) of the demo
+// database through the data grid, the .xlsx export and the grid printer's layout, each beside
+// a floor written with libpq and libxlsxwriter alone, measured in the same run, round-robin:
+//   grid load      the rows loaded into a shown DataGrid and painted, against PQexec of the same
+//                  statement with every value read;
+//   memory         the growth of the process by the loaded grid, against the held PGresult;
+//   xlsx write     ExportGridToXlsx from the loaded grid, against a constant-memory workbook
+//                  written straight from the PGresult with one format (peak growth beside it);
+//   load + xlsx    both together, against PQexec + that write;
+//   grid printer   the grid printer's pages for the loaded grid, every page drawn, against the
+//                  xlsx write floor (time) and the rows held (peak growth).
+// One line per figure: name, program, floor, ratio (medians of the rounds).
+//     bench_grid [settings file] [rounds]
+// The settings file is a demo cluster's (scripts/db start or test-start writes it); the rows
+// go into a copy of its database, dropped at the end.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <array>
-#include <vector>
+#include <libpq-fe.h>
+#include <malloc.h>
+#include <xlsxwriter.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+#include "bench_settings.h"
+#include "data/data_module.h"
 #include "platform/fonts.h"
+#include "reporting/data_grid.h"
 #include "reporting/grid_printer.h"
 #include "reporting/xlsx_export.h"
-#if __has_include("reporting/data_grid.h")
-#include "reporting/data_grid.h"
-#define QV_BENCH_DATA_GRID 1
-#endif
 
 namespace {
-constexpr int Columns = 10;
-using Row = std::array<QVariant, Columns>;
 
-class ResultModel : public QAbstractTableModel {
-public:
-    explicit ResultModel(std::vector<Row> rows) : m_rows(std::move(rows)) {}
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
-    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : Columns; }
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (role != Qt::DisplayRole && role != Qt::EditRole)
-            return {};
-        return m_rows[size_t(index.row())][size_t(index.column())];
-    }
+const QString CopyName = QStringLiteral("qv_bench_grid");
 
-private:
-    std::vector<Row> m_rows;
-};
+const char *const RowsSql = "SELECT mzh000, je0000, dj0000, sl0000, bmbh00, brxm00, ksmc00, ysxm00, xmmc00, bz0000 "
+                            "FROM his.qv_bench_rows ORDER BY mzh000";
 
-const QStringList FieldNames{"MZH000", "JE0000", "DJ0000", "SL0000", "BMBH00", "BRXM00", "KSMC00", "YSXM00", "XMMC00", "RQ0000"};
-const QStringList Titles{"门诊号", "费用|金额", "费用|单价", "数量", "科室号", "病人姓名", "科室", "医生", "项目", "日期"};
+// Deterministic rows: names, departments, doctors, items and notes from fixed lists.
+const char *const CreateRowsSql = R"(
+CREATE TABLE his.qv_bench_rows AS
+SELECT 1000000 + g AS mzh000,
+       CAST((g * 7919 % 100000) / 100.0 AS numeric(12, 2)) AS je0000,
+       CAST((g * 104729 % 10000) / 100.0 AS numeric(10, 2)) AS dj0000,
+       CAST(g % 20 + 1 AS integer) AS sl0000,
+       CAST(g % 997 AS double precision) / 8 AS bmbh00,
+       (ARRAY['王','李','张','刘','陈','杨','赵','黄'])[1 + g % 8]
+         || (ARRAY['伟','芳','娜','敏','静','丽','强','磊','军','洋'])[1 + g / 8 % 10]
+         || (ARRAY['伟','芳','娜','敏','静','丽','强','磊','军','洋'])[1 + g / 80 % 10] AS brxm00,
+       (ARRAY['内科','外科','儿科','妇产科','眼科','口腔科','皮肤科'])[1 + g % 7] AS ksmc00,
+       (ARRAY['王','李','张','刘','陈','杨','赵','黄'])[1 + g / 3 % 8]
+         || (ARRAY['伟','芳','娜','敏','静','丽','强','磊','军','洋'])[1 + g / 5 % 10] AS ysxm00,
+       (ARRAY['血常规','胸部正位片','阿莫西林胶囊','静脉输液','心电图','挂号费'])[1 + g % 6] AS xmmc00,
+       (ARRAY['门诊','急诊','复诊','体检'])[1 + g % 4] || '第' || (g % 30 + 1) || '次' AS bz0000
+FROM generate_series(CAST(1 AS bigint), 100000) AS g)";
 
-std::vector<Row> makeRows(int count)
+double statusKb(const char *key)
 {
-    static const QStringList surnames{"王", "李", "张", "刘", "陈", "杨", "赵", "黄"};
-    static const QStringList given{"伟", "芳", "娜", "敏", "静", "丽", "强", "磊", "军", "洋"};
-    static const QStringList depts{"内科", "外科", "儿科", "妇产科", "眼科", "口腔科", "皮肤科"};
-    static const QStringList items{"血常规", "胸部正位片", "阿莫西林胶囊", "静脉输液", "心电图", "挂号费"};
-    quint32 seed = 12345;
-    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
-    std::vector<Row> rows;
-    rows.reserve(size_t(count));
-    for (int r = 0; r < count; ++r) {
-        Row row;
-        row[0] = qlonglong(1000000 + r);
-        row[1] = (next() % 100000) / 100.0;
-        row[2] = (next() % 10000) / 100.0;
-        row[3] = int(next() % 20 + 1);
-        row[4] = int(next() % 60 + 100);
-        row[5] = surnames[int(next() % surnames.size())] + given[int(next() % given.size())] + given[int(next() % given.size())];
-        row[6] = depts[int(next() % depts.size())];
-        row[7] = surnames[int(next() % surnames.size())] + given[int(next() % given.size())];
-        row[8] = items[int(next() % items.size())];
-        row[9] = QStringLiteral("2024%1%2").arg(next() % 12 + 1, 2, 10, QChar(u'0')).arg(next() % 28 + 1, 2, 10, QChar(u'0'));
-        rows.push_back(std::move(row));
-    }
-    return rows;
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qsizetype(strlen(key))).trimmed().split(' ').value(0).toDouble();
+    return 0;
+}
+double rssMb()
+{
+    malloc_trim(0);
+    return statusKb("VmRSS:") / 1024;
+}
+double peakMb() { return statusKb("VmHWM:") / 1024; }
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
 }
 
-GridPrintSource sourceFor(const QAbstractItemModel *model)
+double median(QList<double> values)
 {
-    GridPrintSource source;
-    source.model = model;
-    source.font = QApplication::font();
-    source.titleFont = QApplication::font();
-    for (int c = 0; c < Columns; ++c) {
-        GridPrintColumn column;
-        column.modelColumn = c;
-        column.fieldName = FieldNames[c];
-        column.title = Titles[c];
-        column.width = c < 5 ? 70 : 90;
-        if (c == 1 || c == 2)
-            column.displayFormat = QStringLiteral("#,##0.00");
-        source.columns << column;
-    }
-    return source;
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values[values.size() / 2];
 }
+
+// A plain constant-memory workbook of the result's cells: numbers as numbers, texts as texts.
+void writeFloorWorkbook(const QString &path, const PGresult *result)
+{
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook *book = workbook_new_opt(path.toLocal8Bit().constData(), &options);
+    lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
+    lxw_format *format = workbook_add_format(book);
+    format_set_border(format, LXW_BORDER_THIN);
+    const int rows = PQntuples(result), columns = PQnfields(result);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            const char *value = PQgetvalue(result, r, c);
+            if (c < 5)
+                worksheet_write_number(sheet, lxw_row_t(r + 1), lxw_col_t(c), std::strtod(value, nullptr), format);
+            else
+                worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), value, format);
+        }
+    workbook_close(book);
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -94,51 +119,170 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     useChineseApplicationFont();
-    const int rowCount = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    const QString settingsPath = argc > 1 ? QString::fromLocal8Bit(argv[1])
+                                          : QStringLiteral("/var/tmp/quorvane-demo-%1/demo.env").arg(qEnvironmentVariable("USER", QStringLiteral("root")));
+    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
+    const QMap<QString, QString> env = readBenchSettings(settingsPath);
+    if (env.isEmpty()) {
+        QTextStream(stderr) << "no settings in " << settingsPath << " (start a demo cluster with scripts/db)\n";
+        return 2;
+    }
     QTextStream out(stdout);
-    QElapsedTimer timer;
 
-    timer.start();
-    std::vector<Row> rows = makeRows(rowCount);
-    out << "rows generated:        " << rowCount << " in " << timer.elapsed() << " ms\n";
-#ifdef QV_BENCH_DATA_GRID
-    QList<GridRow> gridRows;
-    gridRows.reserve(rowCount);
-    for (const Row &row : rows)
-        gridRows.append(GridRow(row.begin(), row.end()));
-#endif
-    ResultModel model(std::move(rows));
-    const GridPrintSource source = sourceFor(&model);
+    if (!copyBenchDatabase(env, CopyName))
+        return 2;
+    {
+        QSqlDatabase admin = QSqlDatabase::database(QStringLiteral("bench_admin"));
+        QSqlDatabase rows = QSqlDatabase::cloneDatabase(admin, QStringLiteral("bench_rows"));
+        rows.setDatabaseName(CopyName);
+        if (!rows.open()) {
+            QTextStream(stderr) << "cannot connect to the copy: " << rows.lastError().text() << '\n';
+            dropBenchDatabase(CopyName);
+            return 2;
+        }
+        QSqlQuery create(rows);
+        if (!create.exec(QString::fromUtf8(CreateRowsSql))
+            || !create.exec(QStringLiteral("GRANT SELECT ON his.qv_bench_rows TO \"%1\"").arg(env.value(QStringLiteral("QV_SCHEMA_USER"))))
+            || !create.exec(QStringLiteral("VACUUM ANALYZE his.qv_bench_rows"))) {
+            QTextStream(stderr) << "cannot create the rows: " << create.lastError().text() << '\n';
+            dropBenchDatabase(CopyName);
+            return 2;
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_rows"));
+    const auto dropCopy = [] { dropBenchDatabase(CopyName); };
+
+    TfrmDB db;
+    if (!openBenchSession(db, env, CopyName))
+        return 2;
+    const ConnectionSettings cs = benchSchemaUser(env, CopyName);
+    const QByteArray conninfo = QStringLiteral("host='%1' port=%2 dbname=%3 user='%4' password='%5'")
+                                    .arg(cs.host)
+                                    .arg(cs.port)
+                                    .arg(CopyName, cs.user, cs.password)
+                                    .toUtf8();
+    PGconn *pg = PQconnectdb(conninfo.constData());
+    if (PQstatus(pg) != CONNECTION_OK) {
+        QTextStream(stderr) << "libpq cannot connect: " << PQerrorMessage(pg) << '\n';
+        PQfinish(pg);
+        dropCopy();
+        return 2;
+    }
+
+    QTemporaryDir dir;
+    const QString programFile = dir.filePath(QStringLiteral("grid.xlsx"));
+    const QString floorFile = dir.filePath(QStringLiteral("floor.xlsx"));
     GridReportTexts texts;
     texts.title = QStringLiteral("人民医院门诊费用明细表");
     texts.subtitle = QStringLiteral("统计日期:20240101至20241231");
     texts.footer = QStringLiteral("制表人:管理员          审核人:          打印日期:");
-
-    timer.restart();
-    const PageDocument document = layoutGridReport(source, texts);
-    out << "pages laid out:        " << document.pageCount() << " in " << timer.elapsed() << " ms\n";
-
-    QTemporaryDir dir;
-    timer.restart();
-    QString error;
-    const bool written = ExportGridToXlsx(dir.filePath(QStringLiteral("bench.xlsx")), source, texts, &error);
-    out << "xlsx written:          " << (written ? QStringLiteral("ok") : error) << " in " << timer.elapsed() << " ms\n";
-
-#ifdef QV_BENCH_DATA_GRID
     QList<GridColumn> columns;
-    for (int c = 0; c < Columns; ++c) {
+    const QStringList fields{"MZH000", "JE0000", "DJ0000", "SL0000", "BMBH00", "BRXM00", "KSMC00", "YSXM00", "XMMC00", "BZ0000"};
+    const QStringList titles{"门诊号", "费用|金额", "费用|单价", "数量", "科室号", "病人姓名", "科室", "医生", "项目", "备注"};
+    for (int c = 0; c < titles.size(); ++c) {
         GridColumn column;
-        column.fieldName = FieldNames[c];
-        column.title = Titles[c];
+        column.fieldName = fields[c];
+        column.title = titles[c];
+        column.width = c < 5 ? 70 : 90;
+        if (c == 1)
+            column.displayFormat = QStringLiteral("#,##0.00");
         columns << column;
     }
-    DataGrid grid(QStringLiteral("DbgBench"));
-    grid.resize(1000, 700);
-    grid.show();
-    timer.restart();
-    grid.setRows(columns, std::move(gridRows));
-    QApplication::processEvents();
-    out << "loaded into DataGrid:  " << grid.rowCount() << " rows in " << timer.elapsed() << " ms\n";
-#endif
-    return written ? 0 : 1;
+
+    std::map<QString, QList<double>> program, floor;
+    int rowsLoaded = 0, pages = 0;
+    qsizetype items = 0;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+
+        // The floor: the whole result held by libpq, every value read.
+        double before = rssMb();
+        timer.start();
+        PGresult *result = PQexec(pg, RowsSql);
+        qint64 bytes = 0;
+        for (int r = 0, n = PQntuples(result); r < n; ++r)
+            for (int c = 0, m = PQnfields(result); c < m; ++c)
+                bytes += PQgetlength(result, r, c) + (PQgetisnull(result, r, c) ? 0 : *PQgetvalue(result, r, c) != 0);
+        const double fetchMs = double(timer.nsecsElapsed()) / 1e6;
+        floor["grid load (ms)"] << fetchMs;
+        floor["grid memory (MB)"] << rssMb() - before;
+        if (bytes == 0 || PQresultStatus(result) != PGRES_TUPLES_OK) {
+            QTextStream(stderr) << "libpq: " << PQresultErrorMessage(result) << '\n';
+            PQclear(result);
+            break;
+        }
+        resetPeak();
+        before = rssMb();
+        timer.restart();
+        writeFloorWorkbook(floorFile, result);
+        const double writeMs = double(timer.nsecsElapsed()) / 1e6;
+        floor["xlsx write (ms)"] << writeMs;
+        floor["xlsx write memory (MB)"] << peakMb() - before;
+        floor["load + xlsx (ms)"] << fetchMs + writeMs;
+        PQclear(result);
+
+        // The program: the grid shown, loaded and painted.
+        {
+            before = rssMb();
+            DataGrid grid(QStringLiteral("DbgBench"));
+            grid.setColumns(columns);
+            grid.resize(1000, 700);
+            grid.show();
+            QApplication::processEvents();
+            const double shownMb = rssMb();
+            timer.restart();
+            grid.openQuery(QString::fromLatin1(RowsSql));
+            grid.finishLoading();
+            grid.view()->viewport()->repaint();
+            const double loadMs = double(timer.nsecsElapsed()) / 1e6;
+            rowsLoaded = grid.rowCount();
+            program["grid load (ms)"] << loadMs;
+            const double heldMb = rssMb() - shownMb;
+            program["grid memory (MB)"] << heldMb;
+
+            const GridPrintSource source = grid.printSource();
+            resetPeak();
+            before = rssMb();
+            timer.restart();
+            QString error;
+            if (!ExportGridToXlsx(programFile, source, texts, &error)) {
+                QTextStream(stderr) << error << '\n';
+                break;
+            }
+            const double exportMs = double(timer.nsecsElapsed()) / 1e6;
+            program["xlsx write (ms)"] << exportMs;
+            program["xlsx write memory (MB)"] << peakMb() - before;
+            program["load + xlsx (ms)"] << loadMs + exportMs;
+
+            resetPeak();
+            before = rssMb();
+            timer.restart();
+            // Every page drawn, as printing or the preview's page list draws them.
+            const PageDocument document = layoutGridReport(source, texts);
+            pages = document.pageCount();
+            for (int p = 0; p < pages; ++p)
+                items += document.page(p).items.size();
+            program["grid printer (ms)"] << double(timer.nsecsElapsed()) / 1e6;
+            floor["grid printer (ms)"] << writeMs;
+            program["grid printer memory (MB)"] << peakMb() - before;
+            floor["grid printer memory (MB)"] << heldMb;
+        }
+    }
+    PQfinish(pg);
+    db.closeAll();
+    dropCopy();
+
+    out << rowsLoaded << " rows × 10, " << pages << " printed pages (" << items / std::max(1, rounds) << " items), medians of " << rounds
+        << " rounds\n";
+    out << QStringLiteral("%1 %2 %3 %4\n").arg(QStringLiteral("figure"), -26).arg(QStringLiteral("program"), 10).arg(QStringLiteral("floor"), 10).arg(QStringLiteral("ratio"), 8);
+    for (const char *name : {"grid load (ms)", "grid memory (MB)", "load + xlsx (ms)", "xlsx write (ms)", "xlsx write memory (MB)",
+                             "grid printer (ms)", "grid printer memory (MB)"}) {
+        const double p = median(program[QString::fromLatin1(name)]), f = median(floor[QString::fromLatin1(name)]);
+        out << QStringLiteral("%1 %2 %3 %4\n")
+                   .arg(QString::fromLatin1(name), -26)
+                   .arg(p, 10, 'f', 1)
+                   .arg(f, 10, 'f', 1)
+                   .arg(f > 0 ? QString::number(p / f, 'f', 2) + u'x' : QStringLiteral("-"), 8);
+    }
+    return 0;
 }

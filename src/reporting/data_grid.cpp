@@ -29,6 +29,8 @@ namespace {
 // Rows read per batch: large enough to keep the per-batch overhead small, small enough that
 // the window stays responsive between batches.
 constexpr int kBatchRows = 2000;
+// Reading the rest at once needs no responsiveness between batches: fewer, larger ones.
+constexpr int kFinishBatchRows = 20000;
 constexpr int kFooterPadding = 4;
 
 bool isNumericVariant(const QVariant &v) { return !v.isNull() && GridModel::isNumericType(v.metaType()); }
@@ -71,7 +73,7 @@ void GridModel::setColumns(const QList<GridColumn> &columns)
 {
     beginResetModel();
     m_columns = columns;
-    m_rows.clear();
+    m_rows.reset(int(columns.size()));
     endResetModel();
 }
 
@@ -79,35 +81,60 @@ void GridModel::updateColumn(int column, const GridColumn &value)
 {
     m_columns[column] = value;
     Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
-    if (!m_rows.isEmpty())
-        Q_EMIT dataChanged(index(0, column), index(int(m_rows.size()) - 1, column));
+    if (m_rows.rowCount() > 0)
+        Q_EMIT dataChanged(index(0, column), index(m_rows.rowCount() - 1, column));
 }
 
-void GridModel::setRows(QList<GridRow> rows)
+void GridModel::setRows(const QList<GridRow> &rows)
 {
     beginResetModel();
-    m_rows = std::move(rows);
+    m_rows.reset(int(m_columns.size()));
+    m_rows.reserve(int(rows.size()));
+    for (const GridRow &row : rows)
+        m_rows.appendRow(row.constData(), int(row.size()));
     endResetModel();
 }
 
-void GridModel::appendRows(QList<GridRow> rows)
+void GridModel::appendRows(const QList<GridRow> &rows)
 {
     if (rows.isEmpty())
         return;
-    const int first = int(m_rows.size());
+    const int first = m_rows.rowCount();
     beginInsertRows({}, first, first + int(rows.size()) - 1);
-    m_rows.append(std::move(rows));
+    for (const GridRow &row : rows)
+        m_rows.appendRow(row.constData(), int(row.size()));
+    endInsertRows();
+}
+
+void GridModel::appendValues(const QList<QVariant> &values)
+{
+    const int columns = int(m_columns.size());
+    if (columns == 0 || values.size() < columns)
+        return;
+    const int count = int(values.size()) / columns;
+    const int first = m_rows.rowCount();
+    beginInsertRows({}, first, first + count - 1);
+    for (int r = 0; r < count; ++r)
+        m_rows.appendRow(values.constData() + qsizetype(r) * columns, columns);
     endInsertRows();
 }
 
 void GridModel::clearRows()
 {
     // Removing rather than resetting keeps the header's sections (widths, order) untouched.
-    if (m_rows.isEmpty())
+    if (m_rows.rowCount() == 0)
         return;
-    beginRemoveRows({}, 0, int(m_rows.size()) - 1);
+    beginRemoveRows({}, 0, m_rows.rowCount() - 1);
     m_rows.clear();
     endRemoveRows();
+}
+
+GridRow GridModel::row(int row) const
+{
+    GridRow values(m_rows.columnCount());
+    for (int c = 0; c < values.size(); ++c)
+        values[c] = m_rows.value(row, c);
+    return values;
 }
 
 bool GridModel::canFetchMore(const QModelIndex &parent) const { return !parent.isValid() && m_pending && m_pending(); }
@@ -124,14 +151,6 @@ void GridModel::setFetcher(std::function<bool()> pending, std::function<void()> 
     m_fetch = std::move(fetch);
 }
 
-QVariant GridModel::value(int row, int column) const
-{
-    if (row < 0 || row >= m_rows.size() || column < 0)
-        return {};
-    const GridRow &r = m_rows.at(row);
-    return column < r.size() ? r.at(column) : QVariant();
-}
-
 std::optional<ExactNumber> GridModel::number(int row, int column) const
 {
     const QVariant v = value(row, column);
@@ -140,7 +159,7 @@ std::optional<ExactNumber> GridModel::number(int row, int column) const
     return std::nullopt;
 }
 
-int GridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+int GridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_rows.rowCount(); }
 int GridModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
 
 Qt::Alignment GridModel::alignmentOf(int column) const
@@ -201,7 +220,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 
 void GridModel::sortByKeys(const QList<SortKey> &keys)
 {
-    if (keys.isEmpty() || m_rows.size() < 2)
+    if (keys.isEmpty() || m_rows.rowCount() < 2)
         return;
     QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
     collator.setNumericMode(false);
@@ -212,8 +231,8 @@ void GridModel::sortByKeys(const QList<SortKey> &keys)
         if (k.column < 0 || k.column >= m_columns.size() || !isNumericType(m_columns.at(k.column).type) || numbers.contains(k.column))
             continue;
         QList<std::optional<ExactNumber>> &column = numbers[k.column];
-        column.reserve(m_rows.size());
-        for (int r = 0; r < m_rows.size(); ++r)
+        column.reserve(m_rows.rowCount());
+        for (int r = 0; r < m_rows.rowCount(); ++r)
             column.append(number(r, k.column));
     }
     auto compare = [&](int left, int right, int column) -> int {
@@ -240,7 +259,7 @@ void GridModel::sortByKeys(const QList<SortKey> &keys)
     };
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
-    QList<int> order(m_rows.size());
+    QList<int> order(m_rows.rowCount());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int l, int r) {
         for (const SortKey &k : keys) {
@@ -250,14 +269,10 @@ void GridModel::sortByKeys(const QList<SortKey> &keys)
         }
         return false;
     });
-    QList<GridRow> sorted;
-    sorted.reserve(m_rows.size());
-    QList<int> newRowOf(m_rows.size());
-    for (int i = 0; i < order.size(); ++i) {
-        sorted.append(std::move(m_rows[order[i]]));
+    QList<int> newRowOf(m_rows.rowCount());
+    for (int i = 0; i < order.size(); ++i)
         newRowOf[order[i]] = i;
-    }
-    m_rows = std::move(sorted);
+    m_rows.permute(order);
     QModelIndexList after;
     after.reserve(before.size());
     for (const QModelIndex &i : before)
@@ -586,7 +601,7 @@ void DataGrid::buildWidgets()
     m_model = new GridModel(this);
     m_model->setFetcher([this] { return m_loading; }, [this] {
         m_batchTimer->stop();
-        fetchBatch();
+        fetchBatch(kBatchRows);
     });
     m_proxy = new GridFilterProxy(this);
     m_proxy->setSourceModel(m_model);
@@ -643,7 +658,7 @@ void DataGrid::buildWidgets()
 
 void DataGrid::connectSignals()
 {
-    connect(m_batchTimer, &QTimer::timeout, this, &DataGrid::fetchBatch);
+    connect(m_batchTimer, &QTimer::timeout, this, [this] { fetchBatch(kBatchRows); });
     connect(m_header, &QHeaderView::sectionClicked, this, [this](int logical) {
         toggleSortMarker(logical, QApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
     });
@@ -908,25 +923,24 @@ void DataGrid::openQuery(const QString &sql, const SqlParams &params)
         applyColumnState();
     }
     m_loading = true;
-    fetchBatch();
+    fetchBatch(kBatchRows);
 }
 
 void DataGrid::reopen(const QString &sql) { openQuery(sql, m_params); }
 
-void DataGrid::fetchBatch()
+void DataGrid::fetchBatch(int limit)
 {
     if (!m_loading)
         return;
     const int columns = m_model->columnCount();
-    QList<GridRow> rows;
-    rows.reserve(kBatchRows);
+    QList<QVariant> values;  // the batch, row after row, until the model takes it in
+    values.reserve(qsizetype(limit) * columns);
+    int rows = 0;
     bool more = false;
     while (m_query.next()) {
-        GridRow row(columns);
         for (int c = 0; c < columns; ++c)
-            row[c] = m_query.value(c);
-        rows.append(std::move(row));
-        if (rows.size() == kBatchRows) {
+            values.append(m_query.value(c));
+        if (++rows == limit) {
             more = true;
             break;
         }
@@ -944,10 +958,10 @@ void DataGrid::fetchBatch()
             return;
         }
         m_model->clearRows();
-        fetchBatch();
+        fetchBatch(limit);
         return;
     }
-    m_model->appendRows(std::move(rows));
+    m_model->appendValues(values);
     if (more) {
         m_batchTimer->start();
         return;
@@ -974,7 +988,7 @@ void DataGrid::finishLoading()
 {
     while (m_loading) {
         m_batchTimer->stop();
-        fetchBatch();
+        fetchBatch(kFinishBatchRows);
     }
 }
 
@@ -987,7 +1001,7 @@ void DataGrid::setRows(const QList<GridColumn> &columns, QList<GridRow> rows)
     m_sortKeys.clear();
     m_model->setColumns(columns);
     applyColumnState();
-    m_model->setRows(std::move(rows));
+    m_model->setRows(rows);
     Q_EMIT loadFinished();
 }
 
@@ -1018,7 +1032,12 @@ QString DataGrid::formName() const
 GridPrintSource DataGrid::printSource() const
 {
     GridPrintSource source;
-    source.model = m_proxy;
+    // The filter never reorders: without a condition of its own it keeps every row, and
+    // printing reads the rows held directly.
+    const bool unfiltered = std::none_of(GridFilterList().cbegin(), GridFilterList().cend(),
+                                         [this](const TFieldList &entry) { return entry.active && entry.grid == this; });
+    source.model = unfiltered ? static_cast<const QAbstractItemModel *>(m_model) : m_proxy;
+    source.textsShowAsValues = true;
     source.frozenColumns = 0;
     source.titleFont = titleFont();
     source.font = m_view->font();

@@ -23,6 +23,7 @@
 #include "data/data_module.h"
 #include "data/exact_number.h"
 #include "reporting/grid_print_source.h"
+#include "reporting/grid_rows.h"
 
 // A data grid marks itself with this dynamic property (true); the wheel turned over it moves
 // the current row instead of scrolling.
@@ -92,14 +93,16 @@ public:
     const GridColumn &column(int column) const { return m_columns.at(column); }
     void updateColumn(int column, const GridColumn &value);
 
-    void setRows(QList<GridRow> rows);
-    void appendRows(QList<GridRow> rows);
+    void setRows(const QList<GridRow> &rows);
+    void appendRows(const QList<GridRow> &rows);
+    // Appends rows given as `count` values each, one after the other (a batch of a query).
+    void appendValues(const QList<QVariant> &values);
     void clearRows();
-    QVariant value(int row, int column) const;
+    QVariant value(int row, int column) const { return m_rows.value(row, column); }
     // The value as a number: any value of a number column (decimal texts exactly), a number
     // value of any column; nullopt for NULL and what is no number.
     std::optional<ExactNumber> number(int row, int column) const;
-    const GridRow &row(int row) const { return m_rows.at(row); }
+    GridRow row(int row) const;
 
     // A stable sort over several keys; numbers exactly by value, dates by time, texts by the
     // Chinese collation.
@@ -120,7 +123,7 @@ public:
 
 private:
     QList<GridColumn> m_columns;
-    QList<GridRow> m_rows;
+    GridRowStore m_rows;
     std::function<bool()> m_pending;
     std::function<void()> m_fetch;
 };
@@ -275,7 +278,7 @@ private:
     void buildWidgets();
     void connectSignals();
     void applyColumnState();
-    void fetchBatch();
+    void fetchBatch(int limit);
     void stopLoading();
     void applySort();
     void updateFrozen();

@@ -31,6 +31,9 @@ struct GridPrintSource {
     QFont titleFont;
     QFont font;
     QString objectName;              // the grid's component name
+    // A text value shows as itself (the data grid's model): printing and export take the text
+    // from the value instead of asking the model for the shown one.
+    bool textsShowAsValues = false;
 
     // The title levels of a column ("a|b" gives {"a","b"}).
     static QStringList titleLevels(const QString &title);

@@ -45,6 +45,48 @@ std::optional<ExactNumber> cellNumber(const QVariant &v, const GridPrintColumn &
     }
 }
 
+// The double of a value that is plainly a number: a double, a whole number, or a decimal text
+// ("-12.50") of a number column; the same double its exact value gives, without building it.
+// Nullopt for anything else (the exact path decides).
+std::optional<double> plainDouble(const QVariant &v, const GridPrintColumn &column)
+{
+    switch (v.typeId()) {
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        return std::isfinite(d) && !v.isNull() ? std::optional<double>(d) : std::nullopt;
+    }
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return v.isNull() ? std::nullopt : std::optional<double>(double(v.toLongLong()));
+    case QMetaType::QString: {
+        if (!column.number || v.isNull())
+            return std::nullopt;
+        const QString text = v.toString();
+        const QStringView t = QStringView(text).trimmed();
+        qsizetype i = !t.isEmpty() && (t[0] == u'-' || t[0] == u'+') ? 1 : 0;
+        const qsizetype first = i;
+        while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128)
+            ++i;
+        if (i == first)
+            return std::nullopt;
+        if (i < t.size() && t[i] == u'.') {
+            const qsizetype fraction = ++i;
+            while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128)
+                ++i;
+            if (i == fraction)
+                return std::nullopt;
+        }
+        if (i != t.size())
+            return std::nullopt;
+        bool ok = false;
+        const double d = t.toDouble(&ok);
+        return ok ? std::optional<double>(d) : std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
 QList<HeaderCell> mergedHeaderCells(const QStringList &titles)
@@ -104,19 +146,55 @@ int fetchAllRows(const GridPrintSource &source)
     return model->rowCount();
 }
 
+namespace {
+// The shown text of a value: numbers of a number column, or with a display format, formatted.
+QString cellText(const GridPrintSource &source, const QModelIndex &index, const QVariant &value, bool number,
+                 const GridPrintColumn &column)
+{
+    if (number && (column.number || !column.displayFormat.isEmpty())) {
+        if (const std::optional<QString> text = formatCellNumber(value, column.displayFormat))
+            return *text;
+    }
+    if (source.textsShowAsValues && value.typeId() == QMetaType::QString)
+        return value.toString().trimmed();
+    return source.model->data(index, Qt::DisplayRole).toString().trimmed();
+}
+}  // namespace
+
 QString gridCellText(const GridPrintSource &source, int row, const GridPrintColumn &column)
 {
     const QModelIndex index = source.model->index(row, column.modelColumn);
     const QVariant value = source.model->data(index, Qt::EditRole);
-    if (cellNumber(value, column) && (column.number || !column.displayFormat.isEmpty())) {
-        if (const std::optional<QString> text = formatCellNumber(value, column.displayFormat))
-            return *text;
-    }
-    return source.model->data(index, Qt::DisplayRole).toString().trimmed();
+    return cellText(source, index, value, cellNumber(value, column).has_value(), column);
 }
 
-GridSheetResult fillGridSheet(Sheet &sheet, const GridPrintSource &source, const GridReportTexts &texts,
-                              bool numericTextsRight, const QDate &today)
+GridSheetCell gridSheetCell(const GridPrintSource &source, int row, const GridPrintColumn &column, bool spreadsheetOnly)
+{
+    const QModelIndex index = source.model->index(row, column.modelColumn);
+    const QVariant value = source.model->data(index, Qt::EditRole);
+    GridSheetCell cell;
+    if (spreadsheetOnly) {
+        if (const std::optional<double> d = plainDouble(value, column)) {
+            cell.isNumber = cell.numeric = true;
+            cell.value = *d;
+            return cell;
+        }
+    }
+    cell.number = cellNumber(value, column);
+    cell.isNumber = cell.number.has_value();
+    if (cell.number)
+        cell.value = cell.number->toDouble();
+    if (!cell.number || !spreadsheetOnly)
+        cell.text = cellText(source, index, value, cell.isNumber, column);
+    cell.numeric = cell.isNumber || IsNumeric(cell.text);
+    return cell;
+}
+
+namespace {
+// With `frame`, the records are left out and their formats handed to the caller; otherwise
+// the records from `from` up to `to` (-1: the last) are written.
+GridSheetResult fillSheet(Sheet &sheet, const GridPrintSource &source, const GridReportTexts &texts, bool numericTextsRight,
+                          const QDate &today, GridSheetFrame *frame, int from = 0, int to = -1)
 {
     sheet.clear();
     if (!source.model)
@@ -186,9 +264,11 @@ GridSheetResult fillGridSheet(Sheet &sheet, const GridPrintSource &source, const
     sheet.setFixedRows(firstDataRow);
     sheet.setFixedColumns(source.frozenColumns);
 
-    const int records = fetchAllRows(source);
-    if (records == 0)
+    const int all = fetchAllRows(source);
+    if (all == 0)
         return GridSheetResult::NoRecords;
+    from = std::clamp(from, 0, all);
+    const int records = (to < 0 ? all : std::clamp(to, from, all)) - from;
 
     SheetCellFormat dataFormat;
     dataFormat.vertical = Qt::AlignVCenter;
@@ -200,29 +280,36 @@ GridSheetResult fillGridSheet(Sheet &sheet, const GridPrintSource &source, const
         f.pattern = column.displayFormat;
         f.horizontal = Qt::AlignLeft;
         leftFormats << sheet.formatIndex(f);
+        if (frame)
+            frame->leftFormats << f;
         f.horizontal = Qt::AlignRight;
         rightFormats << sheet.formatIndex(f);
+        if (frame)
+            frame->rightFormats << f;
         f.horizontal = column.alignment & Qt::AlignHorizontal_Mask;
         ownFormats << sheet.formatIndex(f);
     }
     int r = firstDataRow;
-    sheet.resize(firstDataRow + records, n);
-    for (int record = 0; record < records; ++record, ++r) {
-        for (int c = 0; c < n; ++c) {
-            const GridPrintColumn &column = source.columns[c];
-            if (column.width <= 0)
-                continue;
-            const QVariant value = source.model->data(source.model->index(record, column.modelColumn), Qt::EditRole);
-            const QString text = gridCellText(source, record, column);
-            const std::optional<ExactNumber> number = cellNumber(value, column);
-            if (number)
-                sheet.setNumber(r, c, *number, text);
-            else
-                sheet.setText(r, c, text);
-            if (!numericTextsRight)
-                sheet.setFormatIndex(r, c, ownFormats[c]);
-            else
-                sheet.setFormatIndex(r, c, number || IsNumeric(text) ? rightFormats[c] : leftFormats[c]);
+    if (frame) {
+        frame->firstDataRow = firstDataRow;
+        frame->records = records;
+    } else {
+        sheet.resize(firstDataRow + records, n);
+        for (int record = from; record < from + records; ++record, ++r) {
+            for (int c = 0; c < n; ++c) {
+                const GridPrintColumn &column = source.columns[c];
+                if (column.width <= 0)
+                    continue;
+                const GridSheetCell cell = gridSheetCell(source, record, column);
+                if (cell.number)
+                    sheet.setNumber(r, c, *cell.number, cell.text);
+                else
+                    sheet.setText(r, c, cell.text);
+                if (!numericTextsRight)
+                    sheet.setFormatIndex(r, c, ownFormats[c]);
+                else
+                    sheet.setFormatIndex(r, c, cell.numeric ? rightFormats[c] : leftFormats[c]);
+            }
         }
     }
     if (source.hasFooter()) {
@@ -258,15 +345,93 @@ GridSheetResult fillGridSheet(Sheet &sheet, const GridPrintSource &source, const
     sheet.printFooter.clear();
     return GridSheetResult::Built;
 }
+}  // namespace
+
+GridSheetResult fillGridSheet(Sheet &sheet, const GridPrintSource &source, const GridReportTexts &texts,
+                              bool numericTextsRight, const QDate &today)
+{
+    return fillSheet(sheet, source, texts, numericTextsRight, today, nullptr);
+}
+
+GridSheetResult fillGridSheetFrame(Sheet &sheet, GridSheetFrame &frame, const GridPrintSource &source,
+                                   const GridReportTexts &texts, const QDate &today)
+{
+    frame = {};
+    return fillSheet(sheet, source, texts, true, today, &frame);
+}
+
+namespace {
+// The report of a large grid, drawn page by page from the grid's rows: each page fills a small
+// sheet with the title, captions, its own records (and the one before, so the lines read as in
+// the whole sheet) and the rows below the records, and draws it as the whole sheet would be.
+class GridReportPages : public PageSource {
+public:
+    GridReportPages(const GridPrintSource &source, const GridReportTexts &texts, bool numericTextsRight, const QDate &today,
+                    const PageDocument &doc)
+        : m_source(source), m_texts(texts), m_numericTextsRight(numericTextsRight), m_today(today)
+    {
+        fillGridSheetFrame(m_frame, m_records, source, texts, today);
+        const int first = m_records.firstDataRow, records = m_records.records;
+        const int last = m_frame.rowCount() - 1 + records;
+        m_pages = paginateSheet(m_frame, doc, last, [this, first, records](int row) {
+            if (row < first)
+                return m_frame.rowHeight(row);
+            return row < first + records ? Sheet::DefaultRowHeight : m_frame.rowHeight(row - records);
+        });
+    }
+
+    int pageCount() const override { return m_pages.pageCount(); }
+
+    void drawPage(int index, PageDocument &onto) const override
+    {
+        const QList<SheetPlaced> &placed = m_pages.rowPages.at(index / m_pages.bands.size());
+        const int first = m_records.firstDataRow, records = m_records.records;
+        int from = records, to = 0;
+        for (const SheetPlaced &row : placed)
+            if (row.index >= first && row.index < first + records) {
+                from = std::min(from, row.index - first);
+                to = std::max(to, row.index - first + 1);
+            }
+        if (from >= to)
+            from = to = records;
+        from = std::max(0, from - 1);
+        Sheet sheet;
+        fillSheet(sheet, m_source, m_texts, m_numericTextsRight, m_today, nullptr, from, to);
+        QList<SheetPlaced> rows = placed;
+        for (SheetPlaced &row : rows) {
+            if (row.index >= first + records)  // below the records
+                row.index = row.index - records + (to - from);
+            else if (row.index >= first)
+                row.index -= from;
+        }
+        drawSheetBlock(onto, sheet, rows, m_pages.bands.at(index % m_pages.bands.size()));
+        drawSheetPageNumber(onto, index, pageCount());
+    }
+
+private:
+    GridPrintSource m_source;
+    GridReportTexts m_texts;
+    bool m_numericTextsRight;
+    QDate m_today;
+    Sheet m_frame;
+    GridSheetFrame m_records;
+    SheetPagination m_pages;
+};
+}  // namespace
 
 PageDocument layoutGridReport(const GridPrintSource &source, const GridReportTexts &texts, const GridLayoutOptions &options,
                               const QDate &today)
 {
-    Sheet sheet;
-    fillGridSheet(sheet, source, texts, options.numericTextsRight, today);
     SheetLayoutOptions layout;
     layout.paperSize = options.paperSize;
     layout.margins = options.margins;
+    if (source.model && source.columns.size() > 0 && fetchAllRows(source) > GridReportPagedRows) {
+        PageDocument doc(layout.paperSize, layout.margins);
+        doc.setPageSource(std::make_shared<GridReportPages>(source, texts, options.numericTextsRight, today, doc));
+        return doc;
+    }
+    Sheet sheet;
+    fillGridSheet(sheet, source, texts, options.numericTextsRight, today);
     return layoutSheet(sheet, layout);
 }
 

@@ -71,6 +71,33 @@ enum class GridSheetResult { Built, NoRecords, UnknownGrid };
 GridSheetResult fillGridSheet(Sheet &sheet, const GridPrintSource &source, const GridReportTexts &texts,
                               bool numericTextsRight = true, const QDate &today = QDate::currentDate());
 
+// The grid's sheet without its records, for writers that stream them from the grid: the rows
+// fillGridSheet puts below the records start at `firstDataRow`. Every record cell is framed on
+// all sides, in the column's left or right format.
+struct GridSheetFrame {
+    int firstDataRow = 0;
+    int records = 0;
+    QList<SheetCellFormat> leftFormats;   // per column
+    QList<SheetCellFormat> rightFormats;
+};
+GridSheetResult fillGridSheetFrame(Sheet &sheet, GridSheetFrame &frame, const GridPrintSource &source,
+                                   const GridReportTexts &texts, const QDate &today = QDate::currentDate());
+
+// A record's cell as the sheet takes it: a number, or a text; right-aligned when a number or a
+// text made only of digits, "." and "-". A spreadsheet writer asks only for the number's double
+// (`spreadsheetOnly`): it gets neither the exact number nor its shown text.
+struct GridSheetCell {
+    bool isNumber = false;
+    std::optional<ExactNumber> number;
+    double value = 0;  // the nearest double to the number
+    QString text;
+    bool numeric = false;
+};
+GridSheetCell gridSheetCell(const GridPrintSource &source, int row, const GridPrintColumn &column, bool spreadsheetOnly = false);
+
+// Grids with more rows than this are laid out page by page as the pages are asked for.
+inline constexpr int GridReportPagedRows = 5000;
+
 // Lays out the report: the grid's sheet as filled above, printed by layoutSheet.
 PageDocument layoutGridReport(const GridPrintSource &source, const GridReportTexts &texts,
                               const GridLayoutOptions &options = {}, const QDate &today = QDate::currentDate());

@@ -46,6 +46,29 @@ int PageDocument::newPage()
     return int(m_pages.size());
 }
 
+const Page &PageDocument::page(int index) const
+{
+    if (!m_source)
+        return m_pages.at(index);
+    if (index != m_drawnIndex || !m_drawn) {
+        PageDocument onto(m_paperSize, m_margins);
+        onto.newPage();
+        m_source->drawPage(index, onto);
+        m_drawn = std::make_shared<Page>(std::move(onto.m_pages.first()));
+        m_drawnIndex = index;
+    }
+    return *m_drawn;
+}
+
+void PageDocument::setPageSource(std::shared_ptr<const PageSource> source)
+{
+    m_pages.clear();
+    m_current = -1;
+    m_source = std::move(source);
+    m_drawn.reset();
+    m_drawnIndex = -1;
+}
+
 Page &PageDocument::current()
 {
     if (m_pages.isEmpty())
@@ -62,7 +85,7 @@ void PageDocument::drawText(const QRect &box, const QString &text, const QFont &
     item.font = font;
     item.flags = flags;
     item.color = color;
-    current().items.append(item);
+    current().items.append(std::move(item));
 }
 
 void PageDocument::drawLine(const QPoint &from, const QPoint &to, int penWidth, const QColor &color)
@@ -72,7 +95,7 @@ void PageDocument::drawLine(const QPoint &from, const QPoint &to, int penWidth, 
     item.line = QLine(from, to);
     item.penWidth = penWidth;
     item.color = color;
-    current().items.append(item);
+    current().items.append(std::move(item));
 }
 
 void PageDocument::drawRect(const QRect &box, int penWidth, const QColor &color)
@@ -82,7 +105,7 @@ void PageDocument::drawRect(const QRect &box, int penWidth, const QColor &color)
     item.rect = box;
     item.penWidth = penWidth;
     item.color = color;
-    current().items.append(item);
+    current().items.append(std::move(item));
 }
 
 void PageDocument::fillRect(const QRect &box, const QColor &color)
@@ -91,7 +114,7 @@ void PageDocument::fillRect(const QRect &box, const QColor &color)
     item.kind = PageItem::Kind::Fill;
     item.rect = box;
     item.color = color;
-    current().items.append(item);
+    current().items.append(std::move(item));
 }
 
 void PageDocument::drawImage(const QRect &box, const QImage &image)
@@ -100,13 +123,13 @@ void PageDocument::drawImage(const QRect &box, const QImage &image)
     item.kind = PageItem::Kind::Image;
     item.rect = box;
     item.image = image;
-    current().items.append(item);
+    current().items.append(std::move(item));
 }
 
 QStringList PageDocument::pageTexts(int index) const
 {
     QStringList texts;
-    for (const PageItem &item : m_pages.at(index).items)
+    for (const PageItem &item : page(index).items)
         if (item.kind == PageItem::Kind::Text)
             texts << item.text;
     return texts;
@@ -120,7 +143,7 @@ void PageDocument::paintPage(QPainter &painter, int index, double zoom) const
         return QRectF(r.x() * scale, r.y() * scaleY, r.width() * scale, r.height() * scaleY);
     };
     painter.save();
-    for (const PageItem &item : m_pages.at(index).items) {
+    for (const PageItem &item : page(index).items) {
         switch (item.kind) {
         case PageItem::Kind::Text:
             painter.setFont(scaledFont(item.font, zoom));
@@ -153,7 +176,7 @@ void PageDocument::paintPage(QPainter &painter, int index, double zoom) const
 
 bool PageDocument::print(QPagedPaintDevice &device, int from, int to) const
 {
-    if (m_pages.isEmpty())
+    if (pageCount() == 0)
         return false;
     from = std::clamp(from, 1, pageCount());
     to = to <= 0 ? pageCount() : std::clamp(to, from, pageCount());

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QPainter;
 class QPagedPaintDevice;
 
@@ -33,6 +35,18 @@ struct Page {
     QList<PageItem> items;
 };
 
+class PageDocument;
+
+// Draws the pages of a document when they are asked for: a report of many thousand pages
+// keeps its layout, not every page's items.
+class PageSource {
+public:
+    virtual ~PageSource() = default;
+    virtual int pageCount() const = 0;
+    // Draws page `index` on `onto`, an empty document of the same paper.
+    virtual void drawPage(int index, PageDocument &onto) const = 0;
+};
+
 class PageDocument {
 public:
     static constexpr int A4Width = 2100;
@@ -50,13 +64,19 @@ public:
     int newPage();
     // Makes an existing page (0-based) the one drawn on, e.g. to add page numbers afterwards.
     void setCurrentPage(int index) { m_current = index; }
-    int pageCount() const { return int(m_pages.size()); }
-    const Page &page(int index) const { return m_pages.at(index); }
+    int pageCount() const { return m_source ? m_source->pageCount() : int(m_pages.size()); }
+    // A page of a drawn-on-demand document stays valid until another page is asked for.
+    const Page &page(int index) const;
     void clear()
     {
         m_pages.clear();
+        m_source.reset();
+        m_drawn.reset();
+        m_drawnIndex = -1;
         m_current = -1;
     }
+    // Makes the document one whose pages `source` draws on demand.
+    void setPageSource(std::shared_ptr<const PageSource> source);
 
     void drawText(const QRect &box, const QString &text, const QFont &font,
                   int flags = Qt::AlignLeft | Qt::AlignVCenter, const QColor &color = Qt::black);
@@ -90,4 +110,7 @@ private:
     QMargins m_margins;
     QList<Page> m_pages;
     int m_current = -1;
+    std::shared_ptr<const PageSource> m_source;
+    mutable std::shared_ptr<Page> m_drawn;  // the page of m_source last drawn
+    mutable int m_drawnIndex = -1;
 };

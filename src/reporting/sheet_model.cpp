@@ -268,11 +268,7 @@ int sheetRowHeightToPage(int height) { return int(std::lround(height * PageUnits
 // --- printing ----------------------------------------------------------------------------
 
 namespace {
-struct Placed {
-    int index = 0;     // row or column of the sheet
-    int position = 0;  // top or left on the page
-    int size = 0;
-};
+using Placed = SheetPlaced;
 
 void drawBlock(PageDocument &doc, const Sheet &sheet, const QList<Placed> &rows, const QList<Placed> &columns)
 {
@@ -344,15 +340,34 @@ void drawBlock(PageDocument &doc, const Sheet &sheet, const QList<Placed> &rows,
 }
 }  // namespace
 
-PageDocument layoutSheet(const Sheet &sheet, const SheetLayoutOptions &options)
+namespace {
+int pageNumberHeight()
 {
-    PageDocument doc(options.paperSize, options.margins);
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSizeF(9);
+    return PageDocument::lineHeight(font) + 2 * CellPadding;
+}
+}  // namespace
+
+void drawSheetBlock(PageDocument &doc, const Sheet &sheet, const QList<SheetPlaced> &rows, const QList<SheetPlaced> &columns)
+{
+    drawBlock(doc, sheet, rows, columns);
+}
+
+void drawSheetPageNumber(PageDocument &doc, int page, int total)
+{
+    const int height = pageNumberHeight();
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSizeF(9);
     const QRect content = doc.contentRect();
-    QFont pageNumberFont(QStringLiteral("宋体"));
-    pageNumberFont.setPointSizeF(9);
-    const int pageNumberHeight = PageDocument::lineHeight(pageNumberFont) + 2 * CellPadding;
-    const int bottom = content.bottom() - pageNumberHeight;
-    const int lastRow = options.lastRow < 0 ? sheet.rowCount() - 1 : std::min(options.lastRow, sheet.rowCount() - 1);
+    doc.drawText(QRect(content.left(), content.bottom() - height + 1, content.width(), height),
+                 QStringLiteral("第%1页 共%2页").arg(page + 1).arg(total), font, Qt::AlignCenter);
+}
+
+SheetPagination paginateSheet(const Sheet &sheet, const PageDocument &doc, int lastRow, const std::function<int(int)> &rowHeight)
+{
+    const QRect content = doc.contentRect();
+    const int bottom = content.bottom() - pageNumberHeight();
 
     // Column bands: the fixed columns, then as many others as fit beside them.
     QList<int> widths;
@@ -375,7 +390,8 @@ PageDocument layoutSheet(const Sheet &sheet, const SheetLayoutOptions &options)
         fixed.clear();
         fixedWidth = 0;
     }
-    QList<QList<Placed>> bands;
+    SheetPagination pagination;
+    QList<QList<Placed>> &bands = pagination.bands;
     for (int i = 0; i < others.size() || bands.isEmpty();) {
         QList<Placed> band;
         int x = content.left();
@@ -398,42 +414,47 @@ PageDocument layoutSheet(const Sheet &sheet, const SheetLayoutOptions &options)
     int fixedRows = std::clamp(sheet.fixedRows(), 0, lastRow + 1);
     int fixedHeight = 0;
     for (int r = 0; r < fixedRows; ++r)
-        fixedHeight += sheetRowHeightToPage(sheet.rowHeight(r));
+        fixedHeight += sheetRowHeightToPage(rowHeight(r));
     if (fixedHeight >= (bottom - content.top()) / 2) {
         fixedRows = 0;
         fixedHeight = 0;
     }
-    QList<QList<Placed>> pages;
     int r = fixedRows;
     do {
         QList<Placed> rows;
         int y = content.top();
         for (int f = 0; f < fixedRows; ++f) {
-            const int h = sheetRowHeightToPage(sheet.rowHeight(f));
+            const int h = sheetRowHeightToPage(rowHeight(f));
             rows << Placed{f, y, h};
             y += h;
         }
         const int firstBody = int(rows.size());
         for (; r <= lastRow; ++r) {
-            const int h = std::min(sheetRowHeightToPage(sheet.rowHeight(r)), bottom - content.top() - fixedHeight);
+            const int h = std::min(sheetRowHeightToPage(rowHeight(r)), bottom - content.top() - fixedHeight);
             if (y + h > bottom + 1 && rows.size() > firstBody)
                 break;
             rows << Placed{r, y, h};
             y += h;
         }
-        pages << rows;
+        pagination.rowPages << rows;
     } while (r <= lastRow);
+    return pagination;
+}
 
-    for (const QList<Placed> &rows : pages)
-        for (const QList<Placed> &band : bands) {
+PageDocument layoutSheet(const Sheet &sheet, const SheetLayoutOptions &options)
+{
+    PageDocument doc(options.paperSize, options.margins);
+    const int lastRow = options.lastRow < 0 ? sheet.rowCount() - 1 : std::min(options.lastRow, sheet.rowCount() - 1);
+    const SheetPagination pages = paginateSheet(sheet, doc, lastRow, [&sheet](int row) { return sheet.rowHeight(row); });
+    for (const QList<Placed> &rows : pages.rowPages)
+        for (const QList<Placed> &band : pages.bands) {
             doc.newPage();
             drawBlock(doc, sheet, rows, band);
         }
     const int total = doc.pageCount();
     for (int p = 0; p < total; ++p) {
         doc.setCurrentPage(p);
-        doc.drawText(QRect(content.left(), content.bottom() - pageNumberHeight + 1, content.width(), pageNumberHeight),
-                     QStringLiteral("第%1页 共%2页").arg(p + 1).arg(total), pageNumberFont, Qt::AlignCenter);
+        drawSheetPageNumber(doc, p, total);
     }
     return doc;
 }

@@ -178,6 +178,27 @@ struct SheetLayoutOptions {
     int lastRow = -1;  // the last row printed; -1: the sheet's last
 };
 
+// How a sheet's layout falls into pages: row pages (the fixed rows on top of each) and column
+// bands; page n shows row page n / bands with band n % bands. Positions in page units.
+struct SheetPlaced {
+    int index = 0;     // row or column of the sheet
+    int position = 0;  // top or left on the page
+    int size = 0;
+};
+struct SheetPagination {
+    QList<QList<SheetPlaced>> rowPages;
+    QList<QList<SheetPlaced>> bands;
+    int pageCount() const { return int(rowPages.size() * bands.size()); }
+};
+// The pages of rows 0 to `lastRow` whose heights `rowHeight` gives (twentieths of a point);
+// columns and fixed rows and columns are the sheet's.
+SheetPagination paginateSheet(const Sheet &sheet, const PageDocument &doc, int lastRow,
+                              const std::function<int(int)> &rowHeight);
+// Draws the cells and lines of the placed rows and columns of `sheet`.
+void drawSheetBlock(PageDocument &doc, const Sheet &sheet, const QList<SheetPlaced> &rows, const QList<SheetPlaced> &columns);
+// "第n页 共m页" at the bottom of the current page.
+void drawSheetPageNumber(PageDocument &doc, int page, int total);
+
 // Prints the sheet: the fixed rows repeat on every page, columns that do not fit the paper
 // continue on further pages with the same rows (the fixed columns on each), each page is
 // numbered "第n页 共m页". Fonts, alignment, wrapping, merges and borders are the sheet's.

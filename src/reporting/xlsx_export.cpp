@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <QStringEncoder>
 
 #include <xlsxwriter.h>
 
@@ -118,6 +119,83 @@ private:
     lxw_workbook *m_book;
     QHash<QString, lxw_format *> m_formats;
 };
+
+// Writes a sheet's rows in order; a writer of records from the grid goes in between.
+class SheetWriter {
+public:
+    SheetWriter(lxw_worksheet *worksheet, const Sheet &sheet, FormatCache &formats)
+        : m_worksheet(worksheet), m_sheet(sheet), m_formats(formats)
+    {
+        for (const SheetRange &m : sheet.merges())
+            m_mergesEndingAt[m.bottom] << m;
+    }
+
+    void writeColumns()
+    {
+        for (int c = 0; c < m_sheet.columnCount(); ++c) {
+            const int width = m_sheet.columnWidth(c);
+            lxw_row_col_options hidden{};
+            hidden.hidden = 1;
+            worksheet_set_column_opt(m_worksheet, lxw_col_t(c), lxw_col_t(c), width / SheetUnitsPerCharacter, nullptr,
+                                     width == 0 ? &hidden : nullptr);
+        }
+        if (m_sheet.fixedRows() > 0)
+            worksheet_freeze_panes(m_worksheet, lxw_row_t(m_sheet.fixedRows()), 0);
+    }
+
+    // Sheet rows `first` to `last`, `offset` rows further down in the file. Rows go out strictly
+    // in order (the streaming mode forgets rows already written); a merge is registered on its
+    // last row, and its cells are written again afterwards where still possible, as registering
+    // blanks them with its first cell's format.
+    void writeRows(int first, int last, int offset)
+    {
+        for (int r = first; r <= last; ++r) {
+            worksheet_set_row(m_worksheet, lxw_row_t(r + offset), m_sheet.rowHeight(r) / TwipsPerPoint, nullptr);
+            for (int c = 0; c < m_sheet.columnCount(); ++c)
+                writeCell(r, c, offset);
+            for (const SheetRange &m : m_mergesEndingAt.value(r)) {
+                const SheetCellFormat &f = m_sheet.format(m.top, m.left);
+                lxw_format *x = m_formats.get(f, m_sheet.lineAbove(m.top, m.left), m_sheet.lineLeft(m.top, m.left),
+                                              m_sheet.lineBelow(m.top, m.left), m_sheet.lineRight(m.top, m.left));
+                worksheet_merge_range(m_worksheet, lxw_row_t(m.top + offset), lxw_col_t(m.left), lxw_row_t(m.bottom + offset),
+                                      lxw_col_t(m.right), m_sheet.text(m.top, m.left).toUtf8().constData(), x);
+                for (int mr = m.top; mr <= m.bottom; ++mr)
+                    for (int mc = m.left; mc <= m.right; ++mc)
+                        writeCell(mr, mc, offset);
+            }
+        }
+    }
+
+private:
+    void writeCell(int r, int c, int offset)
+    {
+        const SheetCell &cell = m_sheet.cell(r, c);
+        const SheetCellFormat &f = m_sheet.format(r, c);
+        const bool top = m_sheet.lineAbove(r, c), left = m_sheet.lineLeft(r, c), bottom = m_sheet.lineBelow(r, c),
+                   right = m_sheet.lineRight(r, c);
+        if (!cell.value && cell.text.isEmpty() && f == m_plain && !(top || left || bottom || right))
+            return;
+        lxw_format *x = m_formats.get(f, top, left, bottom, right);
+        const lxw_row_t row = lxw_row_t(r + offset);
+        if (cell.value)  // a spreadsheet number is a double: the nearest one to the exact value
+            worksheet_write_number(m_worksheet, row, lxw_col_t(c), cell.value->toDouble(), x);
+        else if (!cell.text.isEmpty())
+            worksheet_write_string(m_worksheet, row, lxw_col_t(c), cell.text.toUtf8().constData(), x);
+        else
+            worksheet_write_blank(m_worksheet, row, lxw_col_t(c), x);
+    }
+
+    lxw_worksheet *m_worksheet;
+    const Sheet &m_sheet;
+    FormatCache &m_formats;
+    const SheetCellFormat m_plain;
+    QHash<int, QList<SheetRange>> m_mergesEndingAt;
+};
+
+QString saveError(const QString &path, const QString &reason)
+{
+    return QStringLiteral("保存文件出错：%1\n%2").arg(path, reason);
+}
 }  // namespace
 
 int wrappedRowHeight(int bytes, int sheetWidth, int base)
@@ -132,11 +210,10 @@ bool ExportSheetToXlsx(const QString &path, const Sheet &sheet, QString *error, 
 {
     const auto fail = [&](const QString &reason) {
         if (error)
-            *error = QStringLiteral("保存文件出错：%1\n%2").arg(path, reason);
+            *error = saveError(path, reason);
         return false;
     };
-    const int n = sheet.columnCount();
-    if (n == 0)
+    if (sheet.columnCount() == 0)
         return fail(QStringLiteral("没有可保存的列"));
     const int last = lastRow < 0 ? sheet.rowCount() - 1 : std::min(lastRow, sheet.rowCount() - 1);
 
@@ -145,56 +222,9 @@ bool ExportSheetToXlsx(const QString &path, const Sheet &sheet, QString *error, 
         return fail(QString::fromUtf8(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED)));
     lxw_worksheet *worksheet = workbook_add_worksheet(book.get(), nullptr);
     FormatCache formats(book.get());
-    const SheetCellFormat plain;
-
-    for (int c = 0; c < n; ++c) {
-        const int width = sheet.columnWidth(c);
-        lxw_row_col_options hidden{};
-        hidden.hidden = 1;
-        worksheet_set_column_opt(worksheet, lxw_col_t(c), lxw_col_t(c), width / SheetUnitsPerCharacter, nullptr,
-                                 width == 0 ? &hidden : nullptr);
-    }
-    if (sheet.fixedRows() > 0)
-        worksheet_freeze_panes(worksheet, lxw_row_t(sheet.fixedRows()), 0);
-
-    const auto writeCell = [&](int r, int c) {
-        const SheetCell &cell = sheet.cell(r, c);
-        const SheetCellFormat &f = sheet.format(r, c);
-        const bool top = sheet.lineAbove(r, c), left = sheet.lineLeft(r, c), bottom = sheet.lineBelow(r, c),
-                   right = sheet.lineRight(r, c);
-        if (!cell.value && cell.text.isEmpty() && f == plain && !(top || left || bottom || right))
-            return;
-        lxw_format *x = formats.get(f, top, left, bottom, right);
-        if (cell.value)  // a spreadsheet number is a double: the nearest one to the exact value
-            worksheet_write_number(worksheet, lxw_row_t(r), lxw_col_t(c), cell.value->toDouble(), x);
-        else if (!cell.text.isEmpty())
-            worksheet_write_string(worksheet, lxw_row_t(r), lxw_col_t(c), cell.text.toUtf8().constData(), x);
-        else
-            worksheet_write_blank(worksheet, lxw_row_t(r), lxw_col_t(c), x);
-    };
-
-    // Rows go out strictly in order (the streaming mode forgets rows already written); a merge
-    // is registered on its last row, and its cells are written again afterwards where still
-    // possible, as registering blanks them with its first cell's format.
-    QHash<int, QList<SheetRange>> mergesEndingAt;
-    for (const SheetRange &m : sheet.merges())
-        if (m.bottom <= last)
-            mergesEndingAt[m.bottom] << m;
-    for (int r = 0; r <= last; ++r) {
-        worksheet_set_row(worksheet, lxw_row_t(r), sheet.rowHeight(r) / TwipsPerPoint, nullptr);
-        for (int c = 0; c < n; ++c)
-            writeCell(r, c);
-        for (const SheetRange &m : mergesEndingAt.value(r)) {
-            const SheetCellFormat &f = sheet.format(m.top, m.left);
-            lxw_format *x = formats.get(f, sheet.lineAbove(m.top, m.left), sheet.lineLeft(m.top, m.left),
-                                        sheet.lineBelow(m.top, m.left), sheet.lineRight(m.top, m.left));
-            worksheet_merge_range(worksheet, lxw_row_t(m.top), lxw_col_t(m.left), lxw_row_t(m.bottom), lxw_col_t(m.right),
-                                  sheet.text(m.top, m.left).toUtf8().constData(), x);
-            for (int mr = m.top; mr <= m.bottom; ++mr)
-                for (int mc = m.left; mc <= m.right; ++mc)
-                    writeCell(mr, mc);
-        }
-    }
+    SheetWriter writer(worksheet, sheet, formats);
+    writer.writeColumns();
+    writer.writeRows(0, last, 0);
 
     const lxw_error result = book.close();
     if (result != LXW_NO_ERROR)
@@ -207,10 +237,69 @@ bool ExportGridToXlsx(const QString &path, const GridPrintSource &grid, const Gr
 {
     if (grid.columns.isEmpty()) {
         if (error)
-            *error = QStringLiteral("保存文件出错：%1\n%2").arg(path, QStringLiteral("没有可保存的列"));
+            *error = saveError(path, QStringLiteral("没有可保存的列"));
         return false;
     }
-    Sheet sheet;
-    fillGridSheet(sheet, grid, texts, true, today);
-    return ExportSheetToXlsx(path, sheet, error, sheet.rowCount() - 2);
+    // The records go from the grid's rows straight into the file; only the rows around them
+    // are built as a sheet.
+    Sheet frame;
+    GridSheetFrame records;
+    if (fillGridSheetFrame(frame, records, grid, texts, today) != GridSheetResult::Built)
+        return ExportSheetToXlsx(path, frame, error, frame.rowCount() - 2);
+
+    const int last = frame.rowCount() - 2;  // without the end row
+    Workbook book(path, last + 1 + records.records > XlsxStreamingRowThreshold);
+    if (!book.get()) {
+        if (error)
+            *error = saveError(path, QString::fromUtf8(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED)));
+        return false;
+    }
+    lxw_worksheet *worksheet = workbook_add_worksheet(book.get(), nullptr);
+    FormatCache formats(book.get());
+    SheetWriter writer(worksheet, frame, formats);
+    writer.writeColumns();
+    writer.writeRows(0, records.firstDataRow - 1, 0);
+
+    // Every record cell is framed on all sides; its format is the column's left or right one.
+    const int n = int(grid.columns.size());
+    QList<lxw_format *> left, right;
+    for (int c = 0; c < n; ++c) {
+        left << formats.get(records.leftFormats[c], true, true, true, true);
+        right << formats.get(records.rightFormats[c], true, true, true, true);
+    }
+    lxw_format *hiddenCell = formats.get(SheetCellFormat{}, true, true, true, true);
+    const double rowHeight = Sheet::DefaultRowHeight / TwipsPerPoint;
+    QStringEncoder toUtf8(QStringEncoder::Utf8);
+    std::vector<char> utf8;  // one buffer for every text
+    for (int record = 0; record < records.records; ++record) {
+        const lxw_row_t row = lxw_row_t(records.firstDataRow + record);
+        worksheet_set_row(worksheet, row, rowHeight, nullptr);
+        for (int c = 0; c < n; ++c) {
+            const GridPrintColumn &column = grid.columns[c];
+            if (column.width <= 0) {
+                worksheet_write_blank(worksheet, row, lxw_col_t(c), hiddenCell);
+                continue;
+            }
+            const GridSheetCell cell = gridSheetCell(grid, record, column, true);
+            lxw_format *x = cell.numeric ? right[c] : left[c];
+            if (cell.isNumber) {
+                worksheet_write_number(worksheet, row, lxw_col_t(c), cell.value, x);
+            } else if (!cell.text.isEmpty()) {
+                utf8.resize(size_t(toUtf8.requiredSpace(cell.text.size())) + 1);
+                *toUtf8.appendToBuffer(utf8.data(), cell.text) = '\0';
+                worksheet_write_string(worksheet, row, lxw_col_t(c), utf8.data(), x);
+            } else {
+                worksheet_write_blank(worksheet, row, lxw_col_t(c), x);
+            }
+        }
+    }
+    writer.writeRows(records.firstDataRow, last, records.records);
+
+    const lxw_error result = book.close();
+    if (result != LXW_NO_ERROR) {
+        if (error)
+            *error = saveError(path, QString::fromUtf8(lxw_strerror(result)));
+        return false;
+    }
+    return true;
 }

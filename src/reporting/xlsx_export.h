@@ -16,7 +16,8 @@ inline constexpr int XlsxStreamingRowThreshold = 5000;
 // the reason in `error` when the file cannot be written.
 bool ExportSheetToXlsx(const QString &path, const Sheet &sheet, QString *error = nullptr, int lastRow = -1);
 
-// The grid's sheet as the grid printer fills it, saved without its end row.
+// The grid's sheet as the grid printer fills it, saved without its end row. The records go
+// from the grid's rows straight into the file, one format per column and alignment.
 bool ExportGridToXlsx(const QString &path, const GridPrintSource &grid, const GridReportTexts &texts,
                       QString *error = nullptr, const QDate &today = QDate::currentDate());
 

@@ -81,6 +81,43 @@ private Q_SLOTS:
         QCOMPARE(grid.rowCount(), 0);
     }
 
+    // The rows are held column by column in compact form; every value comes back as it was
+    // given (type, NULL, value), also when a column's values change kind midway, and after a sort.
+    void heldValuesComeBackAsGiven_data()
+    {
+        const QVariant nullInt(QMetaType::fromType<int>()), nullText(QMetaType::fromType<QString>());
+        QTest::addColumn<QVariantList>("values");
+        QTest::newRow("whole numbers, NULLs first") << QVariantList{nullInt, nullInt, 3, -7, nullInt, 12};
+        QTest::newRow("long whole numbers") << QVariantList{qlonglong(1) << 40, qlonglong(-5), QVariant(QMetaType::fromType<qlonglong>())};
+        QTest::newRow("doubles") << QVariantList{2.5, -0.1, QVariant(QMetaType::fromType<double>()), 1e300};
+        QTest::newRow("decimal and Chinese texts") << QVariantList{"12.30", QString(""), nullText, "-0.10", "内科"};
+        QTest::newRow("kind changes midway") << QVariantList{1, 2, "三", QDate(2024, 3, 5), 4.5, nullInt};
+        QTest::newRow("NULLs of two types") << QVariantList{nullText, "甲", QVariant(), "乙"};
+        QTest::newRow("times") << QVariantList{QDateTime(QDate(2024, 3, 5), QTime(8, 30)), QVariant(QMetaType::fromType<QDateTime>())};
+    }
+    void heldValuesComeBackAsGiven()
+    {
+        QFETCH(QVariantList, values);
+        GridModel model;
+        model.setColumns({numberColumn("XH0000"), textColumn("VALUE0")});
+        QList<GridRow> rows;
+        for (int i = 0; i < values.size(); ++i)
+            rows << GridRow{i, values[i]};
+        model.setRows(rows.mid(0, 2));
+        model.appendRows(rows.mid(2));
+        const auto sameValue = [](const QVariant &got, const QVariant &want) {
+            return got.metaType() == want.metaType() && got.isNull() == want.isNull() && (want.isNull() || got == want);
+        };
+        for (int r = 0; r < values.size(); ++r)
+            QVERIFY2(sameValue(model.value(r, 1), values[r]), qPrintable(QString::number(r)));
+        model.sortByKeys({{0, Qt::DescendingOrder}});
+        for (int r = 0; r < values.size(); ++r) {
+            const int given = model.value(r, 0).toInt();
+            QCOMPARE(given, int(values.size()) - 1 - r);
+            QVERIFY2(sameValue(model.value(r, 1), values[given]), qPrintable(QString::number(r)));
+        }
+    }
+
     void componentName()
     {
         DataGrid grid(QStringLiteral("DbgMZ"));

@@ -289,6 +289,71 @@ private Q_SLOTS:
         QCOMPARE(QSet<QString>(seen.cbegin(), seen.cend()).size(), 11);
     }
 
+    // Large grids are printed page by page and exported row by row from the grid's rows; both
+    // must read exactly as the whole sheet does.
+    void largeGridsReadAsTheWholeSheet_data()
+    {
+        QTest::addColumn<bool>("withTexts");
+        QTest::addColumn<bool>("withFooter");
+        QTest::addColumn<bool>("hiddenColumn");
+        QTest::addColumn<bool>("numericTextsRight");
+        QTest::newRow("title, subtitle, sums") << true << true << false << true;
+        QTest::newRow("no texts, a hidden column") << false << false << true << true;
+        QTest::newRow("the grid's own alignment") << true << true << false << false;
+    }
+    void largeGridsReadAsTheWholeSheet()
+    {
+        QFETCH(bool, withTexts);
+        QFETCH(bool, withFooter);
+        QFETCH(bool, hiddenColumn);
+        QFETCH(bool, numericTextsRight);
+        GridFixture grid(std::max(GridReportPagedRows, XlsxStreamingRowThreshold) + 37,
+                         {"科室", "编码", "收入|药品", "收入|检查", "收入|治疗", "备注", "金额|合计", "金额|自付", "金额|统筹"});
+        grid.source.frozenColumns = 1;
+        for (GridPrintColumn &column : grid.source.columns)
+            column.width = 150;  // wider than one paper: the columns continue on further pages
+        if (withFooter)
+            grid.source.columns[3].footerText = QStringLiteral("1,234.50");
+        if (hiddenColumn)
+            grid.source.columns[5].width = 0;
+        const GridReportTexts texts = withTexts ? reportTexts() : GridReportTexts{};
+        const QDate today(2024, 3, 5);
+
+        Sheet whole;
+        QCOMPARE(fillGridSheet(whole, grid.source, texts, numericTextsRight, today), GridSheetResult::Built);
+        const PageDocument expected = layoutSheet(whole);
+        GridLayoutOptions options;
+        options.numericTextsRight = numericTextsRight;
+        const PageDocument paged = layoutGridReport(grid.source, texts, options, today);
+        QCOMPARE(paged.pageCount(), expected.pageCount());
+        QVERIFY(expected.pageCount() > 200);
+        for (int p = 0; p < expected.pageCount(); ++p) {
+            const QList<PageItem> want = expected.page(p).items;
+            const QList<PageItem> got = paged.page(p).items;
+            QCOMPARE(got.size(), want.size());
+            for (int i = 0; i < want.size(); ++i) {
+                QCOMPARE(got[i].kind, want[i].kind);
+                QCOMPARE(got[i].text, want[i].text);
+                QCOMPARE(got[i].rect, want[i].rect);
+                QCOMPARE(got[i].line, want[i].line);
+                QCOMPARE(got[i].flags, want[i].flags);
+                QCOMPARE(got[i].font, want[i].font);
+            }
+        }
+        if (!numericTextsRight)
+            return;  // the export always right-aligns numbers
+
+        QTemporaryDir dir;
+        const QString streamed = dir.filePath(QStringLiteral("rows.xlsx")), fromSheet = dir.filePath(QStringLiteral("sheet.xlsx"));
+        QString error;
+        QVERIFY2(ExportGridToXlsx(streamed, grid.source, texts, &error, today), qPrintable(error));
+        QVERIFY2(ExportSheetToXlsx(fromSheet, whole, &error, whole.rowCount() - 2), qPrintable(error));
+        const SheetContent got = readSheet(streamed), want = readSheet(fromSheet);
+        QCOMPARE(got.cells, want.cells);
+        QCOMPARE(got.isNumber, want.isNumber);
+        QCOMPARE(got.merges, want.merges);
+    }
+
     void xlsxCellsReadBack_data()
     {
         QTest::addColumn<int>("rows");

@@ -1,0 +1,223 @@
+#include "reporting/grid_rows.h"
+
+#include <QString>
+
+#include <limits>
+
+namespace {
+template <typename T>
+std::vector<T> permuted(const std::vector<T> &values, const QList<int> &order)
+{
+    std::vector<T> result;
+    result.reserve(size_t(order.size()));
+    for (const int from : order)
+        result.push_back(values[size_t(from)]);
+    return result;
+}
+}  // namespace
+
+void GridRowStore::reset(int columns)
+{
+    m_columns.assign(size_t(std::max(0, columns)), Column{});
+    m_rows = 0;
+}
+
+void GridRowStore::clear() { reset(columnCount()); }
+
+void GridRowStore::reserve(int rows)
+{
+    for (Column &c : m_columns)
+        c.nulls.reserve(size_t(rows));
+}
+
+void GridRowStore::appendRow(const QVariant *values, int count)
+{
+    static const QVariant missing;
+    for (int c = 0; c < columnCount(); ++c)
+        m_columns[size_t(c)].append(c < count ? values[c] : missing);
+    ++m_rows;
+}
+
+QVariant GridRowStore::value(int row, int column) const
+{
+    if (row < 0 || row >= m_rows || column < 0 || column >= columnCount())
+        return {};
+    return m_columns[size_t(column)].at(size_t(row));
+}
+
+void GridRowStore::permute(const QList<int> &order)
+{
+    for (Column &c : m_columns) {
+        switch (c.kind) {
+        case Column::Unknown:
+            break;
+        case Column::Integer:
+            c.integers = permuted(c.integers, order);
+            break;
+        case Column::Double:
+            c.doubles = permuted(c.doubles, order);
+            break;
+        case Column::Text: {
+            std::vector<char16_t> chars;
+            chars.reserve(c.chars.size());
+            std::vector<quint32> ends;
+            ends.reserve(order.size());
+            for (const int from : order) {
+                const quint32 begin = from == 0 ? 0 : c.ends[size_t(from) - 1];
+                chars.insert(chars.end(), c.chars.begin() + begin, c.chars.begin() + c.ends[size_t(from)]);
+                ends.push_back(quint32(chars.size()));
+            }
+            c.chars = std::move(chars);
+            c.ends = std::move(ends);
+            break;
+        }
+        case Column::Variant:
+            c.variants = permuted(c.variants, order);
+            break;
+        }
+        c.nulls = permuted(c.nulls, order);
+    }
+}
+
+// --- one column --------------------------------------------------------------------------------
+
+namespace {
+
+GridRowStore::Column::Kind kindOf(QMetaType type)
+{
+    using Column = GridRowStore::Column;
+    switch (type.id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return Column::Integer;
+    case QMetaType::Double:
+        return Column::Double;
+    case QMetaType::QString:
+        return Column::Text;
+    default:
+        return Column::Variant;
+    }
+}
+
+}  // namespace
+
+void GridRowStore::Column::append(const QVariant &value)
+{
+    const size_t row = nulls.size();
+    if (value.isNull()) {
+        if (!nullTypeKnown) {
+            nullType = value.metaType();
+            nullTypeKnown = true;
+        } else if (kind != Variant && nullType != value.metaType()) {
+            toVariants();
+        }
+        nulls.push_back(true);
+        switch (kind) {
+        case Unknown:
+            break;
+        case Integer:
+            integers.push_back(0);
+            break;
+        case Double:
+            doubles.push_back(0);
+            break;
+        case Text:
+            ends.push_back(ends.empty() ? 0 : ends.back());
+            break;
+        case Variant:
+            variants.push_back(value);
+            break;
+        }
+        return;
+    }
+    if (kind == Unknown) {
+        // The NULLs before the first value become empty slots of its kind.
+        valueType = value.metaType();
+        kind = kindOf(valueType);
+        if (kind == Integer)
+            integers.assign(row, 0);
+        else if (kind == Double)
+            doubles.assign(row, 0);
+        else if (kind == Text)
+            ends.assign(row, 0);
+        else
+            for (size_t i = 0; i < row; ++i)
+                variants.push_back(QVariant(nullType));
+    } else if (kind != Variant && value.metaType() != valueType) {
+        toVariants();
+    }
+    nulls.push_back(false);
+    switch (kind) {
+    case Integer:
+        integers.push_back(value.toLongLong());
+        break;
+    case Double:
+        doubles.push_back(value.toDouble());
+        break;
+    case Text: {
+        const QString text = value.toString();
+        if (chars.size() + size_t(text.size()) > std::numeric_limits<quint32>::max()) {
+            toVariants();
+            variants.push_back(value);
+            break;
+        }
+        chars.insert(chars.end(), text.utf16(), text.utf16() + text.size());
+        ends.push_back(quint32(chars.size()));
+        break;
+    }
+    case Unknown:
+    case Variant:
+        variants.push_back(value);
+        break;
+    }
+}
+
+QVariant GridRowStore::Column::at(size_t row) const
+{
+    if (kind == Variant)
+        return variants[row];
+    if (nulls[row])
+        return QVariant(nullType);
+    switch (kind) {
+    case Integer:
+        switch (valueType.id()) {
+        case QMetaType::Int:
+            return QVariant(int(integers[row]));
+        case QMetaType::UInt:
+            return QVariant(uint(integers[row]));
+        case QMetaType::Short:
+            return QVariant::fromValue(short(integers[row]));
+        case QMetaType::UShort:
+            return QVariant::fromValue(ushort(integers[row]));
+        default:
+            return QVariant(qlonglong(integers[row]));
+        }
+    case Double:
+        return QVariant(doubles[row]);
+    case Text: {
+        const quint32 begin = row == 0 ? 0 : ends[row - 1];
+        return QVariant(QString(reinterpret_cast<const QChar *>(chars.data() + begin), qsizetype(ends[row] - begin)));
+    }
+    case Unknown:
+    case Variant:
+        break;
+    }
+    return {};
+}
+
+void GridRowStore::Column::toVariants()
+{
+    std::vector<QVariant> all;
+    all.reserve(nulls.capacity());
+    for (size_t r = 0; r < nulls.size(); ++r)
+        all.push_back(at(r));
+    integers = {};
+    doubles = {};
+    chars = {};
+    ends = {};
+    variants = std::move(all);
+    kind = Variant;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The rows of a result as the grid holds them: column by column in compact typed form. Whole
+// numbers and doubles sit in plain arrays, texts (numeric values among them, as the driver's
+// exact decimal texts) in one UTF-16 buffer per column, NULLs as bits. A column whose values
+// mix kinds keeps them as variants. The view, the footer, the printer and the export all read
+// these rows; nothing copies them.
+#include <QList>
+#include <QMetaType>
+#include <QVariant>
+
+#include <vector>
+
+class GridRowStore {
+public:
+    void reset(int columns);
+    void clear();  // drops the rows, keeps the columns
+    int rowCount() const { return m_rows; }
+    int columnCount() const { return int(m_columns.size()); }
+    void reserve(int rows);
+
+    // Appends one row of `count` values (missing ones are NULL).
+    void appendRow(const QVariant *values, int count);
+    QVariant value(int row, int column) const;
+    bool isNull(int row, int column) const { return m_columns[size_t(column)].nulls[size_t(row)]; }
+
+    // Reorders the rows: row i becomes the old row order[i].
+    void permute(const QList<int> &order);
+
+    struct Column {
+        enum Kind { Unknown, Integer, Double, Text, Variant };
+        Kind kind = Unknown;
+        QMetaType valueType;  // of the non-NULL values
+        QMetaType nullType;   // of the NULLs (the driver types them by their field)
+        bool nullTypeKnown = false;
+        std::vector<bool> nulls;
+        std::vector<qint64> integers;
+        std::vector<double> doubles;
+        std::vector<char16_t> chars;
+        std::vector<quint32> ends;  // end of each row's text in chars
+        std::vector<QVariant> variants;
+
+        void append(const QVariant &value);
+        QVariant at(size_t row) const;
+        void toVariants();
+    };
+
+private:
+    std::vector<Column> m_columns;
+    int m_rows = 0;
+};
