@@ -1,9 +1,12 @@
 // Times the director's daily report on a copy of the demo hospital: the comprehensive
 // indicators of a day, a month and a year as the panel loads them, and the outpatient
-// statistics run as page 1 runs it, each beside the same database function timed inside the
-// server (EXPLAIN ANALYZE), round-robin, so the ratio program / floor shows what the client
-// adds. The cold cases delete the stored days of a year (two years) first, so the panel
-// computes them, beside the floor of a year's income summed straight from the fee lines.
+// statistics run as page 1 runs it, each beside two floors of the same statements, round-robin:
+//   psql    each statement sent as psql sends it (a simple query with the values written in as
+//           literals, every row fetched), timed on the client: what any client must spend;
+//   server  the statements' execution inside the server (EXPLAIN ANALYZE), a lower floor.
+// The ratio program / psql shows what the client adds. The cold cases delete the stored days of
+// a year (two years) first, so the panel computes them, beside the floor of a year's income
+// summed straight from the fee lines.
 //     bench_daily_report [settings file] [rounds]
 // The settings file defaults to the demo cluster's (scripts/db start writes it); the copy is
 // made through its administrator and dropped at the end.
@@ -13,9 +16,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlField>
+#include <QSqlRecord>
 #include <QSqlQuery>
 #include <QTextStream>
 
@@ -23,43 +25,37 @@
 #include <functional>
 #include <map>
 
+#include "bench_settings.h"
+#include "daily_report/daily_report_sql.h"
 #include "daily_report/indicator_panel.h"
 #include "daily_report/outpatient_report.h"
 #include "platform/fonts.h"
+#include "data/binding.h"
 #include "data/data_module.h"
 #include "session/message_service.h"
+#include "kit/kit_sql.h"
+#include "kit/stat_services.h"
 #include "session/sign_on_state.h"
 
 namespace {
 
-QMap<QString, QString> readSettings(const QString &path)
+// One statement of a floor: its text and values.
+struct Statement {
+    QString sql;
+    SqlParams params;
+};
+
+// The statement as psql would send it: the values written in as literals.
+QString literalText(const Statement &st)
 {
-    QMap<QString, QString> values;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return values;
-    QTextStream in(&f);
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq > 0)
-            values.insert(line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
-    }
-    return values;
+    return BoundStatementText(*frmDB()->hisDb().driver(), st.sql, st.params);
 }
 
-// Server time of one statement, from EXPLAIN ANALYZE's "Execution Time". EXPLAIN cannot be
-// prepared, so the values go in as literals quoted by the driver.
-double serverMs(QString sql, const SqlParams &params)
+// Server time of one statement, from EXPLAIN ANALYZE's "Execution Time".
+double serverMs(const Statement &st)
 {
-    QSqlDatabase db = frmDB()->hisDb();
-    for (auto it = params.cbegin(); it != params.cend(); ++it) {
-        QSqlField field(it.key(), it.value().metaType());
-        field.setValue(it.value());
-        sql.replace(u':' + it.key(), db.driver()->formatValue(field));
-    }
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("EXPLAIN (ANALYZE, TIMING OFF) ") + sql))
+    QSqlQuery q(frmDB()->hisDb());
+    if (!q.exec(QStringLiteral("EXPLAIN (ANALYZE, TIMING OFF) ") + literalText(st)))
         return -1;
     static const QRegularExpression execution(QStringLiteral("Execution Time: ([0-9.]+) ms"));
     while (q.next()) {
@@ -68,6 +64,38 @@ double serverMs(QString sql, const SqlParams &params)
             return m.captured(1).toDouble();
     }
     return -1;
+}
+
+// Client time of the statements sent as psql sends them, one simple query each, every row
+// fetched and every value read as text (psql prints them).
+double psqlMs(const QList<Statement> &statements)
+{
+    QList<QString> texts;
+    for (const Statement &st : statements)
+        texts << (st.params.isEmpty() ? st.sql : literalText(st));
+    QElapsedTimer t;
+    t.start();
+    for (const QString &text : texts) {
+        QSqlQuery q(frmDB()->hisDb());
+        if (!q.exec(text)) {
+            QTextStream(stderr) << "floor statement failed: " << q.lastError().text() << '\n';
+            return -1;
+        }
+        const int columns = q.record().count();
+        while (q.next())
+            for (int i = 0; i < columns; ++i)
+                q.value(i);
+    }
+    return t.nsecsElapsed() / 1e6;
+}
+
+double serverMs(const QList<Statement> &statements)
+{
+    double sum = 0;
+    for (const Statement &st : statements)
+        if (!st.sql.startsWith(u"BEGIN") && !st.sql.startsWith(u"COMMIT"))
+            sum += serverMs(st);
+    return sum;
 }
 
 double elapsedMs(const std::function<void()> &work)
@@ -109,7 +137,7 @@ int main(int argc, char **argv)
     const QString settingsPath = argc > 1 ? QString::fromLocal8Bit(argv[1])
                                           : QStringLiteral("/var/tmp/quorvane-demo-%1/demo.env").arg(qEnvironmentVariable("USER", QStringLiteral("root")));
     const int rounds = argc > 2 ? qMax(1, atoi(argv[2])) : 5;
-    const QMap<QString, QString> env = readSettings(settingsPath);
+    const QMap<QString, QString> env = readBenchSettings(settingsPath);
     if (env.isEmpty()) {
         QTextStream(stderr) << "no settings in " << settingsPath << " (start the demo cluster with scripts/db start)\n";
         return 2;
@@ -118,44 +146,16 @@ int main(int argc, char **argv)
     // The cold cases delete stored days: they run on a copy, never on the demo itself.
     const QString source = env.value(QStringLiteral("PGDATABASE"));
     const QString copy = QStringLiteral("qv_bench_copy");
-    {
-        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_admin"));
-        admin.setHostName(env.value(QStringLiteral("PGHOST")));
-        admin.setPort(env.value(QStringLiteral("PGPORT")).toInt());
-        admin.setUserName(env.value(QStringLiteral("PGUSER")));
-        admin.setDatabaseName(QStringLiteral("postgres"));
-        if (!admin.open()) {
-            QTextStream(stderr) << "cannot connect as administrator: " << admin.lastError().text() << '\n';
-            return 2;
-        }
-        QSqlQuery q(admin);
-        q.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + copy);
-        if (!q.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE \"%2\"").arg(copy, QString(source).replace(u'"', QStringLiteral("\"\""))))) {
-            QTextStream(stderr) << "cannot copy " << source << ": " << q.lastError().text() << '\n';
-            return 2;
-        }
-    }
-    const auto dropCopy = [&] {
-        QSqlDatabase admin = QSqlDatabase::database(QStringLiteral("bench_admin"));
-        QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE IF EXISTS ") + copy);
-    };
+    if (!copyBenchDatabase(env, copy))
+        return 2;
+    const auto dropCopy = [&] { dropBenchDatabase(copy); };
 
     CountingPresenter presenter;
     setMessagePresenter(&presenter);
     TfrmDB db;
-    ConnectionSettings cs;
-    cs.host = env.value(QStringLiteral("PGHOST"));
-    cs.port = env.value(QStringLiteral("PGPORT")).toInt();
-    cs.database = copy;
-    cs.user = env.value(QStringLiteral("QV_SCHEMA_USER"));
-    cs.password = env.value(QStringLiteral("QV_SCHEMA_PASSWORD"));
-    try {
-        db.openHisDb(cs);
-    } catch (const DbError &e) {
-        QTextStream(stderr) << "cannot connect: " << e.message() << '\n';
-        dropCopy();
+    if (!openBenchSession(db, env, copy))
         return 2;
-    }
+    const ConnectionSettings cs = benchSchemaUser(env, copy);
     SessionTag = db.queryValue(QStringLiteral("SELECT pg_backend_pid()")).toString().rightJustified(4, u'0');
     CurUserId = QStringLiteral("1001");
 
@@ -172,19 +172,40 @@ int main(int argc, char **argv)
 
     IndicatorPanel panel;
     OutpatientPage outpatient;
-    std::map<QString, QList<double>> client, server;
+    // Per figure: the program's times and the two floors' (see the top of the file).
+    std::map<QString, QList<double>> client, psql, server;
     const QString runFlag = QStringLiteral("S_MZZHCX") + SessionTag;
+    const QString parameterFlag = ReportKey::Outpatient + SessionTag;
+    const Statement begin{QStringLiteral("BEGIN"), {}}, commit{QStringLiteral("COMMIT"), {}};
+    const auto floors = [&](const QString &name, const QList<Statement> &statements) {
+        psql[name] << psqlMs(statements);
+        server[name] << serverMs(statements);
+    };
 
     for (int round = 0; round < rounds; ++round) {
         for (const Range &r : ranges) {
             client[r.name] << elapsedMs([&] { panel.LoadComprehensiveReport(r.start, r.stop); });
             // the panel's statements: the indicators and the three new-high queries
-            const SqlParams days{{QStringLiteral("s"), r.start}, {QStringLiteral("e"), r.stop}};
-            const SqlParams months{{QStringLiteral("s"), r.start.left(6)}, {QStringLiteral("e"), r.stop.left(6)}};
-            server[r.name] << serverMs(QStringLiteral("SELECT * FROM SP_ZH_ZHRBXX(:s, :e)"), days)
-                    + serverMs(QStringLiteral("SELECT * FROM vw_zh_max000 WHERE tjrq00 BETWEEN :s AND :e"), days)
-                    + serverMs(QStringLiteral("SELECT * FROM vw_zh_zmax00 WHERE TJKSRQ >= :s AND TJJSRQ <= :e"), days)
-                    + serverMs(QStringLiteral("SELECT * FROM vw_zh_ymax00 WHERE tjrq00 BETWEEN :s AND :e"), months);
+            const SqlParams days{{QStringLiteral("start"), r.start}, {QStringLiteral("stop"), r.stop}};
+            const SqlParams months{{QStringLiteral("start"), r.start.left(6)}, {QStringLiteral("stop"), r.stop.left(6)}};
+            const QList<Statement> statements{{daily_report_sql::Indicators, days},
+                                              {daily_report_sql::DayHighs, days},
+                                              {daily_report_sql::WeekHighs, days},
+                                              {daily_report_sql::MonthHighs, months}};
+            floors(r.name, statements);
+            // The same statements through the data module alone: what the panel's fields and
+            // notice add is the difference to the figure above.
+            const QString direct = r.name + QStringLiteral(", statements only");
+            client[direct] << elapsedMs([&] {
+                for (const Statement &st : statements) {
+                    QSqlQuery q = db.open(st.sql, st.params);
+                    const int columns = q.record().count();
+                    while (q.next())
+                        for (int i = 0; i < columns; ++i)
+                            q.value(i);
+                }
+            });
+            floors(direct, statements);
         }
         // Cold: the stored days of the range deleted first, so the panel computes and stores
         // them; the floor sums the same range's income straight from the fee lines.
@@ -195,39 +216,55 @@ int main(int argc, char **argv)
             db.execute(QStringLiteral("DELETE FROM ZH_RB_DAY WHERE yyid00 = '0' AND tjrq00 BETWEEN :s AND :e"), span);
             db.ExecSQLText(QStringLiteral("Commit"));
             client[name] << elapsedMs([&] { panel.LoadComprehensiveReport(start, stop); });
-            server[name] << elapsedMs([&] {
-                QSqlQuery q = db.open(QStringLiteral(
-                    "SELECT d, sum(je) FROM ("
-                    "  SELECT b.CZRQ00 AS d, f.HJJE00 AS je FROM SF_BRFY00 b JOIN SF_FYMX00 f ON f.DJH000 = b.DJH000"
-                    "   WHERE b.CZRQ00 BETWEEN :s AND :e"
-                    "  UNION ALL"
-                    "  SELECT b.CZRQ00, f.HJJE00 FROM ZY_BRFY00 b JOIN ZY_FYMX00 f ON f.DJH000 = b.DJH000"
-                    "   WHERE b.CZRQ00 BETWEEN :s AND :e) x GROUP BY d"), span);
-                while (q.next()) {
-                }
-            });
+            floors(name, {{QStringLiteral(
+                               "SELECT d, sum(je) FROM ("
+                               "  SELECT b.CZRQ00 AS d, f.HJJE00 AS je FROM SF_BRFY00 b JOIN SF_FYMX00 f ON f.DJH000 = b.DJH000"
+                               "   WHERE b.CZRQ00 BETWEEN :s AND :e"
+                               "  UNION ALL"
+                               "  SELECT b.CZRQ00, f.HJJE00 FROM ZY_BRFY00 b JOIN ZY_FYMX00 f ON f.DJH000 = b.DJH000"
+                               "   WHERE b.CZRQ00 BETWEEN :s AND :e) x GROUP BY d"),
+                           span}});
         }
         for (int grouping : {0, 1}) {
             const QString name = QStringLiteral("outpatient run, a day, grouping %1").arg(grouping);
             outpatient.run().setGrouping(grouping);
             outpatient.run().setRebuildPending(true);
             client[name] << elapsedMs([&] { outpatient.LoadOutpatientReport(yesterday, yesterday); });
-            // the same procedure on its own: the parameter row is the one the page just wrote
-            server[name] << serverMs(QStringLiteral("SELECT SP_ZH_MZXXCX(:f, :g)"),
-                                     {{QStringLiteral("f"), runFlag}, {QStringLiteral("g"), grouping}});
-            db.execute(QStringLiteral("DELETE FROM BM_ZHTJ00_TEMP00 WHERE trim(FLAG00) = trim(:f)"), {{QStringLiteral("f"), runFlag}});
-            db.ExecSQLText(QStringLiteral("Commit"));
+            // The run's own statements, as the page sends them: the parameter row replaced and
+            // committed, then the procedure, its rows read and deleted, and the commit.
+            const SqlParams runFlagParam{{QStringLiteral("flag"), runFlag}};
+            const QString campus = db.queryValue(QStringLiteral("SELECT TEMP90 FROM BM_ZHTJ00_TEMP00 WHERE FLAG00 = :f"),
+                                                 {{QStringLiteral("f"), parameterFlag}}).toString();
+            floors(name, {begin,
+                          {kit_sql::DeleteFlagRows, {{QStringLiteral("flag"), parameterFlag}}},
+                          {kit_sql::InsertParameterRowEx,
+                           {{QStringLiteral("flag"), parameterFlag}, {QStringLiteral("startd"), yesterday},
+                            {QStringLiteral("stopda"), yesterday}, {QStringLiteral("startt"), QStringLiteral("00:00:00")},
+                            {QStringLiteral("stopti"), QStringLiteral("23:59:59")}, {QStringLiteral("YYID00"), campus},
+                            {QStringLiteral("BRYBLB"), QStringLiteral("%")}, {QStringLiteral("TJBMBH"), QStringLiteral("0")}}},
+                          commit,
+                          begin,
+                          {daily_report_sql::OutpatientRun, {{QStringLiteral("flag"), runFlag}, {QStringLiteral("grouping"), grouping}}},
+                          {daily_report_sql::OutpatientResult, runFlagParam},
+                          {kit_sql::DeleteFlagRows, runFlagParam},
+                          commit});
         }
     }
 
     QTextStream out(stdout);
     out << "daily report on a copy of " << source << ", " << rounds << " rounds, medians in ms\n";
-    out << QStringLiteral("%1 %2 %3 %4\n").arg(QStringLiteral("figure"), -40).arg(QStringLiteral("program"), 10)
-               .arg(QStringLiteral("floor"), 10).arg(QStringLiteral("ratio"), 8);
+    const auto row = [&out](const QString &figure, const QStringList &cells) {
+        QString line = QStringLiteral("%1").arg(figure, -40);
+        for (const QString &cell : cells)
+            line += QStringLiteral(" %1").arg(cell, 9);
+        out << line << '\n';
+    };
+    row(QStringLiteral("figure"), {QStringLiteral("program"), QStringLiteral("psql"), QStringLiteral("server"),
+                                   QStringLiteral("/psql"), QStringLiteral("/server")});
     for (const auto &[name, times] : client) {
-        const double c = median(times), s = median(server[name]);
-        out << QStringLiteral("%1 %2 %3 %4\n").arg(name, -40).arg(c, 10, 'f', 1).arg(s, 10, 'f', 1)
-                   .arg(s > 0 ? c / s : 0, 8, 'f', 2);
+        const double c = median(times), p = median(psql[name]), s = median(server[name]);
+        row(name, {QString::number(c, 'f', 1), QString::number(p, 'f', 1), QString::number(s, 'f', 1),
+                   QString::number(p > 0 ? c / p : 0, 'f', 2), QString::number(s > 0 ? c / s : 0, 'f', 2)});
     }
     if (presenter.errors)
         out << presenter.errors << " errors were shown (see standard error)\n";

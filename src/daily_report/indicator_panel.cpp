@@ -270,10 +270,14 @@ QString noticeNumber(const QVariant &value)
 QList<NewHighRow> readNewHighs(TfrmDB &db, const QString &sql, const QString &start, const QString &stop)
 {
     QSqlQuery q = db.open(sql, {{QStringLiteral("start"), start}, {QStringLiteral("stop"), stop}});
+    // The columns looked up once: the driver builds the whole record for every lookup by name.
+    const QSqlRecord record = q.record();
+    const int day = record.indexOf(QStringLiteral("tjrq01")), name = record.indexOf(QStringLiteral("tjmc00"));
+    const int value = record.indexOf(QStringLiteral("tjjg00")), over = record.indexOf(QStringLiteral("oversl"));
     QList<NewHighRow> rows;
     while (q.next())
-        rows << NewHighRow{q.value(QStringLiteral("tjrq01")).toString(), q.value(QStringLiteral("tjmc00")).toString(),
-                           noticeNumber(q.value(QStringLiteral("tjjg00"))), noticeNumber(q.value(QStringLiteral("oversl")))};
+        rows << NewHighRow{q.value(day).toString(), q.value(name).toString(), noticeNumber(q.value(value)),
+                           noticeNumber(q.value(over))};
     return rows;
 }
 
@@ -559,10 +563,10 @@ bool IndicatorPanel::LoadComprehensiveReport(const QString &start, const QString
         SqlParams params{{QStringLiteral("start"), start}, {QStringLiteral("stop"), stop}};
         if (!campusId.isEmpty())
             params.insert(QStringLiteral("campus"), campusId);
-        QSqlQuery q = db.open(campusId.isEmpty() ? daily_report_sql::Indicators : daily_report_sql::CampusIndicators,
-                              params);
+        const QString &sql = campusId.isEmpty() ? daily_report_sql::Indicators : daily_report_sql::CampusIndicators;
+        QSqlQuery q = db.open(sql, params);
         if (!q.next())
-            throw DbError(QStringLiteral("没有返回统计结果"), q.lastQuery());
+            throw DbError(QStringLiteral("没有返回统计结果"), sql);
         row = q.record();
     });
     if (!loaded)

@@ -18,9 +18,11 @@ namespace {
 
 TfrmDB *g_frmDB = nullptr;
 
+// Sent in the statement's own round trip, in front of it.
+const QString kBegin = QStringLiteral("BEGIN");
 const QString kSavepoint = QStringLiteral("SAVEPOINT qv_stmt");
 const QString kReleaseSavepoint = QStringLiteral("RELEASE SAVEPOINT qv_stmt");
-const QString kRollbackToSavepoint = QStringLiteral("ROLLBACK TO SAVEPOINT qv_stmt");
+const QStringList kUndoStatement{QStringLiteral("ROLLBACK TO SAVEPOINT qv_stmt"), kReleaseSavepoint};
 
 // A failure that took the connection with it: the driver's error. It never leaves the module;
 // the caller that knows whether work was pending turns it into the user's message.
@@ -321,32 +323,36 @@ void TfrmDB::beginTransaction()
     if (!db.transaction())
         fail(db.lastError(), QStringLiteral("BEGIN"));
     m_inTransaction = true;
+    m_statementSavepoint = false;
     ++m_transactionNumber;
 }
 
-void TfrmDB::plainOnce(const QString &sql)
+void TfrmDB::plainOnce(QStringList statements)
 {
+    // In one round trip; the error names the statement that failed among them.
+    const QString last = statements.takeLast();
     QSqlQuery q(hisDb());
-    if (!q.exec(sql))
-        fail(q.lastError(), sql);
+    if (!ExecBound(q, last, {}, statements))
+        fail(q.lastError(), (statements << last).join(QStringLiteral("; ")));
 }
 
-void TfrmDB::plain(const QString &sql)
+QStringList TfrmDB::takeStatementSavepoint()
+{
+    if (!m_statementSavepoint || !m_inTransaction)
+        return {};
+    m_statementSavepoint = false;
+    return {kReleaseSavepoint};
+}
+
+void TfrmDB::plain(const QStringList &statements)
 {
     // Savepoint statements of a running transaction: a lost connection took its work along.
+    // The last statement's savepoint goes first, so a unit's savepoint never lies inside it.
     try {
-        plainOnce(sql);
+        plainOnce(takeStatementSavepoint() + statements);
     } catch (const LostConnection &lost) {
         throw lostError(lost.failure, true);
     }
-}
-
-bool TfrmDB::execQuery(QSqlQuery &q, const QString &sql, const SqlParams &params)
-{
-    qCDebug(lcSql).noquote() << sql;
-    if (params.isEmpty())
-        return q.exec(sql);
-    return PrepareAndBind(q, sql, params) && q.exec();
 }
 
 QSqlQuery TfrmDB::run(const QString &sql, const SqlParams &params, bool writing)
@@ -357,27 +363,35 @@ QSqlQuery TfrmDB::run(const QString &sql, const SqlParams &params, bool writing)
 
 QSqlQuery TfrmDB::runOnce(const QString &sql, const SqlParams &params, bool writing)
 {
-    if (writing && !m_inTransaction)
-        beginTransaction();
+    // Each statement is one round trip: values are bound into its text (no server-side
+    // PREPARE/EXECUTE/DEALLOCATE), and the transaction's BEGIN and the statement's savepoint
+    // travel in front of it.
+    qCDebug(lcSql).noquote() << sql;
     QSqlQuery q(hisDb());
-    if (!m_inTransaction) {
-        if (!execQuery(q, sql, params))
+    if (!m_inTransaction && !writing) {
+        if (!ExecBound(q, sql, params))
             fail(q.lastError(), sql);
         return q;
     }
-    // Inside the transaction a failed statement must undo only itself. The savepoint is rolled
-    // back before the query is released, so its prepared statement can still be freed. A
-    // statement that lost the connection has nothing left to roll back: its own error is told.
-    plainOnce(kSavepoint);
-    if (!execQuery(q, sql, params)) {
+    // Inside the transaction a failed statement must undo only itself. Its savepoint is left
+    // standing when it succeeds and released in front of the next statement, which saves a
+    // round trip; COMMIT and ROLLBACK release it with the transaction.
+    const bool begins = !m_inTransaction;
+    const QStringList prefix = (begins ? QStringList{kBegin} : takeStatementSavepoint()) << kSavepoint;
+    const bool ok = ExecBound(q, sql, params, prefix);
+    if (!ok && !hisDb().isOpen())
+        fail(q.lastError(), sql);
+    if (begins) {
+        m_inTransaction = true;
+        ++m_transactionNumber;
+    }
+    if (!ok) {
         const QSqlError error = q.lastError();
-        if (!hisDb().isOpen())
-            fail(error, sql);
-        plainOnce(kRollbackToSavepoint);
-        plainOnce(kReleaseSavepoint);
+        m_statementSavepoint = false;
+        plainOnce(kUndoStatement);
         throw DbError::fromSqlError(error, sql);
     }
-    plainOnce(kReleaseSavepoint);
+    m_statementSavepoint = true;
     return q;
 }
 

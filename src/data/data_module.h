@@ -7,11 +7,13 @@
 // contract itself: a transaction opens lazily before the first writing statement after a
 // commit or rollback, reads join it when one is open (otherwise they run on their own), and
 // every statement inside it runs under a savepoint that is rolled back when the statement fails.
+// A statement costs one round trip: its values, its savepoint and the BEGIN travel with it.
 #include <QDateTime>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <functional>
@@ -155,11 +157,16 @@ private:
     void ensureTransaction();
     void beginTransaction();
     void endTransaction(bool commit);
-    static bool execQuery(QSqlQuery &q, const QString &sql, const SqlParams &params);
-    void plain(const QString &sql);
-    void plainOnce(const QString &sql);
+    // Savepoint statements of the units of work, after the last statement's savepoint is released.
+    void plain(const QStringList &statements);
+    void plainOnce(QStringList statements);
+    // The release of the last statement's savepoint when one is standing, to go in front of
+    // the next statement; empty otherwise.
+    QStringList takeStatementSavepoint();
 
     bool m_inTransaction = false;
+    // The last statement's savepoint is still standing (released with the next one).
+    bool m_statementSavepoint = false;
     bool m_lost = false;
     bool m_reconnecting = false;
     Reconnector m_reconnector;

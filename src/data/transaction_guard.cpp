@@ -13,7 +13,7 @@ TransactionGuard::TransactionGuard(TfrmDB &db) : m_db(db)
     } else {
         // Named per unit: nested units each roll back to their own point.
         m_savepoint = QStringLiteral("qv_unit_%1").arg(++db.m_unitSavepoints);
-        db.plain(QStringLiteral("SAVEPOINT ") + m_savepoint);
+        db.plain({QStringLiteral("SAVEPOINT ") + m_savepoint});
     }
     m_transaction = db.m_transactionNumber;
 }
@@ -45,7 +45,7 @@ void TransactionGuard::commit()
         m_db.commit();
         return;
     }
-    m_db.plain(QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
+    m_db.plain({QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint});
     m_ended = true;
 }
 
@@ -60,6 +60,5 @@ void TransactionGuard::rollback()
         m_db.rollback();
         return;
     }
-    m_db.plain(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_savepoint);
-    m_db.plain(QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
+    m_db.plain({QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_savepoint, QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint});
 }

@@ -2,6 +2,7 @@
 // (pending work until "Commit"/"RollBack", a failed statement undoing only itself), the units of
 // work of screens sharing the session, a connection the server ends, the server's messages as a
 // user reads them, exact sequence values and the clock hand-over.
+#include <QDate>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -212,6 +213,47 @@ private Q_SLOTS:
         QVERIFY(!m_dm->inTransaction());  // not even a transaction was begun for it
     }
 
+    // Values reach the server as the caller gave them, whatever their type and characters, and
+    // only real placeholders take them (not a colon in a quoted text, nor a cast).
+    void boundValuesArriveUnchanged_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantMap>("params");
+        QTest::addColumn<QVariant>("expected");
+        const auto v = [](const QVariant &value) { return QVariantMap{{QStringLiteral("v"), value}}; };
+        const QString quotes = QStringLiteral("O'Brien \\ \"甲\" ''");
+        QTest::newRow("quotes and backslashes") << "select :v::text" << v(quotes) << QVariant(quotes);
+        QTest::newRow("colon inside a quoted text") << "select ':v' || :v || '\"' || \":v\" from (select 1 as \":v\") t"
+                                                  << v(QStringLiteral("x")) << QVariant(QStringLiteral(":vx\"1"));
+        QTest::newRow("one name twice") << "select :v || '-' || :v" << v(QStringLiteral("乙")) << QVariant(QStringLiteral("乙-乙"));
+        QTest::newRow("number where a text goes") << "select length(:v || 'x')" << v(4096) << QVariant(5);
+        QTest::newRow("text where a number goes") << "select :v + 1" << v(QStringLiteral("41")) << QVariant(42);
+        QTest::newRow("64-bit") << "select :v::bigint - 1" << v(Q_INT64_C(9007199254740993)) << QVariant(Q_INT64_C(9007199254740992));
+        QTest::newRow("fraction") << "select :v::float8 * 2" << v(1.25) << QVariant(2.5);
+        QTest::newRow("truth") << "select :v and true" << v(true) << QVariant(true);
+        QTest::newRow("date") << "select :v::date + 1" << v(QDate(2024, 2, 28)) << QVariant(QDate(2024, 2, 29));
+        QTest::newRow("bytes") << "select encode(:v::bytea, 'hex')" << v(QByteArray("\0\x01'\\", 4))
+                               << QVariant(QStringLiteral("0001275c"));
+        QTest::newRow("null") << "select coalesce(:v, 'none')" << v(QVariant()) << QVariant(QStringLiteral("none"));
+        QTest::newRow("placeholder without a value") << "select coalesce(:other, :v)" << v(QStringLiteral("y"))
+                                                     << QVariant(QStringLiteral("y"));
+    }
+    void boundValuesArriveUnchanged()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantMap, params);
+        QFETCH(QVariant, expected);
+        // Outside a transaction and inside one (where a savepoint travels with the statement).
+        for (const bool inside : {false, true}) {
+            if (inside)
+                insert(1);
+            const QVariant value = m_dm->queryValue(sql, params);
+            QVERIFY2(value == expected || value.toString() == expected.toString(),
+                     qPrintable(value.toString() + QStringLiteral(" != ") + expected.toString()));
+        }
+        m_dm->ExecSQLText(QStringLiteral("rollback"));
+    }
+
     void boundValueCannotChangeTheStatement()
     {
         const QString hostile = QStringLiteral("x'); delete from tx_probe; --");
@@ -262,6 +304,27 @@ private Q_SLOTS:
         QCOMPARE(sessionIds(), QStringLiteral("1,2"));
         m_dm->ExecSQLText(QStringLiteral("Commit"));
         QCOMPARE(committedIds(), QStringLiteral("1,2"));
+    }
+
+    // Each statement's savepoint stays standing until the next statement: a failed read between
+    // the writes of a unit, and a unit undone after them, still take back only their own part.
+    void failedReadInsideAUnitUndoesOnlyItself()
+    {
+        insert(1);
+        {
+            TransactionGuard unit(*m_dm);
+            insert(2);
+            QVERIFY(!failureOf([this] { m_dm->open(QStringLiteral("select 1 / (count(*) - count(*)) from tx_probe")); }).isEmpty());
+            insert(3);
+            unit.commit();
+        }
+        {
+            TransactionGuard unit(*m_dm);
+            insert(4);
+        }
+        QCOMPARE(sessionIds(), QStringLiteral("1,2,3"));
+        m_dm->ExecSQLText(QStringLiteral("Commit"));
+        QCOMPARE(committedIds(), QStringLiteral("1,2,3"));
     }
 
     void unitAloneBeginsAndEndsTheTransaction_data()
