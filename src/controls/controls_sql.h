@@ -7,11 +7,7 @@
 
 namespace controls_sql {
 
-inline SqlCatalog &catalog()
-{
-    static SqlCatalog c(QStringLiteral("controls"));
-    return c;
-}
+QV_SQL_CATALOG("controls")
 
 // --- input edit ----------------------------------------------------------------------------
 

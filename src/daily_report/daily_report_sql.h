@@ -5,11 +5,7 @@
 
 namespace daily_report_sql {
 
-inline SqlCatalog &catalog()
-{
-    static SqlCatalog c(QStringLiteral("daily_report"));
-    return c;
-}
+QV_SQL_CATALOG("daily_report")
 
 // --- the form -------------------------------------------------------------------------------
 // Campuses that have departments, in a stable order.

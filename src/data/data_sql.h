@@ -4,11 +4,7 @@
 
 namespace data_sql {
 
-inline SqlCatalog &catalog()
-{
-    static SqlCatalog c(QStringLiteral("data"));
-    return c;
-}
+QV_SQL_CATALOG("data")
 
 // The sequence's name travels as a bound value and is resolved by the server (unquoted, so folded).
 inline const SqlStatement NextSequenceValue{catalog(), "NextSequenceValue",

@@ -6,7 +6,7 @@
 // builders in "<area>/<area>_sql.cpp", with sample expansions listed in the catalog):
 //
 //     namespace daily_report_sql {
-//     inline SqlCatalog &catalog() { static SqlCatalog c(QStringLiteral("daily_report")); return c; }
+//     QV_SQL_CATALOG("daily_report")
 //     inline const SqlStatement Categories{catalog(), "Categories", QStringLiteral("select ...")};
 //     }
 //
@@ -51,3 +51,11 @@ private:
     const char *m_name;
     QString m_text;
 };
+
+// Declares the area's catalog(), the one its statements register with.
+#define QV_SQL_CATALOG(area)                          \
+    inline SqlCatalog &catalog()                      \
+    {                                                 \
+        static SqlCatalog c(QStringLiteral(area));    \
+        return c;                                     \
+    }

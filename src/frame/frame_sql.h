@@ -6,11 +6,7 @@
 
 namespace frame_sql {
 
-inline SqlCatalog &catalog()
-{
-    static SqlCatalog c(QStringLiteral("frame"));
-    return c;
-}
+QV_SQL_CATALOG("frame")
 
 // --- main window ----------------------------------------------------------------------------
 // Addresses bound to the program; none listed admits every workstation.

@@ -5,11 +5,7 @@
 
 namespace kit_sql {
 
-inline SqlCatalog &catalog()
-{
-    static SqlCatalog c(QStringLiteral("kit"));
-    return c;
-}
+QV_SQL_CATALOG("kit")
 
 // --- rights check ---------------------------------------------------------------------------
 // The user's modules of one system. The user number is bound as an integer; one that is not a

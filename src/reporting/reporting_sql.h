@@ -6,11 +6,7 @@
 
 namespace reporting_sql {
 
-inline SqlCatalog &catalog()
-{
-    static SqlCatalog c(QStringLiteral("reporting"));
-    return c;
-}
+QV_SQL_CATALOG("reporting")
 
 // --- saved grid layouts (XT_ZDYLXS) --------------------------------------------------------
 

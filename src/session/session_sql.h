@@ -5,11 +5,7 @@
 
 namespace session_sql {
 
-inline SqlCatalog &catalog()
-{
-    static SqlCatalog c(QStringLiteral("session"));
-    return c;
-}
+QV_SQL_CATALOG("session")
 
 // Rows of the department's hospital or of every hospital (null or "0"), for every system
 // ("999") or with this system's code in the comma list. When a name occurs twice, the

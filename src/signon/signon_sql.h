@@ -14,11 +14,7 @@
 
 namespace signon_sql {
 
-inline SqlCatalog &catalog()
-{
-    static SqlCatalog c(QStringLiteral("signon"));
-    return c;
-}
+QV_SQL_CATALOG("signon")
 
 // --- builders (signon_sql.cpp) -------------------------------------------------------------
 // The registration of a session in the connection register. The first-login session writes into
