@@ -73,7 +73,7 @@ END $$;
 
 -- The days from p_first to p_last.
 CREATE FUNCTION ZH_RB_DATES(p_first date, p_last date) RETURNS SETOF date
-LANGUAGE sql IMMUTABLE AS $$
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT p_first + n FROM generate_series(0, p_last - p_first) n
 $$;
 
@@ -111,12 +111,15 @@ RETURNS TABLE (
 -- planned for unknown dates, as a plain SQL function would be, a year took thirty times as long.
 -- (RETURN QUERY takes the declared types exactly, hence the casts of the counts.)
 LANGUAGE plpgsql STABLE SET jit = off AS $$
+DECLARE
+    -- Known before the statement runs, so they reach it as plain values, which parallel
+    -- workers may share: the whole hospital or a campus's departments, and how prescriptions count.
+    whole boolean := coalesce(trim(p_yyid), '') IN ('', '0');
+    ks integer[] := ARRAY(SELECT bmbh00 FROM ZH_RB_KS(p_yyid));
+    rx_by_entry boolean := left(ZH_CS('ZH_YZRB_CFZBTJBZ', 'Y', p_yyid), 1) = 'Y';
 BEGIN
     RETURN QUERY EXECUTE $days$
-    WITH ks AS (SELECT bmbh00 FROM ZH_RB_KS($3)),
-    opt AS (SELECT coalesce(trim($3), '') IN ('', '0') AS whole,
-                   left(ZH_CS('ZH_YZRB_CFZBTJBZ', 'Y', $3), 1) = 'Y' AS rx_by_entry),
-    days AS (
+    WITH days AS (
         SELECT to_char(d, 'YYYYMMDD') AS tjrq00
           FROM ZH_RB_DATES(to_date($1, 'YYYYMMDD'), to_date($2, 'YYYYMMDD')) d),
     reg AS (
@@ -126,24 +129,22 @@ BEGIN
                count(*) FILTER (WHERE r.FBBH00 = '05') AS ggrs
           FROM SF_BRXXB0 r LEFT JOIN BM_GHLBB0 l ON l.LBBH00 = r.GHLB00
          WHERE r.GHRQ00 BETWEEN $1 AND $2 AND coalesce(r.THBZ00, '0') <> '1'
-           AND ((SELECT whole FROM opt) OR r.GHKS00 IN (SELECT bmbh00 FROM ks))
+           AND ($5 OR r.GHKS00 = ANY ($7))
          GROUP BY r.GHRQ00),
-    -- Fee lines are first summed by day and by what the figures tell apart, so the wide sums
-    -- below run over a few hundred groups a day instead of every line.
-    mzv AS MATERIALIZED (
-        SELECT b.DJH000, b.CZRQ00 AS tjrq00, b.FBBH00 = '05' AS gg, b.MZID00,
-               coalesce(b.TCJJZF, 0) + coalesce(b.GRZHZF, 0) AS yb
+    -- Fee lines are first summed by day, fee category and item (the join of a year's vouchers
+    -- and lines runs in parallel), so the classification and the wide sums below run over a
+    -- few hundred groups a day instead of every line.
+    mzl AS (
+        SELECT b.CZRQ00 AS tjrq00, b.FBBH00 = '05' AS gg, f.XMLB00, f.XMBH00, sum(f.HJJE00) AS je
           FROM SF_BRFY00 b
-         WHERE b.CZRQ00 BETWEEN $1 AND $2),
-    mzf AS (
-        SELECT b.tjrq00, f.XMLB00 = '1' AS yp, y.LBBH00 AS yplb, y.YPXZ00 = 1 AS jy, i.XMFL00 AS fl, b.gg,
-               sum(f.HJJE00) AS je
-          FROM mzv b
           JOIN SF_FYMX00 f ON f.DJH000 = b.DJH000
-          LEFT JOIN BM_YD0000 y ON f.XMLB00 = '1' AND y.YPNM00 = f.XMBH00
-          LEFT JOIN BM_YYSFXM i ON f.XMLB00 = '0' AND i.SFXMID = f.XMBH00
-         WHERE (SELECT whole FROM opt) OR f.KDKS00 IN (SELECT bmbh00 FROM ks)
-         GROUP BY 1, 2, 3, 4, 5, 6),
+         WHERE b.CZRQ00 BETWEEN $1 AND $2 AND ($5 OR f.KDKS00 = ANY ($7))
+         GROUP BY 1, 2, 3, 4),
+    mzf AS (
+        SELECT l.tjrq00, l.XMLB00 = '1' AS yp, y.LBBH00 AS yplb, y.YPXZ00 = 1 AS jy, i.XMFL00 AS fl, l.gg, l.je
+          FROM mzl l
+          LEFT JOIN BM_YD0000 y ON l.XMLB00 = '1' AND y.YPNM00 = l.XMBH00
+          LEFT JOIN BM_YYSFXM i ON l.XMLB00 = '0' AND i.SFXMID = l.XMBH00),
     mz AS (
         SELECT tjrq00, sum(je) AS ze,
                coalesce(sum(je) FILTER (WHERE yp), 0) AS yp,
@@ -162,22 +163,23 @@ BEGIN
           FROM mzf GROUP BY tjrq00),
     -- a campus's insurance payments are those of its clinics' registrations
     mzyb AS (
-        SELECT b.tjrq00, sum(b.yb) AS yb
-          FROM mzv b
-         WHERE (SELECT whole FROM opt)
-               OR EXISTS (SELECT 1 FROM SF_BRXXB0 r WHERE r.GHID00 = b.MZID00 AND r.GHKS00 IN (SELECT bmbh00 FROM ks))
-         GROUP BY b.tjrq00),
-    zyf AS (
-        SELECT b.CZRQ00 AS tjrq00, f.XMLB00 = '1' AS yp, y.LBBH00 AS yplb, y.YPXZ00 = 1 AS jy, i.XMFL00 AS fl,
-               z.FBBH00 = '05' AS gg, sum(f.HJJE00) AS je
+        SELECT b.CZRQ00 AS tjrq00, sum(coalesce(b.TCJJZF, 0) + coalesce(b.GRZHZF, 0)) AS yb
+          FROM SF_BRFY00 b
+         WHERE b.CZRQ00 BETWEEN $1 AND $2
+           AND ($5 OR EXISTS (SELECT 1 FROM SF_BRXXB0 r WHERE r.GHID00 = b.MZID00 AND r.GHKS00 = ANY ($7)))
+         GROUP BY b.CZRQ00),
+    zyl AS (
+        SELECT b.CZRQ00 AS tjrq00, z.FBBH00 = '05' AS gg, f.XMLB00, f.XMBH00, sum(f.HJJE00) AS je
           FROM ZY_BRFY00 b
           JOIN ZY_FYMX00 f ON f.DJH000 = b.DJH000
           LEFT JOIN ZY_BRXXB0 z ON z.ZYID00 = b.ZYID00
-          LEFT JOIN BM_YD0000 y ON f.XMLB00 = '1' AND y.YPNM00 = f.XMBH00
-          LEFT JOIN BM_YYSFXM i ON f.XMLB00 = '0' AND i.SFXMID = f.XMBH00
-         WHERE b.CZRQ00 BETWEEN $1 AND $2
-           AND ((SELECT whole FROM opt) OR f.KDKS00 IN (SELECT bmbh00 FROM ks))
-         GROUP BY 1, 2, 3, 4, 5, 6),
+         WHERE b.CZRQ00 BETWEEN $1 AND $2 AND ($5 OR f.KDKS00 = ANY ($7))
+         GROUP BY 1, 2, 3, 4),
+    zyf AS (
+        SELECT l.tjrq00, l.XMLB00 = '1' AS yp, y.LBBH00 AS yplb, y.YPXZ00 = 1 AS jy, i.XMFL00 AS fl, l.gg, l.je
+          FROM zyl l
+          LEFT JOIN BM_YD0000 y ON l.XMLB00 = '1' AND y.YPNM00 = l.XMBH00
+          LEFT JOIN BM_YYSFXM i ON l.XMLB00 = '0' AND i.SFXMID = l.XMBH00),
     zy AS (
         SELECT tjrq00, sum(je) AS ze,
                coalesce(sum(je) FILTER (WHERE yp), 0) AS yp,
@@ -194,24 +196,24 @@ BEGIN
           FROM zyf GROUP BY tjrq00),
     rx AS (
         SELECT SRRQ00 AS tjrq00, CFZJE0, YPDLBH, GHKS00 FROM YF_MZCF00
-         WHERE (SELECT rx_by_entry FROM opt) AND SRRQ00 BETWEEN $1 AND $2 AND coalesce(CFZT00, '0') <> '9'
+         WHERE $6 AND SRRQ00 BETWEEN $1 AND $2 AND coalesce(CFZT00, '0') <> '9'
         UNION ALL
         SELECT JZRQ00, CFZJE0, YPDLBH, GHKS00 FROM YF_MZCF00
-         WHERE NOT (SELECT rx_by_entry FROM opt) AND JZRQ00 BETWEEN $1 AND $2 AND coalesce(CFZT00, '0') <> '9'),
+         WHERE NOT $6 AND JZRQ00 BETWEEN $1 AND $2 AND coalesce(CFZT00, '0') <> '9'),
     cf AS (
         SELECT tjrq00, count(*) AS cfsl, sum(CFZJE0) AS cfje, max(CFZJE0) AS cfmax, min(CFZJE0) AS cfmin,
                count(*) FILTER (WHERE YPDLBH = '2') AS zysl, coalesce(sum(CFZJE0) FILTER (WHERE YPDLBH = '2'), 0) AS zyje,
                count(*) FILTER (WHERE YPDLBH = '1') AS cysl, coalesce(sum(CFZJE0) FILTER (WHERE YPDLBH = '1'), 0) AS cyje
           FROM rx
-         WHERE (SELECT whole FROM opt) OR GHKS00 IN (SELECT bmbh00 FROM ks)
+         WHERE $5 OR GHKS00 = ANY ($7)
          GROUP BY tjrq00),
     adm AS (
         SELECT BQJSRQ AS tjrq00, count(*) AS ry FROM ZY_BRXXB0
-         WHERE BQJSRQ BETWEEN $1 AND $2 AND ((SELECT whole FROM opt) OR RZKS00 IN (SELECT bmbh00 FROM ks))
+         WHERE BQJSRQ BETWEEN $1 AND $2 AND ($5 OR RZKS00 = ANY ($7))
          GROUP BY BQJSRQ),
     trf AS (
         SELECT ZKRQ00 AS tjrq00, count(*) AS zk FROM ZY_BRXXB0
-         WHERE ZKRQ00 BETWEEN $1 AND $2 AND ((SELECT whole FROM opt) OR DQKS00 IN (SELECT bmbh00 FROM ks))
+         WHERE ZKRQ00 BETWEEN $1 AND $2 AND ($5 OR DQKS00 = ANY ($7))
          GROUP BY ZKRQ00),
     -- a stay lasts from admission to the registered discharge, at least a day
     dis AS (
@@ -224,18 +226,18 @@ BEGIN
                count(*) FILTER (WHERE z.LCLJBZ = '1' AND z.FBBH00 = '05') AS lclj_gg
           FROM ZY_BRXXB0 z
           LEFT JOIN LATERAL (SELECT sum(b.HJJE00) AS je FROM ZY_BRFY00 b WHERE b.ZYID00 = z.ZYID00) fy ON true
-         WHERE z.CYDJRQ BETWEEN $1 AND $2 AND ((SELECT whole FROM opt) OR z.DQKS00 IN (SELECT bmbh00 FROM ks))
+         WHERE z.CYDJRQ BETWEEN $1 AND $2 AND ($5 OR z.DQKS00 = ANY ($7))
          GROUP BY z.CYDJRQ),
     ops AS (
         SELECT SSQSRQ AS tjrq00, count(*) FILTER (WHERE MZZYBZ = '0') AS ss_mz, count(*) FILTER (WHERE MZZYBZ = '1') AS ss_zy
           FROM SS_YW0000
          WHERE SSQSRQ BETWEEN $1 AND $2 AND coalesce(YYBZ00, 'Y') = 'Y'
-           AND ((SELECT whole FROM opt) OR SSKS00 IN (SELECT bmbh00 FROM ks))
+           AND ($5 OR SSKS00 = ANY ($7))
          GROUP BY SSQSRQ),
     dep AS (
         SELECT CZRQ00 AS tjrq00, coalesce(BRZJ00, 0) - coalesce(GRZHZF, 0) - coalesce(TCJJZF, 0) AS syjz, BQJC00 AS yjye
           FROM SF_YJJYE0
-         WHERE BRID00 = 0 AND CZRQ00 BETWEEN $1 AND $2 AND (SELECT whole FROM opt)),
+         WHERE BRID00 = 0 AND CZRQ00 BETWEEN $1 AND $2 AND $5),
     -- Each day an admission spans, with where it stood at the end of that day.
     stay AS (
         SELECT s.tjrq00, z.ZYID00,
@@ -250,7 +252,7 @@ BEGIN
                                   least(coalesce(to_date(z.CYRQ00, 'YYYYMMDD') - 1, to_date($2, 'YYYYMMDD')),
                                         to_date($2, 'YYYYMMDD'))) d) s
          WHERE z.RYRQ00 <= $2 AND (z.CYRQ00 IS NULL OR z.CYRQ00 > $1)
-           AND ((SELECT whole FROM opt) OR z.DQKS00 IN (SELECT bmbh00 FROM ks))),
+           AND ($5 OR z.DQKS00 = ANY ($7))),
     inh AS (
         SELECT s.tjrq00, count(*) AS zyrs,
                count(*) FILTER (WHERE s.received AND NOT s.registered AND NOT s.on_leave) AS bqrs,
@@ -271,7 +273,7 @@ BEGIN
                              to_date($2, 'YYYYMMDD')), 'YYYYMMDD') AS last
           FROM ZY_BRXXB0 z
          WHERE z.RYRQ00 <= $2 AND (z.CYRQ00 IS NULL OR z.CYRQ00 > $1)
-           AND ((SELECT whole FROM opt) OR z.DQKS00 IN (SELECT bmbh00 FROM ks))),
+           AND ($5 OR z.DQKS00 = ANY ($7))),
     balance_rows AS (
         SELECT greatest(j.JFRQ00, a.first) AS from_day, a.last, j.JFJE00 AS ysk, NULL::numeric AS wjfy
           FROM span a JOIN ZY_BRJFB0 j ON j.ZYID00 = a.ZYID00
@@ -296,7 +298,7 @@ BEGIN
         SELECT count(*) FILTER (WHERE CWLX00 = '0') AS edcs,
                count(*) FILTER (WHERE SYBZ00 = 'Y') AS kfcr,
                count(*) AS sjcw
-          FROM BM_CWBM00 WHERE (SELECT whole FROM opt) OR KSBH00 IN (SELECT bmbh00 FROM ks))
+          FROM BM_CWBM00 WHERE $5 OR KSBH00 = ANY ($7))
     SELECT d.tjrq00,
            CAST(coalesce(reg.zrs, 0) AS numeric), CAST(coalesce(reg.jzrs, 0) AS numeric),
            CAST(coalesce(reg.ybgh, 0) AS numeric), CAST(coalesce(reg.ggrs, 0) AS numeric),
@@ -341,7 +343,7 @@ BEGIN
       LEFT JOIN dep USING (tjrq00) LEFT JOIN inh USING (tjrq00)
       LEFT JOIN balance bal ON bal.is_day AND bal.tjrq00 = d.tjrq00
      ORDER BY d.tjrq00
-    $days$ USING p_start, p_stop, p_yyid, p_daily_balances;
+    $days$ USING p_start, p_stop, p_yyid, p_daily_balances, whole, rx_by_entry, ks;
 END $$;
 
 -- Closed days of the per-day calculation, kept per campus ("0" the whole hospital), so that a

@@ -882,7 +882,9 @@ void DataGrid::openQuery(const QString &sql, const SqlParams &params)
     } else {
         QSqlQuery q(db.hisDb());
         q.setForwardOnly(true);
-        if (!PrepareAndBind(q, sql, params) || !q.exec())
+        // One round trip, and rows stream from the first one (a prepared statement would
+        // first cost a PREPARE and hand over its first row later).
+        if (!ExecBound(q, sql, params))
             throw DbError::fromSqlError(q.lastError(), sql);
         m_query = std::move(q);
         m_streaming = true;

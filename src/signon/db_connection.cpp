@@ -40,7 +40,7 @@ using FailureReport = std::function<void(const QString &)>;
 bool runOn(QSqlQuery &q, const QString &sql, const SqlParams &params, QString *error = nullptr)
 {
     try {
-        if (PrepareAndBind(q, sql, params) && q.exec())
+        if (ExecBound(q, sql, params))
             return true;
         if (error)
             *error = DbError::fromSqlError(q.lastError()).message();
