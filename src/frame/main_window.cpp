@@ -3,6 +3,7 @@
 #include "frame/about_box.h"
 #include "signon/lock_dialog.h"
 #include "reporting/data_grid.h"
+#include "reporting/template_preview.h"
 #include "platform/machine_info.h"
 
 #include <QAbstractScrollArea>
@@ -282,6 +283,7 @@ TfrmMAIN::TfrmMAIN(QWidget *parent) : QMainWindow(parent)
     buildStatusBar();
     connectSignals();
     setMenuHost(this);
+    setTemplateReportOpener([](int templateNumber) { ShowTemplateReport(templateNumber); });
     setMainForm(this);
     ApplicationEvents1 = new ApplicationEvents(this);
     reSignOnRoutines().renewSession = [this] { renewSession(); };

@@ -57,7 +57,7 @@ void MenuSwitchDbClick();
 // Every other common-menu entry: "Corvan.dll" does its work.
 void MenuCommonEntryClick(QAction *entry);
 
-// The print-template preview lies in an area above the shell, which registers how a template
-// is run (ShowTemplateReport). Until it has, a template entry opens the preview form by name,
-// which tells that the screen is not registered.
+// How a template entry runs its template: the main window registers ShowTemplateReport. Without
+// a runner (a host other than the main window) the entry opens the preview form by name, which
+// tells that the screen is not registered.
 void setTemplateReportOpener(std::function<void(int templateNumber)> opener);

@@ -174,7 +174,8 @@ void PageDocument::paintPage(QPainter &painter, int index, double zoom) const
     painter.restore();
 }
 
-bool PageDocument::print(QPagedPaintDevice &device, int from, int to) const
+bool PageDocument::print(QPagedPaintDevice &device, int from, int to,
+                         const std::function<void(int page)> &beforePage) const
 {
     if (pageCount() == 0)
         return false;
@@ -193,6 +194,8 @@ bool PageDocument::print(QPagedPaintDevice &device, int from, int to) const
     for (int i = from - 1; i < to; ++i) {
         if (i > from - 1 && !device.newPage())
             return false;
+        if (beforePage)
+            beforePage(i + 1);
         paintPage(painter, i);
     }
     return painter.end();

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QPainter;
@@ -93,8 +94,9 @@ public:
     void paintPage(QPainter &painter, int index, double zoom = 1.0) const;
     // Replays the pages [from, to] (1-based, 0 = up to the last) on a printer or PDF writer: its
     // paper is set to this document's, without margins of its own. False when the device
-    // cannot be painted on.
-    bool print(QPagedPaintDevice &device, int from = 1, int to = 0) const;
+    // cannot be painted on. `beforePage` hears of each page (1-based) before it is painted.
+    bool print(QPagedPaintDevice &device, int from = 1, int to = 0,
+               const std::function<void(int page)> &beforePage = {}) const;
     // One page as an image at `dpi` (the preview).
     QImage renderPage(int index, double dpi) const;
 

@@ -105,6 +105,7 @@ void TemplateDataSet::setRows(const QStringList &fields, const QList<QVariantLis
     m_fields = fields;
     m_rows = rows;
     m_open = true;
+    m_index = {};
     clearFilter();
 }
 
@@ -115,6 +116,7 @@ void TemplateDataSet::close()
     m_rows.clear();
     m_visible.clear();
     m_pos = 0;
+    m_index = {};
 }
 
 int TemplateDataSet::fieldIndex(const QString &name) const
@@ -134,21 +136,35 @@ QVariant TemplateDataSet::value(const QString &name) const
     return m_rows.at(m_visible.at(m_pos)).at(f);
 }
 
+const TemplateDataSet::FilterIndex &TemplateDataSet::filterIndex(int field)
+{
+    if (m_index.field == field)
+        return m_index;
+    m_index = {};
+    m_index.field = field;
+    for (int r = 0; r < m_rows.size(); ++r) {
+        const QString text = m_rows.at(r).at(field).toString();
+        bool ok = false;
+        const double d = text.trimmed().toDouble(&ok);
+        m_index.byText[text].append(r);
+        if (ok)
+            m_index.byNumber[d].append(r);
+    }
+    return m_index;
+}
+
 void TemplateDataSet::setFilter(const QString &field, const QVariant &value)
 {
     const int f = fieldIndex(field);
     if (f < 0)
         return;
-    m_visible.clear();
+    const FilterIndex &index = filterIndex(f);
+    const QString keyText = value.toString();
     bool okKey = false;
-    const double key = value.toString().trimmed().toDouble(&okKey);
-    for (int r = 0; r < m_rows.size(); ++r) {
-        const QVariant &v = m_rows.at(r).at(f);
-        bool ok = false;
-        const double d = v.toString().trimmed().toDouble(&ok);
-        if ((okKey && ok) ? d == key : v.toString() == value.toString())
-            m_visible.append(r);
-    }
+    const double key = keyText.trimmed().toDouble(&okKey);
+    // Two numbers are compared as numbers, anything else as texts (a text that is no number
+    // never equals one that is).
+    m_visible = okKey ? index.byNumber.value(key) : index.byText.value(keyText);
     m_pos = 0;
 }
 

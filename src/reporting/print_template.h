@@ -41,11 +41,21 @@ public:
     void clearFilter();
 
 private:
+    // The rows of one field by key, made on the first filter of that field: a batch filters
+    // the same detail rows once for every master record.
+    struct FilterIndex {
+        int field = -1;
+        QHash<double, QList<int>> byNumber;  // rows whose value reads as a number
+        QHash<QString, QList<int>> byText;   // every row, by its text
+    };
+    const FilterIndex &filterIndex(int field);
+
     bool m_open = false;
     QStringList m_fields;
     QList<QVariantList> m_rows;
     QList<int> m_visible;
     int m_pos = 0;
+    FilterIndex m_index;
 };
 
 struct TFontStyle {

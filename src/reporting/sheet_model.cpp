@@ -52,9 +52,11 @@ void Sheet::resize(int rows, int columns)
 {
     rows = std::max(0, rows);
     columns = std::max(0, columns);
+    // Rows added one at a time must not touch the rows before them.
+    const int kept = columns == m_columns ? std::min(rowCount(), rows) : 0;
     m_rows.resize(rows);
-    for (QList<SheetCell> &row : m_rows)
-        row.resize(columns);
+    for (int r = kept; r < rows; ++r)
+        m_rows[r].resize(columns);
     m_columns = columns;
 }
 
@@ -197,15 +199,29 @@ void Sheet::setColumnWidth(int column, int width) { m_columnWidths.insert(column
 
 void Sheet::merge(const SheetRange &range)
 {
-    const auto overlaps = [&](const SheetRange &m) {
-        return m.left <= range.right && range.left <= m.right && m.top <= range.bottom && range.top <= m.bottom;
-    };
-    m_merges.removeIf(overlaps);
+    // The merges it overlaps are found through the index: a sheet written merge by merge (the
+    // template export) stays linear.
+    bool overlapping = false;
+    for (int r = range.top; r <= range.bottom && !overlapping; ++r)
+        for (int c = range.left; c <= range.right && !overlapping; ++c)
+            overlapping = m_mergeIndex.contains(cellKey(r, c));
+    if (overlapping) {
+        m_merges.removeIf([&](const SheetRange &m) {
+            return m.left <= range.right && range.left <= m.right && m.top <= range.bottom && range.top <= m.bottom;
+        });
+    }
     if (!range.isSingleCell())
         m_merges << range;
     if (range.bottom >= rowCount() || range.right >= columnCount())
         resize(std::max(rowCount(), range.bottom + 1), std::max(columnCount(), range.right + 1));
-    rebuildMergeIndex();
+    if (overlapping) {
+        rebuildMergeIndex();
+    } else if (!range.isSingleCell()) {
+        const int index = int(m_merges.size() - 1);
+        for (int r = range.top; r <= range.bottom; ++r)
+            for (int c = range.left; c <= range.right; ++c)
+                m_mergeIndex.insert(cellKey(r, c), index);
+    }
 }
 
 std::optional<SheetRange> Sheet::mergeAt(int row, int column) const

@@ -5,6 +5,7 @@
 
 #include "platform/ansi_text.h"
 #include "reporting/template_fields.h"
+#include "reporting/template_sheet.h"
 
 namespace {
 
@@ -78,7 +79,10 @@ int TemplateLineHeight(int pointSize) { return int(std::lround(pointSize * 254.0
 
 QColor TemplateColor(int bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
-TemplateLayout::TemplateLayout(TPrintTemplate &tpl, PageDocument &doc) : m_tpl(tpl), m_doc(doc) {}
+TemplateLayout::TemplateLayout(TPrintTemplate &tpl, PageDocument &doc, TemplateSheet *sheet)
+    : m_tpl(tpl), m_doc(doc), m_sheet(sheet)
+{
+}
 
 void TemplateLayout::newPage()
 {
@@ -329,6 +333,11 @@ void TemplateLayout::DrawGridHeader(TxxGrid &grid, QPoint offset)
     int x = grid.left + offset.x();
     int levels = 1;
     bool changeLines = false;
+    // The export sheet counts the printable columns of the page from 0.
+    int sheetColumn = 0;
+    int lastAlign = 0;
+    if (m_sheet)
+        m_sheet->beginCaptions(m_doc.pageCount(), m_titles, grid.fixHeight);
     for (int i = 0; i < grid.columns.size(); ++i) {
         if (grid.columns.at(i).isChangeLineColumn())
             changeLines = true;
@@ -348,6 +357,7 @@ void TemplateLayout::DrawGridHeader(TxxGrid &grid, QPoint offset)
             for (int q = p; q < next; ++q)
                 caps[q].merged = true;
             int spanWidth = grid.columns.at(i).width;
+            int spanColumns = 1;
             for (int j = i + 1; j < grid.columns.size(); ++j) {
                 if (!printable(grid, j))
                     continue;
@@ -360,10 +370,14 @@ void TemplateLayout::DrawGridHeader(TxxGrid &grid, QPoint offset)
                 if (!marked)
                     break;
                 spanWidth += grid.columns.at(j).width;
+                ++spanColumns;
             }
             const QRect box(x + 4, top + p * grid.fixHeight + 4, spanWidth - 6, grid.fixHeight * (next - p) - 6);
             m_doc.fillRect(box, TemplateColor(grid.fixColor));
-            DrawCellText(text, box, font, grid.printVLine ? 2 : grid.columns.at(i).align, TemplateColor(grid.fontColor1));
+            lastAlign = grid.printVLine ? 2 : grid.columns.at(i).align;
+            DrawCellText(text, box, font, lastAlign, TemplateColor(grid.fontColor1));
+            if (m_sheet)
+                m_sheet->addCaption(p, next - 1, sheetColumn, sheetColumn + spanColumns - 1, text);
             if (grid.printVLine)
                 m_doc.drawLine({x + spanWidth, top + p * grid.fixHeight}, {x + spanWidth, top + next * grid.fixHeight}, 1,
                                lineColor);
@@ -371,8 +385,13 @@ void TemplateLayout::DrawGridHeader(TxxGrid &grid, QPoint offset)
                 m_doc.drawLine({x, top + next * grid.fixHeight}, {x + spanWidth, top + next * grid.fixHeight}, 1, lineColor);
             p = next;
         }
+        if (m_sheet)
+            m_sheet->setColumnWidth(sheetColumn, grid.columns.at(i).width);
+        ++sheetColumn;
         x += grid.columns.at(i).width;
     }
+    if (m_sheet)
+        m_sheet->endCaptions(sheetColumn, grid.fontName1, grid.fontSize1, grid.fontStyle1, lastAlign);
     const int bottom = top + grid.fixHeight * levels;
     const int pen = grid.borderWidth + 1;
     const QColor border = TemplateColor(grid.borderColor);
@@ -405,9 +424,12 @@ bool TemplateLayout::drawFooterRow(TxxGrid &grid, FooterRow row, int y, int left
     const int r = int(row);
     int x = left;
     bool drawn = false;
+    QList<std::pair<int, QString>> sheetCells;
+    int sheetColumn = -1;
     for (int i = 0; i < grid.columns.size(); ++i) {
         if (!printable(grid, i))
             continue;
+        ++sheetColumn;
         const TxxGridCol &c = grid.columns.at(i);
         const bool typeMatches = row == FooterRow::Page ? (c.pageType == 0 || c.pageType == 2)
                                                         : (c.pageType == 1 || c.pageType == 2);
@@ -423,11 +445,17 @@ bool TemplateLayout::drawFooterRow(TxxGrid &grid, FooterRow row, int y, int left
             }
             DrawCellText(text, QRect(x + 5, y, c.width - 10, grid.detailHeight), font, c.align,
                          TemplateColor(grid.fontColor2));
+            sheetCells.append({sheetColumn, text});
             drawn = true;
         }
         x += c.width;
         if (grid.printVLine && drawn)
             m_doc.drawLine({x, y}, {x, y + grid.detailHeight}, 1, TemplateColor(grid.lineColor));
+    }
+    if (m_sheet && drawn) {
+        m_sheet->addRow(grid.detailHeight);
+        for (const auto &[column, text] : sheetCells)
+            m_sheet->setCell(column, text);
     }
     return drawn;
 }
@@ -443,12 +471,17 @@ void TemplateLayout::DrawGridBody(TxxGrid &grid, QPoint offset, int stopAt)
     const int left = grid.left + offset.x();
     int right = left;
     QList<int> changeColumns;
+    QList<int> sheetAligns;
     for (int i = 0; i < grid.columns.size(); ++i) {
-        if (printable(grid, i))
+        if (printable(grid, i)) {
             right += grid.columns.at(i).width;
+            sheetAligns.append(grid.columns.at(i).align);
+        }
         if (grid.columns.at(i).isChangeLineColumn())
             changeColumns.append(i);
     }
+    if (m_sheet)
+        m_sheet->beginBody(m_doc.pageCount());
     auto atEnd = [&] { return detail.eof() || (stopAt >= 0 && detail.recordNo() >= stopAt); };
     auto hLineDue = [&](int rows) { return grid.printHLine && (grid.interval <= 0 || rows % grid.interval == 0); };
 
@@ -463,13 +496,18 @@ void TemplateLayout::DrawGridBody(TxxGrid &grid, QPoint offset, int stopAt)
         // With several change-line columns the last one gives the key, and each is held against it.
         if (!changeColumns.isEmpty())
             changeKey = GridCellText(m_tpl, grid.columns.at(changeColumns.last()));
+        if (m_sheet)
+            m_sheet->addRow(h);
         int x = left;
+        int sheetColumn = 0;
         for (int i = 0; i < grid.columns.size(); ++i) {
             if (!printable(grid, i))
                 continue;
             TxxGridCol &c = grid.columns[i];
             const QString text = GridCellText(m_tpl, c);
             DrawCellText(text, QRect(x + 5, y, c.width - 10, h), font, c.align, textColor);
+            if (m_sheet)
+                m_sheet->setCell(sheetColumn++, text);
             if (!c.accumulatedOnSlice) {
                 if (c.dataType == 1) {
                     for (auto &acc : c.accumulators)
@@ -516,6 +554,8 @@ void TemplateLayout::DrawGridBody(TxxGrid &grid, QPoint offset, int stopAt)
                     }
                     y += h;
                     ++rows;
+                    if (m_sheet)
+                        m_sheet->addRow(h);
                     if (grid.printHLine)
                         m_doc.drawLine({left, y}, {right, y}, 1, lineColor);
                 }
@@ -545,6 +585,8 @@ void TemplateLayout::DrawGridBody(TxxGrid &grid, QPoint offset, int stopAt)
     }
     if (!changeColumns.isEmpty())
         m_doc.drawLine({left, y}, {right, y}, pen, border);
+    if (m_sheet)
+        m_sheet->endBody(sheetAligns, grid.fontName2, grid.fontSize2, grid.fontStyle2, m_titles);
 }
 
 int TemplateLayout::MeasureCellHeight(const QString &text, const QRect &box, const QFont &font) const
@@ -597,7 +639,7 @@ void TemplateLayout::DrawCellText(const QString &text, const QRect &box, const Q
     m_doc.drawText(r, shown, f, hFlag(align) | Qt::AlignTop | Qt::TextWordWrap | Qt::TextExpandTabs, color);
 }
 
-void PaginateTemplate(TPrintTemplate &tpl, PageDocument &doc)
+void PaginateTemplate(TPrintTemplate &tpl, PageDocument &doc, TemplateSheet *sheet)
 {
     QSize paper(tpl.pageWidth * 10, tpl.pageHeight * 10);
     if (paper.isEmpty())
@@ -608,7 +650,9 @@ void PaginateTemplate(TPrintTemplate &tpl, PageDocument &doc)
     for (int pass = 0; pass < passes; ++pass) {
         doc = PageDocument(paper, QMargins(0, 0, 0, 0));
         tpl.layoutPageTotal = pass == 0 ? 0 : tpl.layoutPageTotal;
-        TemplateLayout layout(tpl, doc);
+        if (sheet)
+            sheet->clear();
+        TemplateLayout layout(tpl, doc, sheet);
         layout.newPage();
         int column = 0;
         int row = 0;

@@ -14,6 +14,8 @@
 #include "reporting/page_document.h"
 #include "reporting/print_template.h"
 
+class TemplateSheet;
+
 struct Ttitle {
     QString text;
     int fontSize = 0;
@@ -31,7 +33,8 @@ QColor TemplateColor(int bgr);
 
 class TemplateLayout {
 public:
-    TemplateLayout(TPrintTemplate &tpl, PageDocument &doc);
+    // With a sheet, the grid is also written into it as the export sheet (see template_sheet.h).
+    TemplateLayout(TPrintTemplate &tpl, PageDocument &doc, TemplateSheet *sheet = nullptr);
 
     void LayOutMasterRecord(int &column, int &row);
     void DrawStaticItems(QPoint offset);
@@ -63,10 +66,12 @@ private:
 
     TPrintTemplate &m_tpl;
     PageDocument &m_doc;
+    TemplateSheet *m_sheet;
     QList<Ttitle> m_titles;
 };
 
 // Lays out every master record of the loaded template into `doc` (replaced: paper from the
 // template, no margins). Page numbers are page indexes; the total page count is known because
-// a template that shows it is laid out twice.
-void PaginateTemplate(TPrintTemplate &tpl, PageDocument &doc);
+// a template that shows it is laid out twice. With `sheet` (the export button is shown) the
+// export sheet is written as well, anew.
+void PaginateTemplate(TPrintTemplate &tpl, PageDocument &doc, TemplateSheet *sheet = nullptr);

@@ -206,7 +206,7 @@ int wrappedRowHeight(int bytes, int sheetWidth, int base)
     return bytes / bytesPerLine * base + base;
 }
 
-bool ExportSheetToXlsx(const QString &path, const Sheet &sheet, QString *error, int lastRow)
+bool ExportSheetToXlsx(const QString &path, const Sheet &sheet, QString *error, int lastRow, const QList<int> &pageBreaks)
 {
     const auto fail = [&](const QString &reason) {
         if (error)
@@ -225,6 +225,14 @@ bool ExportSheetToXlsx(const QString &path, const Sheet &sheet, QString *error, 
     SheetWriter writer(worksheet, sheet, formats);
     writer.writeColumns();
     writer.writeRows(0, last, 0);
+    std::vector<lxw_row_t> breaks;  // ends with 0, so a break above the first row cannot be given
+    for (int row : pageBreaks)
+        if (row > 0 && row <= last)
+            breaks.push_back(lxw_row_t(row));
+    if (!breaks.empty()) {
+        breaks.push_back(0);
+        worksheet_set_h_pagebreaks(worksheet, breaks.data());
+    }
 
     const lxw_error result = book.close();
     if (result != LXW_NO_ERROR)

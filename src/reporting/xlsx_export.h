@@ -12,9 +12,11 @@
 // Results with more rows than this are written in libxlsxwriter's constant-memory mode.
 inline constexpr int XlsxStreamingRowThreshold = 5000;
 
-// Writes rows 0 to `lastRow` (-1: all) of the sheet to `path` (chosen by the user). False with
+// Writes rows 0 to `lastRow` (-1: all) of the sheet to `path` (chosen by the user), with a
+// printed page beginning at each row of `pageBreaks` (Excel keeps the first 1023). False with
 // the reason in `error` when the file cannot be written.
-bool ExportSheetToXlsx(const QString &path, const Sheet &sheet, QString *error = nullptr, int lastRow = -1);
+bool ExportSheetToXlsx(const QString &path, const Sheet &sheet, QString *error = nullptr, int lastRow = -1,
+                       const QList<int> &pageBreaks = {});
 
 // The grid's sheet as the grid printer fills it, saved without its end row. The records go
 // from the grid's rows straight into the file, one format per column and alignment.

@@ -55,4 +55,8 @@ inline constexpr ParameterKey ZH_CWRB_XZRQ{"ZH_CWRB_XZRQ", "N"};
 inline constexpr ParameterKey ZH_MZFXTCTJBMBH{"ZH_MZFXTCTJBMBH", "0"};
 inline constexpr ParameterKey ZH_SFSYDXFZWH{"ZH_SFSYDXFZWH", "N"};  // "Y": SMS group maintenance offered
 
+// --- print templates ----------------------------------------------------------------------
+// Templates ("," + system code + number + ",") whose date parameters start at yesterday.
+inline constexpr ParameterKey XT_ZDYBBMRRQWQYTDDBBID{"XT_ZDYBBMRRQWQYTDDBBID", "-1"};
+
 }  // namespace Param

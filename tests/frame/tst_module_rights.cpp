@@ -194,6 +194,8 @@ private Q_SLOTS:
         // medical office. A module name in lower case, a module switched off.
         run(QStringLiteral("update XT_XTMK00 set MKNBMC = 'zh_brxx' where XTDM00 = 'B' and MKDM00 = 'B106'"));
         run(QStringLiteral("update XT_XTMK00 set BZ0000 = '0' where XTDM00 = 'B' and MKDM00 = 'B116'"));
+        // The menus below hold this test's templates only, not the demo's.
+        run(QStringLiteral("delete from XT_XTMK00 where XTDM00 = 'B' and MKDM00 like 'B$%'"));
         // Templates: two types of this system, and a type whose name a top menu's caption holds.
         run(QStringLiteral("insert into T_TEMPTYPE (F_SYSID, F_TYPEID, F_TYPENAME) values"
                            " ('B', 1, '门诊报表'), ('B', 2, '住院报表'), ('B', 3, '系统'), ('Z', 1, '别的系统')"));

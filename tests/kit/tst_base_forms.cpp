@@ -21,6 +21,7 @@
 
 #include <stdexcept>
 
+#include "controls/input_edit.h"
 #include "data/data_module.h"
 #include "kit/base_forms.h"
 #include "kit/guarded_work.h"
@@ -154,13 +155,6 @@ void sendRepeat(QWidget *target, Qt::Key key)
 }
 
 }  // namespace
-
-// Stands in for the coded-value input edit: the base forms find edits by this class name.
-class TInputEditBDE : public QLineEdit {
-    Q_OBJECT
-public:
-    using QLineEdit::QLineEdit;
-};
 
 class TestBaseForms : public QObject {
     Q_OBJECT
