@@ -14,9 +14,11 @@
 #include "frame/database_switch.h"
 #include "frame/frame_sql.h"
 #include "frame/skin_dialog.h"
+#include "signon/auto_update.h"
 #include "signon/login_dialog.h"
 #include "session/login_profile.h"
 #include "frame/main_window.h"
+#include "notices/system_notices.h"
 #include "session/message_service.h"
 #include "frame/module_rights.h"
 #include "signon/password_dialogs.h"
@@ -94,15 +96,15 @@ void LoadUserSkin()
 StartupSteps defaultStartupSteps()
 {
     StartupSteps s;
-    s.checkForUpdate = [] { return false; };
+    s.checkForUpdate = [] { return CheckForUpdate(SysCode, 1); };
     s.signOn = [] {
         TfrmLogin dialog;
         dialog.exec();
     };
     s.loadUserSkin = [] { LoadUserSkin(); };
     s.checkPasswordExpiry = [] { return CheckPasswordExpiry() != 0; };
-    s.checkSystemNotices = [] {};
-    s.startNoticeTimer = [] {};
+    s.checkSystemNotices = [] { CheckSystemNotices(SysCode); };
+    s.startNoticeTimer = [] { StartNoticeTimer(); };
     s.fillSignOnRecord = [] { FillSignOnRecord(); };
     s.createMainWindow = []() -> QWidget * { return createMainWindow(); };
     s.runMessageLoop = [] { return QApplication::exec(); };

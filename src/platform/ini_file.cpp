@@ -108,6 +108,23 @@ QString IniFile::readString(const QString &section, const QString &key, const QS
     return keyLine < 0 ? defaultValue : m_lines[size_t(keyLine)].value;
 }
 
+QStringList IniFile::readSectionValues(const QString &section) const
+{
+    QStringList values;
+    const int sectionLine = findSection(section);
+    if (sectionLine < 0)
+        return values;
+    QStringList seen;
+    for (size_t i = size_t(sectionLine) + 1; i < m_lines.size() && m_lines[i].kind != Kind::Section; ++i) {
+        const Line &line = m_lines[i];
+        if (line.kind != Kind::Key || seen.contains(line.name, Qt::CaseInsensitive))
+            continue;
+        seen << line.name;
+        values << line.value;
+    }
+    return values;
+}
+
 std::optional<int> IniFile::readInteger(const QString &section, const QString &key, int defaultValue) const
 {
     const int sectionLine = findSection(section);

@@ -11,6 +11,7 @@
 // file's own encoding, and replaces the file atomically.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -30,6 +31,9 @@ public:
     // The key's value as an integer, the default when the key is missing, and nothing when the
     // value is there but not an integer (also when it is empty).
     std::optional<int> readInteger(const QString &section, const QString &key, int defaultValue) const;
+    // The trimmed values of the section's keys in the file's order, one for each key name (its
+    // first line, as readString gives it); empty when there is no such section.
+    QStringList readSectionValues(const QString &section) const;
 
     // Sets the key: its line is rewritten in place, a missing key is added at the end of its
     // section, a missing section at the end of the file, a missing file is created. The file

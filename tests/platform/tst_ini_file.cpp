@@ -76,6 +76,16 @@ private Q_SLOTS:
         QCOMPARE(IniFile(file()).readString(section, key, kNone), expected);
     }
 
+    void sectionValuesAsReadStringGivesThem()
+    {
+        // Each key once, with its first value; comments, other sections and a later duplicate
+        // section left out.
+        QVERIFY(writeBytes(file(), "[Files]\n1= a.dll \n;2=b.dll\nK=c\\d.ini\nk=ignored\n3=\n[other]\n4=x\n[files]\n5=y\n"));
+        const IniFile ini(file());
+        QCOMPARE(ini.readSectionValues(QStringLiteral("FILES")), (QStringList{"a.dll", "c\\d.ini", ""}));
+        QCOMPARE(ini.readSectionValues(QStringLiteral("none")), QStringList());
+    }
+
     void missingFileGivesDefaults()
     {
         const IniFile ini(file());
