@@ -20,6 +20,7 @@
 #include "controls/date_routines.h"
 #include "daily_report/daily_report_screens.h"
 #include "daily_report/daily_report_sql.h"
+#include "daily_report/income_section.h"
 #include "daily_report/indicator_panel.h"
 #include "daily_report/outpatient_report.h"
 #include "data/data_module.h"
@@ -109,7 +110,7 @@ void TFrm_YZRB::connectSignals()
     connect(eBtnJK, &QPushButton::clicked, this, &TFrm_YZRB::eBtnJKClick);
     connect(eBtnCW, &QPushButton::clicked, this, &TFrm_YZRB::eBtnCWClick);
     connect(epEfTrRndBtn2, &QPushButton::clicked, this, &TFrm_YZRB::epEfTrRndBtn2Click);
-    // eBtnMZSF runs the outpatient income report, which comes with the income section.
+    connect(eBtnMZSF, &QPushButton::clicked, this, &TFrm_YZRB::eBtnMZSFClick);
     auto popIncomeMenu = [this](QWidget *from, const QPoint &pos) { PopupMenu1->popup(from->mapToGlobal(pos)); };
     connect(eBtnZY, &QWidget::customContextMenuRequested, this, [=, this](const QPoint &p) { popIncomeMenu(eBtnZY, p); });
     connect(eBtnMZSF, &QWidget::customContextMenuRequested, this,
@@ -238,7 +239,7 @@ void TFrm_YZRB::FormShow()
         w->setVisible(MultiHospital);
     CheckBox2->setVisible(StatSetting::ZH_XSYSZ == u"Y");
     CheckBox1->setVisible(StatSetting::ZH_XSKS == u"Y");
-    // ZH_ZYSLSFXSZXKS chooses the income queries, which come with the income section.
+    // ZH_ZYSLSFXSZXKS chooses the income queries; the income section reads it at each run.
 }
 
 void TFrm_YZRB::fillCampusCombos()
@@ -444,8 +445,36 @@ void TFrm_YZRB::LoadInpatientReport(const QString &, const QString &)
 
 void TFrm_YZRB::RunIncomeReport()
 {
-    // Runs IncomeMode's report with the campus of ECB_SFRB once the income section is built.
+    // The report last chosen, for the dates now on the form; before any, the parameter row only.
+    takeRangeDates();
+    if (IncomeReportOf(IncomeMode)) {
+        m_income->RunReport(IncomeMode, runStartDate(), runStopDate(), incomeCampusCode());
+        CampusPattern = m_income->campusPattern();
+    } else if (IncomeMode == u"BQKS") {
+        N4Click();
+        m_income->grid()->setColumnVisible(1, true);
+        m_income->grid()->setFrozenColumns(3);
+    } else {
+        m_income->WriteParameterRow(runStartDate(), runStopDate(), incomeCampusCode());
+    }
 }
+
+QString TFrm_YZRB::incomeCampusCode() const
+{
+    return ECB_SFRB->currentText() == kAll ? QString() : ECB_SFRB->currentData().toString().trimmed();
+}
+
+void TFrm_YZRB::showIncomeReport(const QString &mode, int section)
+{
+    IncomeMode = mode;
+    ShowSection(section);
+    takeRangeDates();
+    m_income->RunReport(mode, runStartDate(), runStopDate(), incomeCampusCode());
+    CampusPattern = m_income->campusPattern();
+    Label5->setText(IncomeReportOf(mode)->title);
+}
+
+void TFrm_YZRB::eBtnMZSFClick() { showIncomeReport(QStringLiteral("MZ"), 6); }
 
 void TFrm_YZRB::LoadPaymentReport(const QString &, const QString &)
 {
@@ -463,19 +492,18 @@ void TFrm_YZRB::BuildBranchSummary()
     // Built with the campus summary.
 }
 
-void TFrm_YZRB::N3Click()
-{
-    // Income report by department: comes with the income section.
-}
+void TFrm_YZRB::N3Click() { showIncomeReport(QStringLiteral("ZYKS"), PageIncome); }
 
-void TFrm_YZRB::N2Click()
-{
-    // Income report by ward: comes with the income section.
-}
+void TFrm_YZRB::N2Click() { showIncomeReport(QStringLiteral("ZY"), PageIncome); }
 
 void TFrm_YZRB::N4Click()
 {
-    // Income report by ward and department: comes with the income section.
+    IncomeMode = QStringLiteral("BQKS");
+    ShowSection(PageIncome);
+    Label5->setText(IncomeSection::WardDepartmentTitle);
+    takeRangeDates();
+    m_income->RunWardDepartmentReport(runStartDate(), runStopDate(), incomeCampusCode());
+    CampusPattern = m_income->campusPattern();
 }
 
 void TFrm_YZRB::showMaterialPage(int index)

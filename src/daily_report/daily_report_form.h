@@ -29,6 +29,7 @@ class QPushButton;
 class QSpinBox;
 class QStackedWidget;
 class QToolButton;
+class IncomeSection;
 class IndicatorPanel;
 class OutpatientPage;
 
@@ -75,6 +76,7 @@ public:
     void eBtnSFClick();
     void eBtnJKClick();
     void eBtnCWClick();
+    void eBtnMZSFClick();
     void epEfTrRndBtn2Click();
     void Button1Click();
     void epLabel2Click();
@@ -95,6 +97,7 @@ public:
 
     IndicatorPanel *indicatorPanel() const { return m_panel; }
     OutpatientPage *outpatientPage() const { return m_outpatient; }
+    IncomeSection *incomeSection() const { return m_income; }
     // The module-right actions, one for each of DailyReportRight.
     QList<QAction *> rightActions() const { return m_actions; }
     // The module-right action of that name, null when none.
@@ -133,6 +136,9 @@ private:
     void N3Click();
     void N2Click();
     void N4Click();
+    // An entry of the income reports: the page, the report of `mode` and its title.
+    void showIncomeReport(const QString &mode, int section);
+    QString incomeCampusCode() const;
 
     // helpers
     void takeRangeDates();
@@ -153,6 +159,7 @@ private:
     std::function<QDateTime()> m_clock;
     IndicatorPanel *m_panel = nullptr;
     OutpatientPage *m_outpatient = nullptr;
+    IncomeSection *m_income = nullptr;
     QList<QAction *> m_actions;
 
     QString m_summarySetting;  // ZH_SFXSHZRB, read once when shown

@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "daily_report/daily_report_form.h"
+#include "daily_report/income_section.h"
 #include "daily_report/indicator_panel.h"
 #include "daily_report/outpatient_report.h"
 
@@ -292,7 +293,8 @@ QWidget *TFrm_YZRB::buildWorkArea()
         row->addStretch(1);
         static_cast<QVBoxLayout *>(pFY->layout())->addLayout(row);
     }
-    finish(pFY);
+    m_income = new IncomeSection(pFY);
+    static_cast<QVBoxLayout *>(pFY->layout())->addWidget(m_income, 1);
     pNZH->addWidget(pFY);
 
     // 4: payment hand-in report

@@ -1,0 +1,21 @@
+#pragma once
+// Small builders the income screens share for their controls.
+#include <QDateEdit>
+#include <QLatin1String>
+
+// The widget named by its component name, which layouts and rights find it by.
+template <typename T>
+T *named(T *widget, const char *name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+// A date picker with its calendar, in the program's date format.
+inline QDateEdit *datePicker(QWidget *parent, const char *name)
+{
+    auto *edit = named(new QDateEdit(parent), name);
+    edit->setCalendarPopup(true);
+    edit->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
+    return edit;
+}
