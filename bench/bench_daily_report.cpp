@@ -98,35 +98,6 @@ double serverMs(const QList<Statement> &statements)
     return sum;
 }
 
-double elapsedMs(const std::function<void()> &work)
-{
-    QElapsedTimer t;
-    t.start();
-    work();
-    return t.nsecsElapsed() / 1e6;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
-
-// Answers every box at once, so nothing waits for a user; errors are counted. The new-high
-// notices are part of the load and are not errors.
-class CountingPresenter : public MessagePresenter {
-public:
-    QMessageBox::StandardButton present(const MessageRequest &request) override
-    {
-        if (request.kind == MessageKind::ErrorDialog || request.icon == QMessageBox::Critical) {
-            ++errors;
-            QTextStream(stderr) << "error: " << request.text << '\n';
-        }
-        return QMessageBox::Ok;
-    }
-    int errors = 0;
-};
-
 }  // namespace
 
 int main(int argc, char **argv)
@@ -134,14 +105,10 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     useChineseApplicationFont();
-    const QString settingsPath = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                          : QStringLiteral("/var/tmp/quorvane-demo-%1/demo.env").arg(qEnvironmentVariable("USER", QStringLiteral("root")));
-    const int rounds = argc > 2 ? qMax(1, atoi(argv[2])) : 5;
-    const QMap<QString, QString> env = readBenchSettings(settingsPath);
-    if (env.isEmpty()) {
-        QTextStream(stderr) << "no settings in " << settingsPath << " (start the demo cluster with scripts/db start)\n";
+    const int rounds = benchRounds(argc, argv, 5);
+    const QMap<QString, QString> env = readBenchSettings(argc, argv);
+    if (env.isEmpty())
         return 2;
-    }
 
     // The cold cases delete stored days: they run on a copy, never on the demo itself.
     const QString source = env.value(QStringLiteral("PGDATABASE"));
@@ -150,7 +117,8 @@ int main(int argc, char **argv)
         return 2;
     const auto dropCopy = [&] { dropBenchDatabase(copy); };
 
-    CountingPresenter presenter;
+    // The new-high notices are part of the load, not errors.
+    CountingPresenter presenter(false);
     setMessagePresenter(&presenter);
     TfrmDB db;
     if (!openBenchSession(db, env, copy))

@@ -84,12 +84,6 @@ void resetPeak()
         f.write("5");
 }
 
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values[values.size() / 2];
-}
-
 // A plain constant-memory workbook of the result's cells: numbers as numbers, texts as texts.
 void writeFloorWorkbook(const QString &path, const PGresult *result)
 {
@@ -119,14 +113,10 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     useChineseApplicationFont();
-    const QString settingsPath = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                          : QStringLiteral("/var/tmp/quorvane-demo-%1/demo.env").arg(qEnvironmentVariable("USER", QStringLiteral("root")));
-    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
-    const QMap<QString, QString> env = readBenchSettings(settingsPath);
-    if (env.isEmpty()) {
-        QTextStream(stderr) << "no settings in " << settingsPath << " (start a demo cluster with scripts/db)\n";
+    const int rounds = benchRounds(argc, argv, 5);
+    const QMap<QString, QString> env = readBenchSettings(argc, argv);
+    if (env.isEmpty())
         return 2;
-    }
     QTextStream out(stdout);
 
     if (!copyBenchDatabase(env, CopyName))

@@ -1,6 +1,9 @@
 #pragma once
-// What the benchmarks share: a demo cluster's settings file and a scratch copy of its database.
+// What the benchmarks share: a demo cluster's settings file and a scratch copy of its database,
+// timing and medians, and a message presenter that answers and counts errors.
+#include <QElapsedTimer>
 #include <QFile>
+#include <QList>
 #include <QMap>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -9,6 +12,11 @@
 #include <QTextStream>
 
 #include "data/data_module.h"
+#include "session/message_service.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
 
 // The KEY=value lines of a settings file (scripts/db start or test-start writes one).
 inline QMap<QString, QString> readBenchSettings(const QString &path)
@@ -26,6 +34,21 @@ inline QMap<QString, QString> readBenchSettings(const QString &path)
     }
     return values;
 }
+
+// The command line every benchmark takes: [settings file] [rounds]. The settings file defaults
+// to the demo cluster's; empty settings (reported) when it cannot be read.
+inline QMap<QString, QString> readBenchSettings(int argc, char **argv)
+{
+    const QString path = argc > 1 ? QString::fromLocal8Bit(argv[1])
+                                  : QStringLiteral("/var/tmp/quorvane-demo-%1/demo.env")
+                                        .arg(qEnvironmentVariable("USER", QStringLiteral("root")));
+    const QMap<QString, QString> values = readBenchSettings(path);
+    if (values.isEmpty())
+        QTextStream(stderr) << "no settings in " << path << " (start the demo cluster with scripts/db start)\n";
+    return values;
+}
+
+inline int benchRounds(int argc, char **argv, int byDefault) { return argc > 2 ? std::max(1, atoi(argv[2])) : byDefault; }
 
 // Connects as the administrator (connection "bench_admin") and makes `copy` afresh from the
 // settings' database. False with the reason on stderr.
@@ -80,3 +103,40 @@ inline bool openBenchSession(TfrmDB &db, const QMap<QString, QString> &env, cons
         return false;
     }
 }
+
+// Wall-clock milliseconds of one run of `work`.
+inline double elapsedMs(const std::function<void()> &work)
+{
+    QElapsedTimer t;
+    t.start();
+    work();
+    return t.nsecsElapsed() / 1e6;
+}
+
+inline double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
+// Answers every message box at once, so nothing waits for a user, and counts the errors (and
+// warnings, unless they are part of what is measured), which a benchmark prints: a figure
+// measured past an error is no figure.
+class CountingPresenter : public MessagePresenter {
+public:
+    explicit CountingPresenter(bool warningsAreErrors = true) : m_warningsAreErrors(warningsAreErrors) {}
+
+    QMessageBox::StandardButton present(const MessageRequest &request) override
+    {
+        if (request.kind == MessageKind::ErrorDialog || request.icon == QMessageBox::Critical ||
+            (m_warningsAreErrors && request.icon == QMessageBox::Warning)) {
+            ++errors;
+            QTextStream(stderr) << "error: " << request.text << '\n';
+        }
+        return QMessageBox::Ok;
+    }
+    int errors = 0;
+
+private:
+    bool m_warningsAreErrors;
+};

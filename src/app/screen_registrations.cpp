@@ -3,13 +3,18 @@
 // a class tells the user so when it is opened.
 #include "app/screen_registrations.h"
 
+#include "audit_logs/audit_logs_screens.h"
 #include "controls/input_edit.h"
 #include "controls/input_settings.h"
 #include "daily_report/daily_report_screens.h"
 #include "frame/frame_screens.h"
 #include "frame/main_window.h"
+#include "income/income_screens.h"
+#include "integrated_reports/integrated_reports_screens.h"
 #include "kit/base_forms.h"
 #include "kit/screen_registry.h"
+#include "notices/notices_screens.h"
+#include "notices/system_notices.h"
 
 namespace {
 
@@ -17,6 +22,10 @@ void RegisterApplicationScreens()
 {
     RegisterScreens(FrameScreens());
     RegisterScreens(DailyReportScreens());
+    RegisterScreens(IncomeScreens());
+    RegisterScreens(AuditLogScreens());
+    RegisterScreens(IntegratedReportScreens());
+    RegisterScreens(NoticesScreens());
 }
 
 }  // namespace
@@ -29,4 +38,6 @@ void InstallApplicationScreens()
             ApplyInputEditPrefs(input);
     });
     setInputPrefsLoader(&LoadInputPrefs);
+    // The lock and switch-user dialog shows the notices and restarts the notice timer.
+    InstallNoticeRoutines();
 }

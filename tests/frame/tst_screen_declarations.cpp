@@ -32,13 +32,11 @@ namespace {
 const QStringList kNotBuiltYet = {
     // forms of the main window's actions
     QStringLiteral("Frm_CWXX"), QStringLiteral("Frm_Ypxx"), QStringLiteral("Frm_Ylxx"), QStringLiteral("Frm_BRXX"),
-    QStringLiteral("FrmYS_WXCFTJ"), QStringLiteral("FrmMzSf_BrXxCzRz"), QStringLiteral("FRMWH_ICDJBFL"),
-    QStringLiteral("FrmZH_MZKSJBTJ"), QStringLiteral("frmMZSF_BRFBXG_CX"), QStringLiteral("frmZH_KSSRTBFX"),
-    QStringLiteral("frmZH_GRSRTBFX"), QStringLiteral("frmZH_SFXMHZ"), QStringLiteral("FrmZH_BRJZTJ"),
-    QStringLiteral("FrmZH_GSRTBFX_ZY"), QStringLiteral("FrmZH_GZLTJ0"), QStringLiteral("FrmZH_TJRZCX"),
+    QStringLiteral("FrmYS_WXCFTJ"), QStringLiteral("FRMWH_ICDJBFL"),
+    QStringLiteral("FrmZH_MZKSJBTJ"), QStringLiteral("frmZH_KSSRTBFX"),
+    QStringLiteral("frmZH_GRSRTBFX"), QStringLiteral("FrmZH_BRJZTJ"),
+    QStringLiteral("FrmZH_GSRTBFX_ZY"),
     QStringLiteral("FrmZH_DXFZWH"),
-    // "消息查询" of the help menu
-    QStringLiteral("FrmXT_Message"),
     // the finance hub's modules
     QStringLiteral("ZH_QYSRFX"), QStringLiteral("ZH_MZFYFX"), QStringLiteral("ZH_YYJHGL"), QStringLiteral("ZH_PJGLXX"),
     QStringLiteral("ZH_FYCXXX"), QStringLiteral("ZH_SFXMFX"),
@@ -217,7 +215,9 @@ private Q_SLOTS:
 
         // Every module of this system: an action of the main window (walked above), an action
         // of a built screen, or a screen not built yet.
-        QSqlQuery modules = m_fx.dm().open(QStringLiteral("select trim(MKNBMC), trim(MKWBMC) from XT_XTMK00 where XTDM00 = :sys"),
+        // Template modules ("B$" + number) are the report menu's entries, walked above.
+        QSqlQuery modules = m_fx.dm().open(QStringLiteral("select trim(MKNBMC), trim(MKWBMC) from XT_XTMK00"
+                                                          " where XTDM00 = :sys and MKDM00 not like :sys || '$%'"),
                                            {{QStringLiteral("sys"), SysCode}});
         int moduleRows = 0;
         while (modules.next()) {

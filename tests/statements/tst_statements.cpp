@@ -37,6 +37,18 @@
 #if __has_include("daily_report/daily_report_sql.h")
 #include "daily_report/daily_report_sql.h"
 #endif
+#if __has_include("income/income_sql.h")
+#include "income/income_sql.h"
+#endif
+#if __has_include("audit_logs/audit_logs_sql.h")
+#include "audit_logs/audit_logs_sql.h"
+#endif
+#if __has_include("notices/notices_sql.h")
+#include "notices/notices_sql.h"
+#endif
+#if __has_include("integrated_reports/integrated_reports_sql.h")
+#include "integrated_reports/integrated_reports_sql.h"
+#endif
 
 namespace {
 
@@ -66,6 +78,18 @@ QList<const SqlCatalog *> catalogs()
 #endif
 #if __has_include("daily_report/daily_report_sql.h")
     all << &daily_report_sql::catalog();
+#endif
+#if __has_include("income/income_sql.h")
+    all << &income_sql::catalog();
+#endif
+#if __has_include("audit_logs/audit_logs_sql.h")
+    all << &audit_logs_sql::catalog();
+#endif
+#if __has_include("notices/notices_sql.h")
+    all << &notices_sql::catalog();
+#endif
+#if __has_include("integrated_reports/integrated_reports_sql.h")
+    all << &integrated_reports_sql::catalog();
 #endif
     return all;
 }
