@@ -40,7 +40,7 @@ QString operationLogText()
                " from XT_XTCZRZ a join BM_YGBM00 b on b.YGBH00 = a.CZRYBM"
                " where a.CZTABLE like :table"
                " and concat(a.CZRQ00, a.CZSJ00) between :fromMoment and :toMoment"
-               " and (cast(:content as text) is null or a.CZNR00 like cast(:content as text))"
+               " and (cast(:content as text) is null or a.CZNR00 like cast(:content as text) escape '\\')"
                " and (cast(:kind as integer) is null or a.CZLX00 = cast(:kind as integer))"
                " order by a.CZID00")
         .arg(names);

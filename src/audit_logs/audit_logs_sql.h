@@ -23,8 +23,9 @@ struct LoggedTable {
 const QList<LoggedTable> &LoggedTables();
 
 // The operation log between two moments ("YYYYMMDDHH:MI:SS"), of the tables like :table, with
-// the content like :content and of the kind :kind when those are given (NULL: any). The names
-// of the tables are put in from LoggedTables() (audit_logs_sql.cpp), e.g.
+// the content like :content (its wildcards escaped with a backslash) and of the kind :kind when
+// those are given (NULL: any). The names of the tables are put in from LoggedTables()
+// (audit_logs_sql.cpp), e.g.
 //   case a.CZTABLE when 'BM_BRXXB0' then '病人基本信息' ... when 'IC_YHXX00' then 'IC卡用户信息表(换卡)' end
 QString operationLogText();
 inline const SqlStatement OperationLog{catalog(), "OperationLog", operationLogText()};

@@ -33,6 +33,20 @@ QList<GridColumn> operationLogColumns()
 // The moments of the range as the log stores them joined: "YYYYMMDDHH:MI:SS".
 QString logMoment(const QDateTime &moment) { return moment.toString(QStringLiteral("yyyyMMddHH:mm:ss")); }
 
+// The content pattern: the typed text found as typed, so LIKE's wildcards and its escape
+// character (the backslash) in it stand for themselves.
+QString containsPattern(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            escaped += u'\\';
+        escaped += c;
+    }
+    return u'%' + escaped + u'%';
+}
+
 }  // namespace
 
 TFrmMzSf_BrXxCzRz::TFrmMzSf_BrXxCzRz(QWidget *parent)
@@ -143,7 +157,7 @@ void TFrmMzSf_BrXxCzRz::actQueryExecute()
         {QStringLiteral("fromMoment"), logMoment(m_from)},
         {QStringLiteral("toMoment"), logMoment(m_to)},
         // empty texts bind as NULL: no condition
-        {QStringLiteral("content"), content.isEmpty() ? QString() : u'%' + content + u'%'},
+        {QStringLiteral("content"), content.isEmpty() ? QString() : containsPattern(content)},
         {QStringLiteral("kind"), kind < 0 ? QString() : QString::number(kind)},
     };
     ReadGuarded(QString(), [&](TfrmDB &) { m_grid.grid()->openQuery(audit_logs_sql::OperationLog, params); });

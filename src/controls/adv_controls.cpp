@@ -123,7 +123,8 @@ void TCCAdvEdit::focusOutEvent(QFocusEvent *event)
 
 void TCCAdvEdit::keyPressEvent(QKeyEvent *event)
 {
-    if (EnterToTab && isEnterKey(event->key()) && event->modifiers() == Qt::NoModifier) {
+    // The keypad's Enter moves on too.
+    if (EnterToTab && isEnterKey(event->key()) && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         event->accept();
         MoveFocusOn(this, true);
         return;

@@ -15,6 +15,8 @@ namespace {
 
 const QString kRunFailed = QStringLiteral("门诊科室收入日报表统计失败!");
 const QStringList kSettlements{QString(), QStringLiteral("已结算"), QStringLiteral("未结算")};
+// The drug ratio, a fraction, as a percent without trailing zeros: "12.5%", "0%".
+const QString kRatioFormat = QStringLiteral("0.###%");
 
 }  // namespace
 
@@ -113,6 +115,8 @@ void Tfrm_sltj_hz::presentColumns(QList<GridColumn> &columns, bool doctors) cons
         present(QStringLiteral("PJFY00"), QStringLiteral("平均费用"), narrow);
     }
     present(QStringLiteral("YPBL00"), QStringLiteral("药品比例"), narrow);
+    if (GridColumn *ratio = FindGridColumn(columns, QStringLiteral("YPBL00")))
+        ratio->displayFormat = kRatioFormat;
     present(QStringLiteral("XMHJ00"), accountingScheme() ? QStringLiteral("     合   计") : QStringLiteral("总费用"), wide);
 }
 

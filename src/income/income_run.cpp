@@ -22,8 +22,12 @@ GridColumn incomeColumn(const QString &title, int position, int width, bool figu
     c.title = title;
     c.fieldName = IncomePositionField(position);
     c.width = width;
-    if (figure)
+    if (figure) {
         c.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        // The procedure leaves its figures as texts: the column reads them as numbers, so they
+        // sort by value and print and export as numbers.
+        c.type = QMetaType::fromType<double>();
+    }
     return c;
 }
 

@@ -17,13 +17,14 @@ QString itemColumns(int first, int last)
     return columns.join(QStringLiteral(", "));
 }
 
-// The drug ratio of a row: SFXM99 / XMHJ00 × 100 to three places with "%", "0%" without a
-// total. Computed in numeric and written without trailing zeros, as the number's own text.
+// The drug ratio of a row: SFXM99 / XMHJ00 as a fraction, to three places of its percent, 0
+// without a total. A number, so it sorts and exports as one; the screen shows it as a percent
+// without trailing zeros.
 // (A function: the catalog's statements are built during static initialisation.)
 QString drugRatio()
 {
-    return QStringLiteral("concat(trim_scale(round(CASE WHEN coalesce(A.XMHJ00, 0) = 0 THEN 0"
-                          " ELSE coalesce(A.SFXM99, 0) / A.XMHJ00 END * 100, 3)), '%') YPBL00");
+    return QStringLiteral("round(CASE WHEN coalesce(A.XMHJ00, 0) = 0 THEN 0"
+                          " ELSE coalesce(A.SFXM99, 0) / A.XMHJ00 END, 5) YPBL00");
 }
 
 // The result field of a department income column: TEMP01 … TEMP99, TEMP100 … TEMP200.

@@ -44,7 +44,8 @@ inline const SqlStatement DoctorFeesByAccounting{catalog(), "DoctorFeesByAccount
 QString hospitalIncomeResultText(bool accounting);
 inline const SqlStatement IncomeResultByInvoice{catalog(), "IncomeResultByInvoice", hospitalIncomeResultText(false)};
 inline const SqlStatement IncomeResultByAccounting{catalog(), "IncomeResultByAccounting", hospitalIncomeResultText(true)};
-// Tfrm_sltj_hz's rows: by day, or per doctor (total, outpatient and inpatient line).
+// Tfrm_sltj_hz's rows: by day, or per doctor (total, outpatient and inpatient line). The drug
+// ratio YPBL00 is a fraction; the screen shows it as a percent.
 QString dailyFeeResultText(bool accounting);
 QString doctorFeeResultText(bool accounting);
 inline const SqlStatement DailyFeeResultByInvoice{catalog(), "DailyFeeResultByInvoice", dailyFeeResultText(false)};

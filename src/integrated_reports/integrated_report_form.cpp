@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -63,8 +64,14 @@ std::optional<QVariant> numberValue(const QString &text)
     const std::optional<ExactNumber> number = ExactNumber::fromText(text);
     if (!number)
         return std::nullopt;
-    if (number->scale() == 0)
-        return QVariant(text.trimmed().toLongLong());
+    // A whole number from its plain text: "20." and "1E3" are whole numbers the user wrote
+    // another way.
+    if (number->scale() == 0) {
+        bool whole = false;
+        const qlonglong value = number->toString().toLongLong(&whole);
+        if (whole)
+            return QVariant(value);
+    }
     return QVariant(number->toDouble());
 }
 
@@ -118,8 +125,15 @@ void TFrmBB_FORM::buildWidgets()
         button->setAutoDefault(false);
         button->resize(90, 28);
     }
+    // Many parameters scroll: the buttons stay on a 768-high screen.
+    m_paramScroll = new QScrollArea(right);
+    m_paramScroll->setObjectName(QStringLiteral("ScrollParams"));
+    m_paramScroll->setFrameShape(QFrame::NoFrame);
+    m_paramScroll->setWidgetResizable(true);
+    m_paramScroll->setFocusPolicy(Qt::NoFocus);  // no stop of its own between tree and inputs
+    m_paramScroll->setWidget(m_paramGroup);
     auto *column = new QVBoxLayout(right);
-    column->addWidget(m_paramGroup, 1);
+    column->addWidget(m_paramScroll, 1);
     column->addWidget(m_buttonPanel);
 
     auto *row = new QHBoxLayout(this);
@@ -141,6 +155,7 @@ void TFrmBB_FORM::connectSignals()
     });
     // Enter: the tree's node, the next input, or the focused button.
     bindFormKey(Qt::Key_Return, [this] { onEnter(); });
+    bindFormKey(Qt::Key_Enter, [this] { onEnter(); });  // the keypad's
 }
 
 void TFrmBB_FORM::FirstShow()
@@ -510,6 +525,7 @@ void TFrmBB_FORM::moveFocusAfter(QWidget *input)
         if (i + 1 < m_params.size() && !m_params[i + 1].inputName.isEmpty()) {
             if (QWidget *next = paramInput(m_params[i + 1].sequence)) {
                 next->setFocus();
+                m_paramScroll->ensureWidgetVisible(next);
                 return;
             }
         }

@@ -14,6 +14,7 @@
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TInputEditBDE;
@@ -99,6 +100,7 @@ private:
 
     QTreeWidget *m_tree = nullptr;
     QGroupBox *m_paramGroup = nullptr;
+    QScrollArea *m_paramScroll = nullptr;
     QWidget *m_buttonPanel = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;

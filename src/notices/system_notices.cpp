@@ -124,10 +124,20 @@ QList<UserMessage> unreadMessages(TfrmDB &db)
     return rows;
 }
 
+// Messages polled for the user signed on before are not the new user's to see or to mark read.
+void forgetPolledMessages()
+{
+    if (g_popup)
+        g_popup->discard();
+    if (g_tray)
+        g_tray->stop();
+}
+
 }  // namespace
 
 void CheckSystemNotices(const QString &sysCode)
 {
+    forgetPolledMessages();  // a sign-on: the user before's pop-up must not stay over the notices
     try {
         TfrmDB &db = RequireDataModule();
         const qlonglong count = db.queryValue(notices_sql::PendingNoticeCount,
@@ -163,6 +173,7 @@ QTimer *noticeTimer()
 
 void StartNoticeTimer()
 {
+    forgetPolledMessages();
     TfrmDB *db = frmDB();
     if (!db)
         return;

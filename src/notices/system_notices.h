@@ -16,10 +16,12 @@ class QTimer;
 class TFrmUserMessage;
 
 // Counts the notices for `sysCode` and the signed-on department and, when there are any, shows
-// the notice window modally. Errors are ignored: no window.
+// the notice window modally. Errors are ignored: no window. Like StartNoticeTimer it first has
+// the pop-up drop the messages polled for the user signed on before.
 void CheckSystemNotices(const QString &sysCode);
 // Reads the switch and interval and, when the switch is "Y", replaces the running notice timer
-// with a new one. Errors switch polling off for this sign-on.
+// with a new one. Errors switch polling off for this sign-on. First the pop-up drops the
+// messages polled for the user signed on before, unseen and unrecorded.
 void StartNoticeTimer();
 // Has the lock and switch-user dialog run both after each of its sign-ons.
 void InstallNoticeRoutines();

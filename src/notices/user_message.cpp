@@ -174,6 +174,11 @@ void TFrmUserMessage::ImgCloseClick()
         for (const UserMessage &row : std::as_const(m_rows))
             writeReadLog(row);
     }
+    discard();
+}
+
+void TFrmUserMessage::discard()
+{
     m_rows.clear();
     m_pos = 0;
     m_count = 0;

@@ -42,6 +42,9 @@ public:
     void ImgNextClick();
     // ImgClose: records the rows as read when the pop-up opens by itself; hides the window.
     void ImgCloseClick();
+    // A new sign-on: the rows were polled for the user before, so they are dropped unrecorded
+    // and the window hides.
+    void discard();
 
 Q_SIGNALS:
     // Nothing more to show: the tray icon stops.

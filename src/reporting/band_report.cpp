@@ -79,6 +79,47 @@ int alignmentOf(const QJsonObject &object)
     return flags;
 }
 
+// Bounds of what a layout may ask for: a page of at most two metres, positions and sizes in
+// tenths of a millimetre within that, readable font sizes. Anything beyond is a damaged file,
+// and would only make the preview allocate pages it cannot draw.
+constexpr double kMaxPageMm = 2000;
+constexpr double kMaxUnits = kMaxPageMm * 10;
+constexpr double kMaxFontSize = 400;
+constexpr double kMaxFrameWidth = 100;
+
+// A number of the layout: `fallback` when absent; a problem named after `key` when it is not a
+// number or lies outside [low, high].
+double numberOf(const QJsonObject &json, const QString &key, double fallback, double low, double high, QString &problem)
+{
+    const QJsonValue value = json.value(key);
+    if (value.isUndefined() || value.isNull())
+        return fallback;
+    if (!value.isDouble()) {
+        problem = QStringLiteral("“%1”不是数值").arg(key);
+        return fallback;
+    }
+    const double number = value.toDouble();
+    if (!(number >= low && number <= high)) {
+        problem = QStringLiteral("“%1”的值%2超出范围").arg(key, QString::number(number));
+        return fallback;
+    }
+    return number;
+}
+
+int unitsOf(const QJsonObject &json, const QString &key, int fallback, bool mayBeNegative, QString &problem)
+{
+    return qRound(numberOf(json, key, fallback, mayBeNegative ? -kMaxUnits : 0, kMaxUnits, problem));
+}
+
+// An array member: empty when absent, a problem when it is something else.
+QJsonArray arrayOf(const QJsonObject &json, const QString &key, QString &problem)
+{
+    const QJsonValue value = json.value(key);
+    if (!value.isUndefined() && !value.isNull() && !value.isArray())
+        problem = QStringLiteral("“%1”不是数组").arg(key);
+    return value.toArray();
+}
+
 QString parseObject(const QJsonObject &json, BandObject &object)
 {
     static const QHash<QString, BandObject::Kind> kinds{{QStringLiteral("text"), BandObject::Kind::Text},
@@ -90,19 +131,27 @@ QString parseObject(const QJsonObject &json, BandObject &object)
         return QStringLiteral("未知的对象类型“%1”").arg(kind);
     object.kind = kinds.value(kind.toLower());
     object.name = json.value(QStringLiteral("name")).toString();
-    object.rect = QRect(json.value(QStringLiteral("left")).toInt(), json.value(QStringLiteral("top")).toInt(),
-                        json.value(QStringLiteral("width")).toInt(), json.value(QStringLiteral("height")).toInt());
+    QString problem;
+    // A line runs from its corner by width and height, which may point up or left.
+    const bool line = object.kind == BandObject::Kind::Line;
+    object.rect = QRect(unitsOf(json, QStringLiteral("left"), 0, true, problem),
+                        unitsOf(json, QStringLiteral("top"), 0, true, problem),
+                        unitsOf(json, QStringLiteral("width"), 0, line, problem),
+                        unitsOf(json, QStringLiteral("height"), 0, line, problem));
     object.text = json.value(QStringLiteral("text")).toString();
     const QJsonObject font = json.value(QStringLiteral("font")).toObject();
     object.font = QFont(font.value(QStringLiteral("name")).toString(QStringLiteral("宋体")));
-    object.font.setPointSizeF(font.value(QStringLiteral("size")).toDouble(9));
+    object.font.setPointSizeF(numberOf(font, QStringLiteral("size"), 9, 1, kMaxFontSize, problem));
+    const int frameWidth = qRound(numberOf(json, QStringLiteral("frameWidth"), 2, 0, kMaxFrameWidth, problem));
+    if (!problem.isEmpty())
+        return QStringLiteral("对象“%1”：%2").arg(object.name, problem);
     object.font.setBold(font.value(QStringLiteral("bold")).toBool());
     object.font.setItalic(font.value(QStringLiteral("italic")).toBool());
     object.font.setUnderline(font.value(QStringLiteral("underline")).toBool());
     object.color = colorOf(json.value(QStringLiteral("color")), Qt::black);
     object.fill = colorOf(json.value(QStringLiteral("fill")), QColor());
     object.frame = json.value(QStringLiteral("frame")).toString().toLower();
-    object.frameWidth = json.value(QStringLiteral("frameWidth")).toInt(2);
+    object.frameWidth = frameWidth;
     object.frameColor = colorOf(json.value(QStringLiteral("frameColor")), Qt::black);
     object.align = alignmentOf(json);
     object.wrap = json.value(QStringLiteral("wrap")).toBool();
@@ -131,20 +180,35 @@ QString BandLayout::parse(const QByteArray &bytes, BandLayout &layout)
         return QStringLiteral("布局版本%1不受支持").arg(version);
 
     BandLayout parsed;
+    QString problem;
     const QJsonObject page = root.value(QStringLiteral("page")).toObject();
-    QSizeF size(page.value(QStringLiteral("width")).toDouble(210), page.value(QStringLiteral("height")).toDouble(297));
-    if (size.width() <= 0 || size.height() <= 0)
+    QSizeF size(numberOf(page, QStringLiteral("width"), 210, 0, kMaxPageMm, problem),
+                numberOf(page, QStringLiteral("height"), 297, 0, kMaxPageMm, problem));
+    if (!problem.isEmpty() || size.width() <= 0 || size.height() <= 0)
         return QStringLiteral("纸张大小不正确");
     const bool landscape = page.value(QStringLiteral("orientation")).toString().compare(u"landscape", Qt::CaseInsensitive) == 0;
     // The paper's size is given upright; landscape turns it.
     if (landscape && size.width() < size.height())
         size.transpose();
     parsed.pageMm = size;
-    const QJsonArray margins = page.value(QStringLiteral("margins")).toArray();
-    if (margins.size() == 4)
-        parsed.marginsMm = QMarginsF(margins[0].toDouble(), margins[1].toDouble(), margins[2].toDouble(), margins[3].toDouble());
+    const QJsonArray margins = arrayOf(page, QStringLiteral("margins"), problem);
+    if (margins.size() == 4) {
+        double m[4];
+        for (int i = 0; i < 4; ++i) {
+            m[i] = margins[i].toDouble(-1);
+            if (!margins[i].isDouble() || m[i] < 0)
+                return QStringLiteral("页边距不正确");
+        }
+        parsed.marginsMm = QMarginsF(m[0], m[1], m[2], m[3]);
+    }
+    // The margins must leave room to print.
+    if (!problem.isEmpty() || parsed.marginsMm.left() + parsed.marginsMm.right() >= size.width() ||
+        parsed.marginsMm.top() + parsed.marginsMm.bottom() >= size.height())
+        return QStringLiteral("页边距不正确");
 
-    const QJsonArray bands = root.value(QStringLiteral("bands")).toArray();
+    const QJsonArray bands = arrayOf(root, QStringLiteral("bands"), problem);
+    if (!problem.isEmpty())
+        return problem;
     for (const QJsonValue &value : bands) {
         const QJsonObject json = value.toObject();
         const QString type = json.value(QStringLiteral("type")).toString();
@@ -152,11 +216,14 @@ QString BandLayout::parse(const QByteArray &bytes, BandLayout &layout)
             return QStringLiteral("未知的报表带类型“%1”").arg(type);
         Band band;
         band.type = bandTypes().value(type.toLower());
-        band.height = json.value(QStringLiteral("height")).toInt();
+        band.height = unitsOf(json, QStringLiteral("height"), 0, false, problem);
         band.stretch = json.value(QStringLiteral("stretch")).toBool();
         band.key = json.value(QStringLiteral("key")).toString();
         band.dataSet = json.value(QStringLiteral("dataset")).toString(QStringLiteral("主数据Dataset"));
-        for (const QJsonValue &objectValue : json.value(QStringLiteral("objects")).toArray()) {
+        const QJsonArray objects = arrayOf(json, QStringLiteral("objects"), problem);
+        if (!problem.isEmpty())
+            return QStringLiteral("报表带“%1”：%2").arg(type, problem);
+        for (const QJsonValue &objectValue : objects) {
             BandObject object;
             if (const QString problem = parseObject(objectValue.toObject(), object); !problem.isEmpty())
                 return problem;
@@ -489,7 +556,9 @@ private:
                                                                            object.align | Qt::TextWordWrap));
             }
         }
-        if (band.type != Band::Type::PageFooter && m_y + height > m_bottom && m_y > m_bodyTop) {
+        // The bands that open a following page stay on it even when they overflow: breaking
+        // there would open the next page with the same bands, for ever.
+        if (!m_openingPage && band.type != Band::Type::PageFooter && m_y + height > m_bottom && m_y > m_bodyTop) {
             endPage();
             ++m_scope.page;
             startPage(false);
@@ -561,12 +630,14 @@ private:
         m_y = m_content.top();
         m_bottom = m_content.bottom() + 1 - (m_pageFooter ? m_pageFooter->height : 0);
         m_bodyTop = m_y;
+        m_openingPage = !first;
         if (first && m_title)
             place(*m_title);
         if (m_pageHeader)
             place(*m_pageHeader);
         if (m_columnHeader)
             place(*m_columnHeader);
+        m_openingPage = false;
         m_bodyTop = m_y;
         m_scope = saved;
     }
@@ -656,6 +727,7 @@ private:
     int m_y = 0;
     int m_bottom = 0;
     int m_bodyTop = 0;
+    bool m_openingPage = false;
 };
 
 }  // namespace

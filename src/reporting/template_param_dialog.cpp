@@ -5,6 +5,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSqlRecord>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -137,9 +140,20 @@ void TFrm_Tpl_ParamValue::buildWidgets()
     row->addWidget(m_ok);
     row->addWidget(m_cancel);
 
+    // The columns of many parameters scroll sideways: the dialog and its buttons stay on the
+    // screen.
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("ScrollCtrl"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->horizontalScrollBar()->setFocusPolicy(Qt::NoFocus);
+    m_scroll->setWidget(m_pnlCtrl);
+    fitScrollArea();
+
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(m_pnlCtrl);
+    column->addWidget(m_scroll);
     column->addWidget(bottom);
 
     m_formKey = new TFormKey(this);
@@ -151,6 +165,17 @@ void TFrm_Tpl_ParamValue::connectSignals()
 {
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Enter moving on to a column out of view brings it into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (!now || !m_pnlCtrl->isAncestorOf(now))
+            return;
+        // The whole input (or date and time panel), not only an edit's cursor.
+        while (now->parentWidget() != m_pnlCtrl)
+            now = now->parentWidget();
+        const QRect box = now->geometry();
+        constexpr int kMargin = 10;
+        m_scroll->ensureVisible(box.center().x(), box.center().y(), box.width() / 2 + kMargin, box.height() / 2 + kMargin);
+    });
 }
 
 QDate TFrm_Tpl_ParamValue::defaultDate(int templateNo) const
@@ -190,6 +215,8 @@ void TFrm_Tpl_ParamValue::BuildParamControls(const QList<TSqlParamList> &params,
         advance(param.editKind == kDateTime ? top + kDateTimePanelHeight + kFirstTop : top + kRowStep);
     }
     m_pnlCtrl->setMinimumWidth(right + 20);
+    m_pnlCtrl->resize(right + 20, panelHeight);
+    fitScrollArea();
     // The inputs come first in tab order (the dialog opens on the first), the buttons last.
     QWidget *last = previousInFocusChain();
     for (QWidget *w : std::initializer_list<QWidget *>{m_otherSqls, m_ok, m_cancel}) {
@@ -202,6 +229,18 @@ void TFrm_Tpl_ParamValue::BuildParamControls(const QList<TSqlParamList> &params,
             break;
         }
     }
+}
+
+void TFrm_Tpl_ParamValue::fitScrollArea()
+{
+    // As wide as the columns, unless the screen is narrower: then a scroll bar below them.
+    constexpr int kScreenMargin = 40;
+    const QSize panel = m_pnlCtrl->size();
+    const int screenWidth = screen() ? screen()->availableGeometry().width() : panel.width();
+    const int width = std::max(std::min(panel.width(), screenWidth - kScreenMargin), kFirstLeft + kInputWidth + 20);
+    const bool scrolls = width < panel.width();
+    m_scroll->setHorizontalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    m_scroll->setFixedSize(width, panel.height() + (scrolls ? m_scroll->horizontalScrollBar()->sizeHint().height() : 0));
 }
 
 QWidget *TFrm_Tpl_ParamValue::createInput(const TSqlParam &param, int templateNo, int left, int top)

@@ -12,6 +12,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QWidget;
 class TCCAdvComboBox;
 class TExpandComboBox;
@@ -56,6 +57,8 @@ public:
 private:
     void buildWidgets();
     void connectSignals();
+    // Sizes the scrolling frame of PnlCtrl to the panel, within the screen's width.
+    void fitScrollArea();
     // The date an input of kind 4 or 5 starts with (today, or yesterday for the listed templates).
     QDate defaultDate(int templateNo) const;
     QWidget *createInput(const TSqlParam &param, int templateNo, int left, int top);
@@ -63,6 +66,7 @@ private:
     void setupCodedInput(TInputEditBDE &edit, const TSqlParam &param);
 
     QWidget *m_pnlCtrl = nullptr;
+    QScrollArea *m_scroll = nullptr;
     TExpandComboBox *m_otherSqls = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;

@@ -1,7 +1,10 @@
 #include "reporting/template_sheet.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "reporting/xlsx_export.h"
 
@@ -29,6 +32,23 @@ SheetCellFormat gridFormat(const QString &fontName, int fontSize, TFontStyle sty
     f.vertical = Qt::AlignVCenter;
     f.wordWrap = true;
     return f;
+}
+// A cell text that is a number in the sheet, as a spreadsheet takes a typed entry: plain decimal
+// texts only. Codes with leading zeros and digit strings longer than a spreadsheet number holds
+// exactly (card and identity numbers) stay texts.
+std::optional<ExactNumber> sheetNumber(const QString &text)
+{
+    static const QRegularExpression plain(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]+)?$"));
+    constexpr int kExactDigits = 15;
+    if (!plain.match(text).hasMatch() || std::count_if(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); }) > kExactDigits)
+        return std::nullopt;
+    return ExactNumber::fromText(text);
+}
+
+// The number format that shows a number with the decimals it was written with.
+QString decimalsPattern(int decimals)
+{
+    return decimals > 0 ? QStringLiteral("0.") + QString(decimals, u'0') : QStringLiteral("0");
 }
 }  // namespace
 
@@ -117,8 +137,18 @@ void TemplateSheet::addRow(int height)
 
 void TemplateSheet::setCell(int column, const QString &text)
 {
-    if (m_rows > m_bodyTop)
-        m_sheet.setText(m_rows - 1, column, text);
+    if (m_rows <= m_bodyTop)
+        return;
+    const int row = m_rows - 1;
+    const std::optional<ExactNumber> number = sheetNumber(text);
+    if (!number) {
+        m_sheet.setText(row, column, text);
+        return;
+    }
+    // A number stays one in the file, showing what the page shows.
+    m_sheet.setNumber(row, column, *number, text);
+    const QString pattern = decimalsPattern(number->scale());
+    m_sheet.changeFormat({row, column, row, column}, [&](SheetCellFormat &f) { f.pattern = pattern; });
 }
 
 void TemplateSheet::endBody(const QList<int> &columnAligns, const QString &fontName, int fontSize, TFontStyle style,
@@ -128,7 +158,11 @@ void TemplateSheet::endBody(const QList<int> &columnAligns, const QString &fontN
     if (columns > 0 && m_rows > m_blockTop) {
         for (int c = 0; c < columns && m_rows > m_bodyTop; ++c) {
             const SheetCellFormat detail = gridFormat(fontName, fontSize, style, columnAligns.at(c));
-            m_sheet.changeFormat({m_bodyTop, c, m_rows - 1, c}, [&](SheetCellFormat &f) { f = detail; });
+            m_sheet.changeFormat({m_bodyTop, c, m_rows - 1, c}, [&](SheetCellFormat &f) {
+                const QString pattern = f.pattern;  // a number cell's own
+                f = detail;
+                f.pattern = pattern;
+            });
         }
         m_sheet.setBorders({m_blockTop, 0, m_rows - 1, columns - 1}, SheetBorders::OutlineAndInner);
     }

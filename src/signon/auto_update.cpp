@@ -28,6 +28,11 @@ const QString kPublicSection = QStringLiteral("PublicFile");
 // A manifest lists a program's files; anything far larger is not one.
 constexpr qint64 kManifestLimit = 4 * 1024 * 1024;
 
+// CopyIfChanged that, given a digest, copies only the file that has it; a copy with another
+// digest is dropped and sets `mismatch`.
+bool copyIfChanged(const QString &source, const QString &destination, const QByteArray &digest,
+                   bool *mismatch = nullptr);
+
 void showUpdateError(const QString &text) { ShowMsgBox(text, kErrorCaption, QMessageBox::Critical); }
 
 void verificationFailed(const QString &file)
@@ -122,15 +127,19 @@ public:
     bool matches(const QString &listed, QString &failed) const
     {
         failed = listed;
-        const std::optional<QString> path = relativePath(listed);
-        if (!path)
+        const QByteArray line = digest(listed);
+        if (line.isEmpty())
             return false;
-        const auto line = m_digests.constFind(*path);
-        if (line == m_digests.cend())
-            return false;
-        QFile f(m_share + *path);
+        QFile f(m_share + *relativePath(listed));
         QCryptographicHash hash(QCryptographicHash::Sha256);
-        return f.open(QIODevice::ReadOnly) && hash.addData(&f) && hash.result().toHex() == *line;
+        return f.open(QIODevice::ReadOnly) && hash.addData(&f) && hash.result().toHex() == line;
+    }
+
+    // The hexadecimal digest of the line of `listed`; empty without one.
+    QByteArray digest(const QString &listed) const
+    {
+        const std::optional<QString> path = relativePath(listed);
+        return path ? m_digests.value(*path) : QByteArray();
     }
 
 private:
@@ -244,7 +253,11 @@ bool SectionChanged(const QString &shareFolder, const QString &section)
     return false;
 }
 
-bool CopyIfChanged(const QString &source, const QString &destination)
+bool CopyIfChanged(const QString &source, const QString &destination) { return copyIfChanged(source, destination, {}); }
+
+namespace {
+
+bool copyIfChanged(const QString &source, const QString &destination, const QByteArray &digest, bool *mismatch)
 {
     const std::optional<QDateTime> age = FileAge(source);
     if (!age)
@@ -257,18 +270,30 @@ bool CopyIfChanged(const QString &source, const QString &destination)
     QSaveFile out(destination);
     if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
         return false;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
     while (!in.atEnd()) {
         const QByteArray block = in.read(1 << 16);
         if (block.isEmpty() || out.write(block) != block.size()) {
             out.cancelWriting();
             return false;
         }
+        hash.addData(block);
+    }
+    // The share may have changed since its digest was checked: what was copied must be the
+    // signed file, or the destination stays as it was.
+    if (!digest.isEmpty() && hash.result().toHex() != digest) {
+        out.cancelWriting();
+        if (mismatch)
+            *mismatch = true;
+        return false;
     }
     if (!out.commit())
         return false;
     QFile copy(destination);
     return copy.open(QIODevice::ReadWrite) && copy.setFileTime(*age, QFileDevice::FileModificationTime);
 }
+
+}  // namespace
 
 bool RunUpdater(const QString &sysCode, int mode)
 {
@@ -314,8 +339,13 @@ bool CheckForUpdate(const QString &sysCode, int mode)
         verificationFailed(failed);
         return false;
     }
-    if (!CopyIfChanged(sharedList, programFile(update_files::FileList)))
+    bool changedSinceChecked = false;
+    if (!copyIfChanged(sharedList, programFile(update_files::FileList), manifest.digest(update_files::FileList),
+                       &changedSinceChecked)) {
+        if (changedSinceChecked)
+            verificationFailed(update_files::FileList);
         return false;
+    }
 
     const IniFile list(programFile(update_files::FileList));
     const QString section = list.readString(kProgramSection, sysCode).trimmed();

@@ -17,7 +17,9 @@
 // "UpdateManifest.sha256" (lines as sha256sum writes them, paths relative to the share) and
 // "UpdateManifest.sig" (the Ed25519 signature of its exact bytes), checked with the public key
 // "AutoUpdate.pub" (PEM) of the program folder. The file list must match its line before it is
-// copied, and every file of the two sections present on the share before the updater starts.
+// copied, and the bytes copied must match it again (the share may change in between: a list
+// that no longer matches is not kept); every file of the two sections present on the share must
+// match before the updater starts, which copies them itself and so must check them again.
 //
 // Every failure is reported in its own box and the check returns false: start-up goes on with
 // the program as it is installed. A missing "AutoUpdate.ini" or a switched-off check is silent.

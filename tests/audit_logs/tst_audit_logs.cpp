@@ -28,6 +28,7 @@
 #include "support/message_recorder.h"
 #include "support/screen_fixture.h"
 #include "support/test_registry.h"
+#include "support/widget_fit.h"
 
 namespace {
 
@@ -192,6 +193,61 @@ private Q_SLOTS:
         QCOMPARE(m_form->grid()->rowCount(), 1);
         QCOMPARE(cell(0, QStringLiteral("CZNR00")), QStringLiteral("病人基本信息：姓名 O'Brien 改为 O'Neil"));
         QCOMPARE(cell(0, QStringLiteral("CZBMC0")), QStringLiteral("病人基本信息"));
+    }
+
+    // The screen's keys act on the press, before any release, and the focused field never sees them.
+    void keysActOnThePress()
+    {
+        open();
+        QWidget *field = focusOn(m_form, QStringLiteral("edtCzNr"));
+        QTest::keyPress(field, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(m_form->grid()->rowCount() > 0);
+        QCOMPARE(m_form->control<QLineEdit>(QStringLiteral("edtCzNr"))->text(), QString());
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+        QTest::keyPress(focusOn(m_form, QStringLiteral("edtCzNr")), Qt::Key_Q, Qt::ControlModifier);
+        QTRY_VERIFY(!m_form);
+    }
+
+    // The characters LIKE would read as wildcards or its escape are found as typed, in rows
+    // beside look-alikes that a wildcard would also find.
+    void wildcardCharactersAreFoundLiterally_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("percent") << "50%";
+        QTest::newRow("underscore") << "a_b";
+        QTest::newRow("backslash") << "C:\\t";
+        QTest::newRow("backslash alone") << "\\";
+        QTest::newRow("backslash before percent") << "\\%";
+    }
+    void wildcardCharactersAreFoundLiterally()
+    {
+        QFETCH(QString, typed);
+        const QString log = qvtest::cluster().schemaUser + QStringLiteral(".XT_XTCZRZ");
+        const QStringList contents{QStringLiteral("费率50%调整"), QStringLiteral("费率50元调整"), QStringLiteral("代码a_b"),
+                                   QStringLiteral("代码axb"), QStringLiteral("路径C:\\temp"), QStringLiteral("路径C:temp"),
+                                   QStringLiteral("路径C:\\%temp")};
+        for (const QString &c : contents) {
+            QVERIFY(m_fx.admin(QStringLiteral("insert into %1 (CZTABLE, CZLX00, CZRQ00, CZSJ00, CZRYBM, CZNR00)"
+                                              " values ('BM_CWJM00', 1, '%2', '10:00:00', 1001, '%3')")
+                                   .arg(log, ymd(QDate::currentDate()), c)));
+        }
+        m_fx.addUndo(QStringLiteral("delete from %1 where CZNR00 like '费率50%%' or CZNR00 like '代码a%%' or CZNR00 like '路径C:%%'").arg(log));
+        open();
+        QTest::keyClicks(focusOn(m_form, QStringLiteral("edtCzNr")), typed);
+        MessageRecorder messages;
+        pressQuery();
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.texts().join(u'\n')));
+        const QString from = ymd(QDate::currentDate().addDays(-1)) + QStringLiteral("00:00:00");
+        const QString to = ymd(QDate::currentDate()) + QStringLiteral("23:59:59");
+        const int expected = m_fx.dm()
+                                 .queryValue(QStringLiteral("select count(*) from XT_XTCZRZ a join BM_YGBM00 b on b.YGBH00 = a.CZRYBM"
+                                                            " where a.CZRQ00 || a.CZSJ00 between :f and :t and strpos(a.CZNR00, :typed) > 0"),
+                                             {{QStringLiteral("f"), from}, {QStringLiteral("t"), to}, {QStringLiteral("typed"), typed}})
+                                 .toInt();
+        QVERIFY(expected > 0);
+        QCOMPARE(m_form->grid()->rowCount(), expected);
+        for (int r = 0; r < expected; ++r)
+            QVERIFY2(cell(r, QStringLiteral("CZNR00")).contains(typed), qPrintable(cell(r, QStringLiteral("CZNR00"))));
     }
 
     void tablesAndKindsShowTheirNames_data()
@@ -395,7 +451,33 @@ private Q_SLOTS:
     }
 };
 
+// Each viewer in the main window's work area on a 1024×768 screen: every control the user
+// reaches lies wholly inside the window.
+class TestAuditLogsFit : public ScreenTest {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fitsTheWorkAreaOf1024x768_data()
+    {
+        QTest::addColumn<int>("screen");
+        QTest::newRow("operation log") << 0;
+        QTest::newRow("fee-category changes") << 1;
+        QTest::newRow("statistics-use log") << 2;
+    }
+    void fitsTheWorkAreaOf1024x768()
+    {
+        QFETCH(int, screen);
+        QWidget *form = screen == 0 ? static_cast<QWidget *>(new TFrmMzSf_BrXxCzRz)
+                        : screen == 1 ? static_cast<QWidget *>(new TfrmMZSF_BRFBXG_CX)
+                                      : static_cast<QWidget *>(new TFrmZH_TJRZCX);
+        m_screen = form;
+        const QStringList cut = qvtest::cutOffInWorkArea(form);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+    }
+};
+
 QV_TEST(TestOperationLog);
 QV_TEST(TestFeeCategoryLog);
 QV_TEST(TestStatisticsLog);
+QV_TEST(TestAuditLogsFit);
 #include "tst_audit_logs.moc"

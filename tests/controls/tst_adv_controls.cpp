@@ -137,12 +137,15 @@ private Q_SLOTS:
     void enterToTabOnThePress_data()
     {
         QTest::addColumn<bool>("enterToTab");
-        QTest::newRow("on") << true;
-        QTest::newRow("off") << false;
+        QTest::addColumn<bool>("keypad");
+        QTest::newRow("on") << true << false;
+        QTest::newRow("off") << false << false;
+        QTest::newRow("the keypad's Enter") << true << true;
     }
     void enterToTabOnThePress()
     {
         QFETCH(bool, enterToTab);
+        QFETCH(bool, keypad);
         QWidget window;
         auto *edit = new TCCAdvEdit(&window);
         auto *next = new TCCAdvEdit(&window);
@@ -152,7 +155,10 @@ private Q_SLOTS:
         edit->EnterToTab = enterToTab;
         QVERIFY(showActive(window));
         edit->setFocus();
-        QTest::keyPress(edit, Qt::Key_Return);
+        if (keypad)
+            QTest::keyPress(edit, Qt::Key_Enter, Qt::KeypadModifier);
+        else
+            QTest::keyPress(edit, Qt::Key_Return);
         QCOMPARE(next->hasFocus(), enterToTab);
         QCOMPARE(edit->hasFocus(), !enterToTab);
     }

@@ -12,6 +12,7 @@
 #include "daily_report/income_section.h"
 #include "data/exact_number.h"
 #include "income/income_run.h"
+#include "reporting/grid_printer.h"
 #include "session/shared_settings.h"
 #include "session/sign_on_state.h"
 #include "support/message_recorder.h"
@@ -146,6 +147,59 @@ private Q_SLOTS:
         // The procedure's rows are gone, committed; the parameter row stays for the next run.
         QCOMPARE(scratchRows(QStringLiteral("S_ZHSRTJ")), 0);
         QCOMPARE(scratchRows(QStringLiteral("SUMSR")), 1);
+    }
+
+    // A run that fails after the procedure wrote its rows (here the clean-up is refused) takes
+    // them all back: the error is shown, the grid (its columns built anew for the run) shows no
+    // rows, and nothing is left behind.
+    void failedRunLeavesNoRows()
+    {
+        MessageRecorder messages;
+        IncomeSection section;
+        QVERIFY(section.RunReport(QStringLiteral("MZ"), m_day, m_day, QString()));
+        QVERIFY(section.grid()->rowCount() > 0);
+        QVERIFY(m_fx.admin(inSchema(QStringLiteral(
+            "CREATE FUNCTION qvs.qv_refuse_delete() RETURNS trigger LANGUAGE plpgsql AS $$"
+            " BEGIN RAISE EXCEPTION 'qv_refused'; END $$;"
+            "CREATE TRIGGER qv_refuse_delete BEFORE DELETE ON qvs.BM_ZHTJ00_TEMP00 FOR EACH ROW"
+            " WHEN (trim(OLD.FLAG00) LIKE 'S\\_ZHSRTJ%') EXECUTE FUNCTION qvs.qv_refuse_delete();"))));
+        m_fx.addUndo(inSchema(QStringLiteral("DROP TRIGGER qv_refuse_delete ON qvs.BM_ZHTJ00_TEMP00;"
+                                             "DROP FUNCTION qvs.qv_refuse_delete();")));
+        messages.clear();
+        QVERIFY(!section.RunReport(QStringLiteral("MZ"), m_day, m_day, QString()));
+        QCOMPARE(messages.count(), 1);
+        QVERIFY2(messages.last().text.contains(QStringLiteral("插入临时表错误")) || messages.last().caption.contains(QStringLiteral("插入临时表错误")),
+                 qPrintable(messages.last().caption + u'|' + messages.last().text));
+        QCOMPARE(section.grid()->rowCount(), 0);
+        QCOMPARE(scratchRows(QStringLiteral("S_ZHSRTJ")), 0);
+        QVERIFY(!m_fx.dm().inTransaction());
+    }
+
+    // The procedure leaves its figures as texts; the grid takes them as numbers: a click on the
+    // title sorts them by value, and the printed sheet and the spreadsheet get number cells.
+    void figuresAreNumbers()
+    {
+        DataGrid grid(QStringLiteral("DBGSR"));
+        grid.setColumns(BuildIncomeColumnSet(departments(1), IncomeVariation::DailyReport(true)).columns);
+        QList<GridRow> rows;
+        for (const char *figure : {"100.00", "-2.00", "10.25", "9.50"})
+            rows.append({QStringLiteral("药品"), QVariant(), QString::fromLatin1(figure), QString::fromLatin1(figure), QVariant()});
+        grid.model()->appendRows(rows);
+        grid.toggleSortMarker(2, false);
+        QStringList sorted;
+        for (int r = 0; r < grid.rowCount(); ++r)
+            sorted << grid.value(r, 2).toString();
+        QCOMPARE(sorted, (QStringList{"-2.00", "9.50", "10.25", "100.00"}));
+        QVERIFY(grid.model()->alignmentOf(3).testFlag(Qt::AlignRight));
+
+        const GridPrintSource source = grid.printSource();
+        QVERIFY(!source.columns.at(0).number);
+        for (int c : {2, 3}) {
+            QVERIFY(source.columns.at(c).number);
+            const GridSheetCell cell = gridSheetCell(source, 0, source.columns.at(c));
+            QVERIFY(cell.isNumber);
+            QCOMPARE(cell.value, -2.0);
+        }
     }
 
     // The columns follow the outpatient clinics; the grand total holds every outpatient line.

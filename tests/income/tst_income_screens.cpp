@@ -7,12 +7,17 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimeEdit>
+
+#include <algorithm>
+#include <memory>
 
 #include "controls/expand_combo_box.h"
 #include "controls/input_edit.h"
@@ -22,9 +27,11 @@
 #include "income/doctor_workload_form.h"
 #include "income/hospital_income_form.h"
 #include "income/result_number_run.h"
+#include "reporting/grid_printer.h"
 #include "support/message_recorder.h"
 #include "support/screen_fixture.h"
 #include "support/test_registry.h"
+#include "support/widget_fit.h"
 
 namespace {
 
@@ -105,6 +112,30 @@ class TestIncomeScreens : public QObject {
         screen->control<QDateEdit>(QStringLiteral("EndDate"))->setDate(d);
         screen->control<QTimeEdit>(QStringLiteral("EndTime"))->setTime(QTime(23, 59, 59));
         return screen;
+    }
+
+    // The four screens, by number: 0 hospital income, 1 daily fee report, 2 doctor workload,
+    // 3 charge-item summary.
+    static void addScreenRows()
+    {
+        QTest::addColumn<int>("screen");
+        QTest::newRow("hospital income") << 0;
+        QTest::newRow("daily fee report") << 1;
+        QTest::newRow("doctor workload") << 2;
+        QTest::newRow("charge-item summary") << 3;
+    }
+    static QWidget *newScreen(int screen)
+    {
+        switch (screen) {
+        case 0:
+            return new Tfrm_sltj;
+        case 1:
+            return new Tfrm_sltj_hz;
+        case 2:
+            return new TfrmZH_GZLTJ0;
+        default:
+            return new TfrmZH_SFXMHZ;
+        }
     }
 
 private Q_SLOTS:
@@ -196,6 +227,54 @@ private Q_SLOTS:
         delete screen;
     }
 
+    // In the main window's work area on a 1024×768 screen (the screen less the frame, menus,
+    // tool bar and status bar) every control of the maximised screen lies inside it; the
+    // charge-item summary is a window of its own and fits the screen.
+    void fitsTheWorkAreaOf1024x768_data()
+    {
+        addScreenRows();
+    }
+    void fitsTheWorkAreaOf1024x768()
+    {
+        QFETCH(int, screen);
+        if (screen == 3) {
+            std::unique_ptr<TfrmZH_SFXMHZ> window(open<TfrmZH_SFXMHZ>());
+            for (QRadioButton *mode : {window->control<QRadioButton>(QStringLiteral("RadioButton1")),
+                                       window->control<QRadioButton>(QStringLiteral("RadioButton2"))}) {
+                click(mode);
+                QCoreApplication::processEvents();
+                QVERIFY2(window->frameGeometry().width() <= 1024 && window->frameGeometry().height() <= 768,
+                         qPrintable(QStringLiteral("%1x%2").arg(window->frameGeometry().width()).arg(window->frameGeometry().height())));
+                const QStringList cut = qvtest::cutOffControls(window.get());
+                QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+            }
+            return;
+        }
+        const QStringList cut = qvtest::cutOffInWorkArea(newScreen(screen));
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+    }
+
+    // Escape closes each screen on the press, whichever control has the focus.
+    void escapeClosesOnThePress_data()
+    {
+        addScreenRows();
+    }
+    void escapeClosesOnThePress()
+    {
+        QFETCH(int, screen);
+        QPointer<QWidget> form = newScreen(screen);
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QDateEdit *date = form->findChildren<QDateEdit *>().value(0);
+        QVERIFY(date);
+        date->setFocus();
+        QVERIFY(date->hasFocus());
+        QTest::keyPress(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!form || !form->isVisible());
+        delete form;
+    }
+
     void rangeTypedWithABlankIsRefused()
     {
         MessageRecorder messages;
@@ -231,6 +310,44 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, code);
         QCOMPARE(Tfrm_sltj_hz::SettlementCode(text), code);
+    }
+
+    // The drug ratio shows as the number's own text with "%", and sorts, prints and exports as
+    // a number: 9.5% comes before 10.25% and 100%.
+    void drugRatioIsANumber()
+    {
+        const QString inputs = QStringLiteral(
+            "AS_KSRQ00 text, AS_KSSJ00 text, AS_JSRQ00 text, AS_JSSJ00 text, AS_KSMC00 text, AS_SFYB00 text,"
+            " AS_TJLB00 text, AS_FYFSLB text, AS_YBMC00 text, AS_YYID00 text, as_MZZYBZ text, as_SFJS00 text");
+        QVERIFY(adminExec(QStringLiteral(
+            "INSERT INTO qvs.BM_YYSFTJ (ID0000, BMMC00, XMHJ00, SFXM99) VALUES (-55, '20000101', 100, 100),"
+            " (-55, '20000102', 400, -8), (-55, '20000103', 200, 19), (-55, '20000104', 400, 41), (-55, '20000105', 0, 0);"
+            "ALTER FUNCTION qvs.SP_ZH_QYSLTJ_PJHZ00(%1) RENAME TO qv_pjhz00_real;"
+            "CREATE FUNCTION qvs.SP_ZH_QYSLTJ_PJHZ00(%1, OUT AD_ID0000 numeric, OUT AS_YHMSG0 text, OUT AS_SYSMSG text)"
+            " LANGUAGE sql AS $$ SELECT -55::numeric, ''::text, ''::text $$;").arg(inputs)));
+        m_fx.addUndo(inSchema(QStringLiteral(
+            "DROP FUNCTION qvs.SP_ZH_QYSLTJ_PJHZ00(%1); ALTER FUNCTION qvs.qv_pjhz00_real(%1) RENAME TO SP_ZH_QYSLTJ_PJHZ00;"
+            "DELETE FROM qvs.BM_YYSFTJ WHERE ID0000 = -55;").arg(inputs)));
+        MessageRecorder messages;
+        std::unique_ptr<Tfrm_sltj_hz> screen(open<Tfrm_sltj_hz>());
+        click(screen->control<QRadioButton>(QStringLiteral("ckFPXM")));
+        click(screen->control<QPushButton>(QStringLiteral("BtnQuery")));
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.texts().join(u'\n')));
+        DataGrid *grid = screen->grid();
+        const int ratio = columnOf(grid, QStringLiteral("YPBL00"));
+        QVERIFY(ratio >= 0);
+        grid->toggleSortMarker(ratio, false);
+        const GridPrintSource source = grid->printSource();
+        const auto printed = std::find_if(source.columns.cbegin(), source.columns.cend(),
+                                          [ratio](const GridPrintColumn &c) { return c.modelColumn == ratio; });
+        QVERIFY(printed != source.columns.cend());
+        QStringList shown;
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            shown << gridCellText(source, r, *printed);
+            QVERIFY(gridSheetCell(source, r, *printed).isNumber);
+        }
+        QCOMPARE(shown, (QStringList{"-2%", "0%", "9.5%", "10.25%", "100%"}));
+        QVERIFY(grid->model()->alignmentOf(ratio).testFlag(Qt::AlignRight));
     }
 
     // A newer run takes the rows of the result it replaces along; closing takes the last.

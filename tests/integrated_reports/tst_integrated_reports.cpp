@@ -295,6 +295,45 @@ private Q_SLOTS:
         QVERIFY(form.document().pageCount() > 0);
     }
 
+    // The keypad's Enter moves on as the main Enter does.
+    void keypadEnterWalksToOk()
+    {
+        TFrmBB_FORM &form = openForm();
+        clickNode(form, QStringLiteral("门诊科室收入"));
+        form.paramInput(1)->setFocus();
+        for (int next = 2; next <= 4; ++next) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+            QCOMPARE(QApplication::focusWidget(), form.paramInput(next));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(QApplication::focusWidget(), form.BitBtn1());
+    }
+
+    // A report with many parameters on a 1024×768 screen: the buttons stay in view, and the
+    // inputs below the window's edge are reached: Enter brings each into view.
+    void manyParametersFitTheScreen()
+    {
+        QStringList rows;
+        for (int i = 1; i <= 30; ++i)
+            rows << QStringLiteral("(905, 1, %1, 'P%1', '参数%1', 1, 1, null, '0', 'N', null)").arg(i);
+        addReport(905, 0, QStringLiteral("select 1 as X"), rows.join(u','));
+        TFrmBB_FORM &form = openForm();
+        QVERIFY(form.LoadIntegratedReport(905));
+        form.resize(1024, 700);  // the main window's client area on that screen
+        QTRY_VERIFY(form.height() <= 768);
+        const QRect screen(QPoint(0, 0), QSize(1024, 768));
+        for (QPushButton *button : {form.BitBtn1(), form.BitBtn2()}) {
+            QVERIFY(button->isVisible());
+            QVERIFY(screen.contains(QRect(button->mapTo(&form, QPoint(0, 0)), button->size())));
+        }
+        QWidget *last = form.paramInput(30);
+        form.paramInput(29)->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), last);
+        const QRect shown(last->mapTo(&form, QPoint(0, 0)), last->size());
+        QVERIFY(QRect(QPoint(0, 0), form.size()).contains(shown));
+    }
+
     void enterOnTree()
     {
         TFrmBB_FORM &form = openForm();
@@ -308,9 +347,10 @@ private Q_SLOTS:
         QTest::keyClick(tree, Qt::Key_Return);
         QCOMPARE(form.currentReport(), 101);
         QVERIFY(form.paramInput(1));
-        // Moving on with the arrow keys lets the chosen report go.
-        QTest::keyClick(tree, Qt::Key_Down);
+        // Moving on with the arrow keys lets the chosen report go, at the press.
+        QTest::keyPress(tree, Qt::Key_Down);
         QVERIFY(!form.paramInput(1));
+        QTest::keyRelease(tree, Qt::Key_Down);
         QCOMPARE(tree->topLevelItem(1)->child(0)->data(0, Qt::UserRole + 1).toInt(), int(TFrmBB_FORM::ImageReport));
     }
 
@@ -399,14 +439,21 @@ private Q_SLOTS:
         QCOMPARE(form.mainData().value(0, 0).toString(), name);
     }
 
+    void valuesBoundHarmlessly_data()
+    {
+        QTest::addColumn<QString>("hostile");
+        QTest::newRow("quote and SQL words") << QStringLiteral("x' ; delete from BB_SQL000; -- :N");
+        QTest::newRow("backslash before a quote") << QStringLiteral("a\\' or '1'='1");
+        QTest::newRow("dollar quoting") << QStringLiteral("$$; drop table BB_SQL000; $$");
+    }
     void valuesBoundHarmlessly()
     {
+        QFETCH(QString, hostile);
         addReport(901, 0, QStringLiteral("select :TXT as V, length(:TXT) as L, :N is null as EMPTY"),
                   QStringLiteral("(901, 1, 1, 'TXT', '文本', 1, 1, null, '0', 'N', null),"
                                  " (901, 1, 2, 'N', '数值', 1, 2, null, '0', 'N', null)"));
         TFrmBB_FORM &form = openForm();
         QVERIFY(form.LoadIntegratedReport(901));
-        const QString hostile = QStringLiteral("x' ; delete from BB_SQL000; -- :N");
         qobject_cast<QLineEdit *>(form.paramInput(1))->setText(hostile);
         MessageRecorder messages;
         QVERIFY(form.RunReport());
@@ -415,10 +462,48 @@ private Q_SLOTS:
         QCOMPARE(form.mainData().value(0, 2).toBool(), true);
         QVERIFY(m_fx.dm().queryValue(QStringLiteral("select count(*) from BB_SQL000")).toInt() > 0);
 
+        // A NUL is refused with the reason, and the session goes on.
+        qobject_cast<QLineEdit *>(form.paramInput(1))->setText(QStringLiteral("a") + QChar(u'\0') + u'b');
+        QVERIFY(!form.RunReport());
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().caption, QStringLiteral("sql语句出错"));
+        QVERIFY2(messages.last().details.contains(QStringLiteral("NUL")), qPrintable(messages.last().details));
+        messages.clear();
+        qobject_cast<QLineEdit *>(form.paramInput(1))->setText(hostile);
+        QVERIFY(form.RunReport());
+
         // A number that is not one stops the run.
         qobject_cast<QLineEdit *>(form.paramInput(2))->setText(QStringLiteral("12a"));
         QVERIFY(!form.RunReport());
         QCOMPARE(messages.texts(), QStringList{QStringLiteral("“12a”不是有效的数值")});
+    }
+
+    // A number parameter reaches the SQL as the number the user typed.
+    void numberParameters_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("bound");  // as the server shows it; empty: NULL
+        QTest::newRow("whole") << "20" << "20";
+        QTest::newRow("decimal") << "-0.50" << "-0.5";
+        QTest::newRow("trailing point") << "20." << "20";
+        QTest::newRow("plus sign") << "+5" << "5";
+        QTest::newRow("exponent") << "1E3" << "1000";
+        QTest::newRow("blanks") << " 7 " << "7";
+        QTest::newRow("empty") << "" << "";
+    }
+    void numberParameters()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, bound);
+        addReport(907, 0, QStringLiteral("select (:N)::numeric::text as V"),
+                  QStringLiteral("(907, 1, 1, 'N', '数值', 1, 2, null, '0', 'N', null)"));
+        TFrmBB_FORM &form = openForm();
+        QVERIFY(form.LoadIntegratedReport(907));
+        qobject_cast<QLineEdit *>(form.paramInput(1))->setText(typed);
+        MessageRecorder messages;
+        QVERIFY(form.RunReport());
+        const QVariant v = form.mainData().value(0, 0);
+        QCOMPARE(v.isNull() ? QString() : ExactNumber::fromVariant(v)->toText(0, 6, false), bound);
     }
 
     void failingSqlShown()
@@ -436,6 +521,48 @@ private Q_SLOTS:
         clickNode(form, QStringLiteral("在用科室一览"));
         QVERIFY(form.RunReport());
         QVERIFY(form.mainData().rowCount() > 0);
+    }
+
+    // Another screen's change pending in the shared session: a failing report SQL, a failing
+    // pre-processing function and a refused value take back only themselves; the change is
+    // still pending and commits as its screen saves it, seen from a second connection.
+    void failuresLeaveAnotherScreensWorkPending()
+    {
+        const QString schema = qvtest::cluster().schemaUser;
+        m_fx.addUndo(QStringLiteral("delete from %1.BM_ZHTJ00_TEMP00 where FLAG00 = 'IR-PENDING'").arg(schema));
+        addReport(906, 0, QStringLiteral("select * from no_such_table where x = :TXT"),
+                  QStringLiteral("(906, 1, 1, 'TXT', '文本', 1, 1, null, '0', 'N', null)"));
+        m_fx.dm().execute(QStringLiteral("insert into BM_ZHTJ00_TEMP00 (FLAG00) values ('IR-PENDING')"));
+        const auto committed = [&] {
+            return m_fx.db()
+                .adminValue(QStringLiteral("select count(*) from %1.BM_ZHTJ00_TEMP00 where FLAG00 = 'IR-PENDING'").arg(schema))
+                .toInt();
+        };
+        const auto pending = [&] {
+            return m_fx.dm().queryValue(QStringLiteral("select count(*) from BM_ZHTJ00_TEMP00 where FLAG00 = 'IR-PENDING'")).toInt();
+        };
+
+        TFrmBB_FORM &form = openForm();
+        MessageRecorder messages;
+        QVERIFY(form.LoadIntegratedReport(906));
+        qobject_cast<QLineEdit *>(form.paramInput(1))->setText(QStringLiteral("x"));
+        QVERIFY(!form.RunReport());
+        qobject_cast<QLineEdit *>(form.paramInput(1))->setText(QStringLiteral("a") + QChar(u'\0'));
+        QVERIFY(!form.RunReport());
+        clickNode(form, QStringLiteral("门诊科室收入占比"));
+        qobject_cast<QDateEdit *>(form.paramInput(1))->setDate(to());
+        qobject_cast<QDateEdit *>(form.paramInput(2))->setDate(from());
+        QVERIFY(!form.RunReport());
+        QCOMPARE(messages.count(), 3);
+
+        QVERIFY(m_fx.dm().inTransaction());
+        QCOMPARE(pending(), 1);
+        QCOMPARE(committed(), 0);
+        // Later statements work, and the change is saved as its screen commits it.
+        clickNode(form, QStringLiteral("在用科室一览"));
+        QVERIFY(form.RunReport());
+        m_fx.dm().ExecSQLText(QStringLiteral("Commit"));
+        QCOMPARE(committed(), 1);
     }
 
     void preprocessOutputReachesTheSql()

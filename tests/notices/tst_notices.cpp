@@ -7,6 +7,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QPointer>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTextBlock>
@@ -20,6 +21,7 @@
 #include "kit/screen_registry.h"
 #include "notices/notice_window.h"
 #include "notices/notices_screens.h"
+#include "notices/notices_sql.h"
 #include "notices/system_notices.h"
 #include "notices/user_message.h"
 #include "session/dialog_driver.h"
@@ -28,6 +30,7 @@
 #include "signon/lock_dialog.h"
 #include "support/message_recorder.h"
 #include "support/screen_fixture.h"
+#include "support/test_database.h"
 #include "support/test_registry.h"
 
 namespace {
@@ -290,6 +293,26 @@ private Q_SLOTS:
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("用户复制的内容"));
     }
 
+    // On a 1024×768 screen, with every filter on show and a publishing department of the longest
+    // name, the window and each of its controls fit.
+    void windowFitsTheScreen()
+    {
+        setParameter(QStringLiteral("XT_SFTPTSXXGN"), QStringLiteral("Y"));
+        m_fx.changeRows(QStringLiteral("BM_BMBM00"), QStringLiteral("BMMC00"), QString(40, QChar(u'科')),
+                        QStringLiteral("BMBH00 = 104"));
+        TFrmXT_Message w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(child<QWidget>(w, "cbbXXLX")->isVisible());
+        QVERIFY2(w.minimumSizeHint().width() <= 1024 && w.minimumSizeHint().height() <= 768,
+                 qPrintable(QStringLiteral("%1x%2").arg(w.minimumSizeHint().width()).arg(w.minimumSizeHint().height())));
+        QVERIFY(w.frameGeometry().width() <= 1024 && w.frameGeometry().height() <= 768);
+        for (QWidget *c : w.findChildren<QWidget *>()) {
+            if (c->isVisible() && c->parentWidget() == &w)
+                QVERIFY2(w.rect().contains(c->geometry()), qPrintable(c->objectName()));
+        }
+    }
+
     // Without auto pop-up each message shown is recorded as read at once; with it, none until the
     // pop-up is closed, then all of them.
     void popupReadLog_data()
@@ -335,6 +358,84 @@ private Q_SLOTS:
         PollNotices();
         QVERIFY(popupNumbers().isEmpty());
         QVERIFY(!popup->isVisible());
+    }
+
+    // Read logs another workstation writes meanwhile, on its own session: the same employee's
+    // reading there takes the message off this pop-up at the next tick; another employee's does not.
+    void readOnAnotherWorkstation()
+    {
+        setParameter(QStringLiteral("JY_XTXXSFZDTC"), QStringLiteral("N"));
+        PollNotices();  // shows the first message, recorded as read here
+        QCOMPARE(readNumbers(), numbers({kUpgrade}));
+        {
+            QString error;
+            QSqlDatabase other = qvtest::openSchemaSession(m_fx.db(), QStringLiteral("workstation2"), &error);
+            QVERIFY2(other.isValid(), qPrintable(error));
+            const auto readThere = [&](const QString &title, const QString &user) {
+                QSqlQuery q(other);
+                QVERIFY(q.prepare(notices_sql::WriteReadLog.text()));
+                q.bindValue(QStringLiteral(":number"), number(title));
+                q.bindValue(QStringLiteral(":code"), QStringLiteral("-1"));
+                q.bindValue(QStringLiteral(":dept"), QStringLiteral("104"));
+                q.bindValue(QStringLiteral(":user"), user);
+                QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+            };
+            readThere(kDailyReport, QStringLiteral("1001"));  // the same employee
+            readThere(kMeeting, QStringLiteral("1005"));      // another one it was sent to
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("workstation2"));
+
+        PollNotices();
+        QCOMPARE(popupNumbers(), numbers({kMeeting, kInsurance}));
+        QTest::mouseClick(child<QToolButton>(*userMessageWindow(), "ImgNext"), Qt::LeftButton);
+        QVERIFY(child<QTextEdit>(*userMessageWindow(), "RichEdit1")->toPlainText().startsWith(QStringLiteral("周一上午九点")));
+        QStringList byReader;
+        for (const QString &row : readLog())
+            byReader << row.section(u'|', 0, 0) + u'|' + row.section(u'|', 3, 3);
+        QCOMPARE(byReader, QStringList({number(kUpgrade) + QStringLiteral("|1001"), number(kDailyReport) + QStringLiteral("|1001"),
+                                        number(kMeeting) + QStringLiteral("|1005"), number(kMeeting) + QStringLiteral("|1001")}));
+    }
+
+    // A switch of user on the workstation while the pop-up holds the first user's messages: the
+    // next user neither sees them nor has them recorded as read; the first keeps the unseen ones.
+    void userSwitchLeavesNoMessagesBehind_data() { popupReadLog_data(); }
+    void userSwitchLeavesNoMessagesBehind()
+    {
+        QFETCH(QString, autoPopup);
+        setParameter(QStringLiteral("JY_XTXXSFZDTC"), autoPopup);
+        PollNotices();
+        TFrmUserMessage *popup = userMessageWindow();
+        QVERIFY(popup && popup->isVisible());
+        QVERIFY(popupNumbers().contains(number(kMeeting)));  // for employees 1001 and 1005 only
+        const QStringList readByFirst = readLog();
+
+        const qvtest::SignOnUser next = m_fx.employee(QStringLiteral("1003"));
+        QVERIFY(!next.userId.isEmpty());
+        QCOMPARE(m_fx.signOn(next), QString());
+        // What each sign-on of the lock and switch-user dialog runs.
+        bool popupOverTheNotices = true;
+        setShellDialogDriver([&](QDialog &d) {
+            popupOverTheNotices = popup->isVisible();
+            d.reject();
+        });
+        CheckSystemNotices(SysCode);
+        QVERIFY(!popupOverTheNotices);
+        StartNoticeTimer();
+        QVERIFY(!popup->isVisible());
+        QVERIFY(popupNumbers().isEmpty());
+
+        // The tray icon's double click and the pictures of the pop-up, before the next tick.
+        popup->showPending();
+        QVERIFY(!child<QTextEdit>(*popup, "RichEdit1")->toPlainText().contains(QStringLiteral("周一上午九点")));
+        QTest::mouseClick(child<QToolButton>(*popup, "ImgNext"), Qt::LeftButton);
+        QTest::mouseClick(child<QToolButton>(*popup, "ImgClose"), Qt::LeftButton);
+        QCOMPARE(readLog(), readByFirst);
+
+        // The next tick brings the second user's own messages.
+        PollNotices();
+        QVERIFY(!popupNumbers().isEmpty());
+        QVERIFY(!popupNumbers().contains(number(kMeeting)));
     }
 
     // HT_XTXXTSSJJG: missing 10000 ms, below 1000 ms 1000, not an integer: no polling.

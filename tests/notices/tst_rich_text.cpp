@@ -1,6 +1,8 @@
 // Notice bodies: the rich text that publishing programs store, turned into the HTML that the
 // text views show, and the font description and colour names of the notice window.
 #include <QTest>
+#include <QTextDocument>
+#include <QTextEdit>
 
 #include "notices/notice_window.h"
 #include "notices/rich_text.h"
@@ -64,6 +66,54 @@ private Q_SLOTS:
         QFETCH(QByteArray, rtf);
         QFETCH(QString, html);
         QCOMPARE(RtfToHtml(rtf), html);
+    }
+
+    // Bodies no editor writes: each must come back with its readable text, without running past
+    // the end of the body, hanging or crashing, also when shown.
+    void hostileBodies_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::addColumn<QString>("contains");
+        QTest::newRow("unbalanced open") << QByteArray("{\\rtf1 {{{\\b abc") << "abc";
+        QTest::newRow("unbalanced close") << QByteArray("{\\rtf1 abc}}}} def}") << "def";
+        QTest::newRow("lone backslash at the end") << QByteArray("{\\rtf1 abc\\") << "abc";
+        QTest::newRow("hex with one digit at the end") << QByteArray("{\\rtf1 abc\\'4") << "abc";
+        QTest::newRow("hex with no digit at the end") << QByteArray("{\\rtf1 abc\\'") << "abc";
+        QTest::newRow("hex with one digit before a brace") << QByteArray("{\\rtf1 {\\b abc\\'4}def}") << "def";
+        QTest::newRow("hex not hex") << QByteArray("{\\rtf1 \\'zzabc") << "abc";
+        QTest::newRow("huge unicode") << QByteArray("{\\rtf1 \\u99999999?abc") << "abc";
+        QTest::newRow("huge negative unicode") << QByteArray("{\\rtf1 \\u-99999999?abc") << "abc";
+        QTest::newRow("unicode zero") << QByteArray("{\\rtf1 \\u0?abc") << "abc";
+        QTest::newRow("fallback past the end") << QByteArray("{\\rtf1 abc\\uc1000\\u20013 ") << QStringLiteral("abc中");
+        QTest::newRow("huge fallback count") << QByteArray("{\\rtf1 abc\\uc2147483647\\u20013 x") << QStringLiteral("abc中");
+        QTest::newRow("negative fallback count") << QByteArray("{\\rtf1 \\uc-5\\u20013 abc") << QStringLiteral("中");
+        QTest::newRow("20-digit parameter") << QByteArray("{\\rtf1 \\b12345678901234567890 abc\\fs12345678901234567890 def") << "def";
+        QTest::newRow("huge font size") << QByteArray("{\\rtf1 \\fs2147483647 abc") << "abc";
+        QTest::newRow("colour past the table") << QByteArray("{\\rtf1{\\colortbl;\\red1;}\\cf2147483647 abc") << "abc";
+        QTest::newRow("colour table unclosed values") << QByteArray("{\\rtf1{\\colortbl;\\red99999\\green-5}abc") << "abc";
+        QTest::newRow("control word at the end") << QByteArray("{\\rtf1 abc\\par") << "abc";
+        QTest::newRow("minus without digits") << QByteArray("{\\rtf1 \\b- abc") << "abc";
+        QTest::newRow("NUL byte") << QByteArray("{\\rtf1 a\0bc", 11) << "bc";
+        QTest::newRow("lone surrogate") << QByteArray("{\\rtf1 \\u-10240?abc") << "abc";
+        QTest::newRow("deep nesting") << QByteArray("{\\rtf1 ") + QByteArray(100000, '{') + "abc" + QByteArray(100000, '}') << "abc";
+        QTest::newRow("deep nesting, unclosed") << QByteArray("{\\rtf1 ") + QByteArray(100000, '{') + "\\b abc" << "abc";
+        QTest::newRow("deep nesting of formats") << QByteArray("{\\rtf1 ") + QByteArray("{\\b ").repeated(100000) + "abc" << "abc";
+    }
+    void hostileBodies()
+    {
+        QFETCH(QByteArray, rtf);
+        QFETCH(QString, contains);
+        const QString html = RtfToHtml(rtf);
+        QTextDocument shown;
+        shown.setHtml(html);
+        QVERIFY2(shown.toPlainText().contains(contains), qPrintable(html.left(500)));
+        // Shown as the notice window shows it: laid out and painted.
+        QTextEdit view;
+        view.resize(600, 400);
+        QTextCursor cursor(view.document());
+        InsertRichBody(cursor, rtf);
+        QVERIFY(view.toPlainText().contains(contains));
+        view.grab();
     }
 
     void fontDescription_data()

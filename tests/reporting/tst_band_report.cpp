@@ -234,6 +234,61 @@ private Q_SLOTS:
         QCOMPARE(report.render().pageCount(), 0);
     }
 
+    // Damaged layouts are refused with the message, before anything is drawn.
+    void hostileLayoutRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray head = R"({"format":"quorvane-band-report","version":1,)";
+        const auto layout = [&](const char *rest) { return head + rest + '}'; };
+        QTest::newRow("truncated") << layoutBytes().left(300);
+        QTest::newRow("bands not a list") << layout(R"("bands":{"type":"title"})");
+        QTest::newRow("objects not a list") << layout(R"("bands":[{"type":"title","height":10,"objects":"x"}])");
+        QTest::newRow("height as text") << layout(R"("bands":[{"type":"title","height":"100"}])");
+        QTest::newRow("negative band height") << layout(R"("bands":[{"type":"masterData","height":-50}])");
+        QTest::newRow("huge band height") << layout(R"("bands":[{"type":"masterData","height":1e12}])");
+        QTest::newRow("negative object width")
+            << layout(R"("bands":[{"type":"title","height":10,"objects":[{"type":"text","width":-5,"height":10}]}])");
+        QTest::newRow("huge object position")
+            << layout(R"("bands":[{"type":"title","height":10,"objects":[{"type":"rect","left":3e9,"width":5}]}])");
+        QTest::newRow("huge font")
+            << layout(R"("bands":[{"type":"title","height":10,"objects":[{"type":"text","font":{"size":1e9}}]}])");
+        QTest::newRow("huge page") << layout(R"("page":{"width":1e300,"height":297},"bands":[])");
+        QTest::newRow("page width as text") << layout(R"("page":{"width":"A4"},"bands":[])");
+        QTest::newRow("margins wider than the page") << layout(R"("page":{"margins":[150,10,150,10]},"bands":[])");
+        QTest::newRow("negative margin") << layout(R"("page":{"margins":[-10,10,10,10]},"bands":[])");
+        QTest::newRow("deep nesting") << layout((QByteArray(R"("bands":[{"type":"title","x":)") + QByteArray(5000, '[') +
+                                                 QByteArray(5000, ']') + "}]")
+                                                    .constData());
+    }
+    void hostileLayoutRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        BandReport report;
+        QVERIFY(!report.load(bytes));
+        QVERIFY2(report.errorText().startsWith(BandLayoutInvalidText), qPrintable(report.errorText()));
+        QVERIFY(report.errorText().size() > BandLayoutInvalidText.size());
+        QCOMPARE(report.render().pageCount(), 0);
+    }
+
+    // Page bands taller than the page overflow it; every row still gets a page and the run ends.
+    void overflowingPageBandsEnd()
+    {
+        const QJsonObject root{
+            {QStringLiteral("format"), BandLayoutFormatName},
+            {QStringLiteral("version"), 1},
+            {QStringLiteral("page"), QJsonObject{{QStringLiteral("width"), 210}, {QStringLiteral("height"), 100}}},
+            {QStringLiteral("bands"),
+             QJsonArray{band(QStringLiteral("pageHeader"), 600, {}), band(QStringLiteral("columnHeader"), 600, {}),
+                        band(QStringLiteral("masterData"), 50,
+                             {text(QStringLiteral("Name"), QStringLiteral("[主数据Dataset.\"KSMC\"]"), 0, 400)})}}};
+        BandReport report;
+        QVERIFY2(report.load(QJsonDocument(root).toJson()), qPrintable(report.errorText()));
+        report.setDataSet(QStringLiteral("主数据Dataset"), masterRows(3));
+        const PageDocument doc = report.render();
+        QVERIFY(doc.pageCount() >= 3 && doc.pageCount() <= 4);
+        QVERIFY(allText(doc).contains(QStringLiteral("科室2")));
+    }
+
     void pdfTitleExtracts()
     {
         QTemporaryDir dir;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSqlRecord>
 #include <QTest>
 #include <QTimeEdit>
@@ -130,6 +131,45 @@ private Q_SLOTS:
                 QCOMPARE(input->geometry(), boxes.at(i));
             }
         }
+    }
+
+    // Columns of many parameters on a 1024×768 screen: the dialog stays on it with OK and Cancel
+    // in view, and Enter scrolls the input it reaches into view. A few columns do not scroll.
+    void manyParametersStayOnScreen_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("two columns") << 8 << false;
+        QTest::newRow("ten columns") << 60 << true;
+    }
+    void manyParametersStayOnScreen()
+    {
+        QFETCH(int, count);
+        QFETCH(bool, scrolls);
+        MessageRecorder messages;
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry().intersected(QRect(0, 0, 1024, 768));
+        DriverScope driver([&](QDialog &d) {
+            auto &dialog = static_cast<TFrm_Tpl_ParamValue &>(d);
+            dialog.show();
+            dialog.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            QVERIFY(dialog.width() <= screen.width() && dialog.height() <= screen.height());
+            for (const char *name : {"BtnOK", "BtnCancel"}) {
+                const QWidget *button = dialog.findChild<QPushButton *>(QLatin1String(name));
+                QVERIFY(dialog.rect().contains(QRect(button->mapTo(&dialog, QPoint(0, 0)), button->size())));
+            }
+            const QWidget *last = dialog.paramControl(count - 1);
+            const auto inView = [&] { return dialog.rect().contains(QRect(last->mapTo(&dialog, QPoint(0, 0)), last->size())); };
+            QCOMPARE(inView(), !scrolls);
+            for (int i = 1; i < count; ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), last);
+            QVERIFY(inView());
+            dialog.accept();
+        });
+        QList<TSqlParamList> params = paramsOfKinds(QList<int>(count, 0));
+        QString alternative;
+        QVERIFY(AskTemplateParams(QStringLiteral("模板"), params, 1, {}, alternative));
     }
 
     void labelsCarryTheNames()

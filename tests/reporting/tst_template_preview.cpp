@@ -173,6 +173,17 @@ private Q_SLOTS:
         QCOMPARE(preview->zoom(), 0.5);
     }
 
+    // On a 1024×768 screen the maximised preview fits: nothing forces it larger.
+    void fitsTheSmallScreen()
+    {
+        TFrm_Tpl_Preview form;
+        form.setDocument(numberedPages(3));
+        const QSize least = form.minimumSizeHint().expandedTo(form.minimumSize());
+        QVERIFY2(least.width() <= 1024 && least.height() <= 768,
+                 qPrintable(QStringLiteral("%1×%2").arg(least.width()).arg(least.height())));
+        QVERIFY(form.windowState() & Qt::WindowMaximized);
+    }
+
     void navigationAndPageEdit()
     {
         TFrm_Tpl_Preview form;
@@ -199,6 +210,12 @@ private Q_SLOTS:
         QVERIFY(!edit->hasFocus());
         typePage(edit, QStringLiteral("3"), Qt::Key_Return);
         QVERIFY(at(3));
+        // Enter goes to the page at its press.
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, QStringLiteral("2"));
+        QTest::keyPress(edit, Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(at(2));
+        QTest::keyRelease(edit, Qt::Key_Enter, Qt::KeypadModifier);
         typePage(edit, QStringLiteral("99"), Qt::Key_Tab);
         QVERIFY(at(5));
         typePage(edit, QStringLiteral("x2"), Qt::Key_Tab);  // not a number: page 1

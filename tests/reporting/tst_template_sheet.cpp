@@ -1,8 +1,10 @@
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include "data/exact_number.h"
 #include "reporting/print_template.h"
 #include "reporting/template_layout.h"
 #include "reporting/template_sheet.h"
@@ -17,6 +19,7 @@ constexpr int kTemplate = 980;
 // ranges, row heights in points by row number, and the rows (from 0) a printed page begins at.
 struct Workbook {
     QHash<QString, QString> cells;
+    QSet<QString> numbers;  // cells the file holds as numbers
     QStringList merges;
     QHash<int, QString> heights;
     QList<int> breaks;
@@ -51,6 +54,8 @@ Workbook readWorkbook(const QString &file)
         } else if (xml.name() == u"v") {
             const QString v = xml.readElementText();
             book.cells.insert(ref, sharedText ? shared.value(v.toInt()) : v);
+            if (!sharedText)
+                book.numbers.insert(ref);
         } else if (xml.name() == u"mergeCell")
             book.merges << a.value(QStringLiteral("ref")).toString();
         else if (xml.name() == u"brk")
@@ -175,6 +180,11 @@ private Q_SLOTS:
         for (auto it = expected.cbegin(); it != expected.cend(); ++it)
             QCOMPARE(book.cells.value(it.key()), it.value());
         QCOMPARE(book.cells.size(), expected.size());
+        // Codes, amounts and footer sums are number cells; names and captions texts.
+        for (const char *ref : {"A5", "C5", "C16", "A25", "C17", "C27"})
+            QVERIFY2(book.numbers.contains(QLatin1String(ref)), ref);
+        for (const char *ref : {"B5", "A4", "A17", "A18"})
+            QVERIFY2(!book.numbers.contains(QLatin1String(ref)), ref);
         QStringList merges = book.merges;
         merges.sort();
         QCOMPARE(merges, (QStringList{"A18:C18", "A19:C19", "A1:C1", "A20:C20", "A21:B21", "A28:C28", "A2:C2",
@@ -201,6 +211,51 @@ private Q_SLOTS:
         QVERIFY(!s.lineLeft(0, 0) && !s.lineLeft(1, 0));
         QVERIFY(s.lineAbove(2, 0) && s.lineLeft(2, 0) && s.lineRight(4, 2) && s.lineAbove(5, 1));
         QVERIFY(s.lineBelow(16, 0) && !s.lineLeft(17, 0));
+    }
+
+    // What a detail text becomes in the file: a number showing the page's decimals, or a text.
+    void detailNumbersStayNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("number");
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("amount") << "12.50" << true << "0.00";
+        QTest::newRow("negative") << "-0.05" << true << "0.00";
+        QTest::newRow("integer") << "156" << true << "0";
+        QTest::newRow("zero") << "0" << true << "0";
+        QTest::newRow("code with leading zero") << "007" << false << "";
+        QTest::newRow("identity number") << "110101199003071234" << false << "";
+        QTest::newRow("grouped") << "1,234.50" << false << "";
+        QTest::newRow("exponent") << "1E5" << false << "";
+        QTest::newRow("name") << "品1" << false << "";
+        QTest::newRow("blank") << "" << false << "";
+    }
+    void detailNumbersStayNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, number);
+        QFETCH(QString, pattern);
+        TemplateSheet sheet;
+        sheet.beginCaptions(1, {}, 60);
+        sheet.addCaption(0, 0, 0, 0, QStringLiteral("金额"));
+        sheet.endCaptions(1, QStringLiteral("宋体"), 9, {}, 0);
+        sheet.beginBody(1);
+        sheet.addRow(60);
+        sheet.setCell(0, text);
+        sheet.endBody({1}, QStringLiteral("宋体"), 9, {}, {});
+        const Sheet &s = sheet.sheet();
+        QCOMPARE(s.cell(1, 0).value.has_value(), number);
+        QCOMPARE(s.text(1, 0), text);
+        QCOMPARE(s.format(1, 0).pattern, pattern);
+        QCOMPARE(s.format(1, 0).horizontal, Qt::AlignRight);  // the column's alignment still applies
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("数.xlsx"));
+        QVERIFY(sheet.save(file));
+        const Workbook book = readWorkbook(file);
+        QCOMPARE(book.numbers.contains(QStringLiteral("A2")), number);
+        if (number)
+            QCOMPARE(*ExactNumber::fromText(book.cells.value(QStringLiteral("A2"))), *ExactNumber::fromText(text));
     }
 
     void exportOffLeavesPagesAndWritesNothing()

@@ -14,7 +14,11 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
+
+#include <unistd.h>
 
 #include "platform/ini_file.h"
 #include "session/sign_on_state.h"
@@ -339,6 +343,57 @@ private Q_SLOTS:
         QCOMPARE(messages.last().text, verificationText(file));
         QVERIFY(!ApplicationTerminated());
         QVERIFY(!QFile::exists(updaterRecord()));
+    }
+
+    // Someone replaces the share's file list again and again while the check runs, so that
+    // what was copied may not be what was checked: the program folder never holds any list but
+    // the signed one.
+    void listReplacedAfterItsCheckNeverReachesTheProgramFolder()
+    {
+        writeSettings();
+        const QByteArray good = fileList({QStringLiteral("quorvane")});
+        const QByteArray bad = good + "2=evil.so\n";
+        shareFile(update_files::FileList, 0, good);
+        shareFile(QStringLiteral("quorvane"), 0);
+        localFile(QStringLiteral("quorvane"), 0);
+        signShare(*m_key);
+        writeAt(m_root->filePath(QStringLiteral("good")), good, m_base);
+        writeAt(m_root->filePath(QStringLiteral("bad")), bad, m_base.addSecs(20));
+
+        // Each replacement is whole (a rename), as a copy tool writing to the share makes it.
+        std::atomic<bool> stop{false};
+        const QByteArray target = QFile::encodeName(m_share + update_files::FileList);
+        const QByteArray staged = QFile::encodeName(m_root->filePath(QStringLiteral("staged")));
+        const QByteArray sources[2] = {QFile::encodeName(m_root->filePath(QStringLiteral("good"))),
+                                       QFile::encodeName(m_root->filePath(QStringLiteral("bad")))};
+        std::thread replacer([&] {
+            for (unsigned i = 0; !stop; ++i) {
+                ::unlink(staged.constData());
+                if (::link(sources[i % 2].constData(), staged.constData()) == 0)
+                    ::rename(staged.constData(), target.constData());
+            }
+        });
+        MessageRecorder messages;
+        int copies = 0;
+        QByteArray reached;
+        for (int round = 0; round < 400 && reached.isEmpty(); ++round) {
+            QFile::remove(m_home + update_files::FileList);
+            CheckForUpdate(QStringLiteral("B"), 1);
+            QFile local(m_home + update_files::FileList);
+            if (local.open(QIODevice::ReadOnly)) {
+                ++copies;
+                const QByteArray bytes = local.readAll();
+                if (bytes != good)
+                    reached = bytes;
+            }
+        }
+        stop = true;
+        replacer.join();
+        QCOMPARE(reached, QByteArray());
+        QVERIFY(copies > 0);
+        QVERIFY(!ApplicationTerminated());
+        for (const QString &text : messages.texts())
+            QCOMPARE(text, verificationText(update_files::FileList));
     }
 };
 
