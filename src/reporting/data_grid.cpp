@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <numeric>
 
@@ -594,6 +595,13 @@ DataGrid::~DataGrid()
 {
     stopLoading();
     GridFilterList().removeIf([this](const TFieldList &e) { return e.grid == this; });
+    // The footer and the views' headers ask the grid about its columns while they go: they go
+    // here, while the grid is still whole, not with the widget's children after this body.
+    delete std::exchange(m_footer, nullptr);
+    m_frozenHeader = nullptr;
+    delete std::exchange(m_frozen, nullptr);
+    m_header = nullptr;
+    delete std::exchange(m_view, nullptr);
 }
 
 void DataGrid::buildWidgets()
