@@ -40,10 +40,7 @@
 namespace {
 
 // One statement of a floor: its text and values.
-struct Statement {
-    QString sql;
-    SqlParams params;
-};
+using Statement = BenchStatement;
 
 // The statement as psql would send it: the values written in as literals.
 QString literalText(const Statement &st)

@@ -37,38 +37,7 @@
 
 namespace {
 
-struct Statement {
-    QString sql;
-    SqlParams params;
-};
-
-// Client time of a statement sent as psql sends it: one simple query with the values written
-// in, every row fetched and every value read.
-double psqlMs(const Statement &st)
-{
-    const QString text = BoundStatementText(*frmDB()->hisDb().driver(), st.sql, st.params);
-    QElapsedTimer t;
-    t.start();
-    QSqlQuery q(frmDB()->hisDb());
-    if (!q.exec(text)) {
-        QTextStream(stderr) << "statement failed: " << q.lastError().text() << '\n';
-        return -1;
-    }
-    const int columns = q.record().count();
-    while (q.next())
-        for (int i = 0; i < columns; ++i)
-            q.value(i);
-    return t.nsecsElapsed() / 1e6;
-}
-
-// Every row of a query read, as a grid reads them.
-void readAll(QSqlQuery &q)
-{
-    const int columns = q.record().count();
-    while (q.next())
-        for (int i = 0; i < columns; ++i)
-            q.value(i);
-}
+using Statement = BenchStatement;
 
 // The charge lines of both kinds in [:s, :e], summed by `groups` (expressions over the voucher
 // b and the line f) and the raw item.
@@ -150,7 +119,7 @@ int main(int argc, char **argv)
                 db.ExecSQLText(QStringLiteral("Commit"));
             });
             QSqlQuery rows = db.open(result, {{QStringLiteral("lvID0000"), id}});
-            readAll(rows);
+            readAllRows(rows);
             for (const QString &del : deletes)
                 db.execute(del, {{QStringLiteral("lvID0000"), id}});
             db.ExecSQLText(QStringLiteral("Commit"));
@@ -194,7 +163,7 @@ int main(int argc, char **argv)
                                                        {QStringLiteral("order"), QStringLiteral("0")}});
                 });
                 QSqlQuery rows = db.open(result, flag);
-                readAll(rows);
+                readAllRows(rows);
                 db.execute(kit_sql::DeleteFlagRows, flag);
                 db.ExecSQLText(QStringLiteral("Commit"));
             };
@@ -254,10 +223,10 @@ int main(int argc, char **argv)
                     const QString name = f.name + QStringLiteral(", ") + r.name;
                     run[name] << elapsedMs([&] { f.run(r.start, r.stop); });
                     program[name] << callMs;
-                    function[name] << psqlMs(f.function(r.start, r.stop));
+                    function[name] << psqlStatementMs(f.function(r.start, r.stop));
                     double floor = 0;
                     for (const QString &sql : f.plain)
-                        floor += psqlMs({sql, {{QStringLiteral("s"), r.start}, {QStringLiteral("e"), r.stop}}});
+                        floor += psqlStatementMs({sql, {{QStringLiteral("s"), r.start}, {QStringLiteral("e"), r.stop}}});
                     plain[name] << floor;
                 }
             }

@@ -6,11 +6,14 @@
 #include <QList>
 #include <QMap>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QTextStream>
 
+#include "data/binding.h"
 #include "data/data_module.h"
 #include "session/message_service.h"
 
@@ -118,6 +121,38 @@ inline double median(QList<double> values)
     std::sort(values.begin(), values.end());
     return values.isEmpty() ? 0 : values.at(values.size() / 2);
 }
+
+// Every row of a query read, every value taken, as a grid reads them.
+inline void readAllRows(QSqlQuery &q)
+{
+    const int columns = q.record().count();
+    while (q.next())
+        for (int i = 0; i < columns; ++i)
+            q.value(i);
+}
+
+// Client time of a statement sent as psql sends it (one simple query with the values written
+// in) on the shared data module, every row read; -1 when it failed.
+inline double psqlStatementMs(const QString &sql, const SqlParams &params)
+{
+    const QString text = BoundStatementText(*frmDB()->hisDb().driver(), sql, params);
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q(frmDB()->hisDb());
+    if (!q.exec(text)) {
+        QTextStream(stderr) << "statement failed: " << q.lastError().text() << '\n';
+        return -1;
+    }
+    readAllRows(q);
+    return t.nsecsElapsed() / 1e6;
+}
+
+// A statement with its values, as the benchmarks list them.
+struct BenchStatement {
+    QString sql;
+    SqlParams params;
+};
+inline double psqlStatementMs(const BenchStatement &st) { return psqlStatementMs(st.sql, st.params); }
 
 // Answers every message box at once, so nothing waits for a user, and counts the errors (and
 // warnings, unless they are part of what is measured), which a benchmark prints: a figure

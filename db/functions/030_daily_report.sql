@@ -194,12 +194,15 @@ BEGIN
                coalesce(sum(je) FILTER (WHERE gg AND fl IN ('GZ', 'DZ')), 0) AS gg_hc,
                coalesce(sum(je) FILTER (WHERE gg AND fl IN ('JC', 'HY')), 0) AS gg_jh
           FROM zyf GROUP BY tjrq00),
+    -- a return ('-' one line, '*' the whole prescription) is a record of its own, not a prescription
     rx AS (
         SELECT SRRQ00 AS tjrq00, CFZJE0, YPDLBH, GHKS00 FROM YF_MZCF00
          WHERE $6 AND SRRQ00 BETWEEN $1 AND $2 AND coalesce(CFZT00, '0') <> '9'
+           AND coalesce(CXBZ00, '+') NOT IN ('-', '*')
         UNION ALL
         SELECT JZRQ00, CFZJE0, YPDLBH, GHKS00 FROM YF_MZCF00
-         WHERE NOT $6 AND JZRQ00 BETWEEN $1 AND $2 AND coalesce(CFZT00, '0') <> '9'),
+         WHERE NOT $6 AND JZRQ00 BETWEEN $1 AND $2 AND coalesce(CFZT00, '0') <> '9'
+           AND coalesce(CXBZ00, '+') NOT IN ('-', '*')),
     cf AS (
         SELECT tjrq00, count(*) AS cfsl, sum(CFZJE0) AS cfje, max(CFZJE0) AS cfmax, min(CFZJE0) AS cfmin,
                count(*) FILTER (WHERE YPDLBH = '2') AS zysl, coalesce(sum(CFZJE0) FILTER (WHERE YPDLBH = '2'), 0) AS zyje,
@@ -277,7 +280,7 @@ BEGIN
     balance_rows AS (
         SELECT greatest(j.JFRQ00, a.first) AS from_day, a.last, j.JFJE00 AS ysk, NULL::numeric AS wjfy
           FROM span a JOIN ZY_BRJFB0 j ON j.ZYID00 = a.ZYID00
-         WHERE j.JFBZ00 = '1' AND j.JFRQ00 <= a.last AND a.first <= a.last
+         WHERE j.JFLBID = 2 AND j.JFBZ00 = '0' AND j.JFRQ00 <= a.last AND a.first <= a.last
         UNION ALL
         SELECT greatest(b.CZRQ00, a.first), a.last, NULL, b.HJJE00
           FROM span a JOIN ZY_BRFY00 b ON b.ZYID00 = a.ZYID00

@@ -218,15 +218,15 @@ CREATE INDEX ZY_FYMX00_CZRQ00 ON ZY_FYMX00 (CZRQ00);
 CREATE INDEX ZY_FYMX00_XMBH00 ON ZY_FYMX00 (XMBH00);
 
 -- Inpatient payments: deposits at and after admission, and the settlement at discharge
--- (JFBZ00 '2', a refund as a negative amount). ZFFS00 '1' cash, '2' bank card, '8' transfer.
+-- (a refund as a negative amount). Categories, methods and flags: see 102_payments.sql.
 CREATE TABLE ZY_BRJFB0 (
     JFID00 bigint       NOT NULL PRIMARY KEY,
     ZYID00 bigint       NOT NULL,
     JFRQ00 varchar(8)   NOT NULL,
     JFSJ00 varchar(8),
-    JFLBID integer,               -- payment category: 1 deposit, 2 settlement
+    JFLBID integer,               -- payment category
     ZFFS00 char(1),
-    JFBZ00 char(1),               -- '1' deposit, '2' settlement
+    JFBZ00 char(1),               -- payment flag
     JFJE00 numeric(12,2) NOT NULL,
     JFCZY0 integer,               -- cashier
     JKBID0 bigint                 -- hand-in that took it

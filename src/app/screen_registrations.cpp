@@ -3,10 +3,13 @@
 // a class tells the user so when it is opened.
 #include "app/screen_registrations.h"
 
+#include "analyses/analyses_screens.h"
 #include "audit_logs/audit_logs_screens.h"
 #include "controls/input_edit.h"
 #include "controls/input_settings.h"
 #include "daily_report/daily_report_screens.h"
+#include "drugs/drugs_screens.h"
+#include "finance/finance_screens.h"
 #include "frame/frame_screens.h"
 #include "frame/main_window.h"
 #include "income/income_screens.h"
@@ -15,6 +18,7 @@
 #include "kit/screen_registry.h"
 #include "notices/notices_screens.h"
 #include "notices/system_notices.h"
+#include "patients/patients_screens.h"
 
 namespace {
 
@@ -23,9 +27,13 @@ void RegisterApplicationScreens()
     RegisterScreens(FrameScreens());
     RegisterScreens(DailyReportScreens());
     RegisterScreens(IncomeScreens());
+    RegisterScreens(FinanceScreens());
     RegisterScreens(AuditLogScreens());
     RegisterScreens(IntegratedReportScreens());
     RegisterScreens(NoticesScreens());
+    RegisterScreens(AnalysesScreens());
+    RegisterScreens(DrugScreens());
+    RegisterScreens(PatientScreens());
 }
 
 }  // namespace

@@ -19,10 +19,13 @@
 
 #include "controls/date_routines.h"
 #include "daily_report/daily_report_screens.h"
+#include "daily_report/bed_section.h"
 #include "daily_report/daily_report_sql.h"
 #include "daily_report/income_section.h"
 #include "daily_report/indicator_panel.h"
+#include "daily_report/inpatient_section.h"
 #include "daily_report/outpatient_report.h"
+#include "daily_report/payment_section.h"
 #include "data/data_module.h"
 #include "kit/guarded_work.h"
 #include "session/login_profile.h"
@@ -438,9 +441,9 @@ bool TFrm_YZRB::LoadBranchComprehensiveReport(const QString &start, const QStrin
     return loadComprehensive(start, stop, campusId);
 }
 
-void TFrm_YZRB::LoadInpatientReport(const QString &, const QString &)
+void TFrm_YZRB::LoadInpatientReport(const QString &start, const QString &stop)
 {
-    // Runs with the inpatient section.
+    m_inpatient->LoadInpatientReport(start, stop, ChbJZ->isChecked(), PaymentDefaultDate);
 }
 
 void TFrm_YZRB::RunIncomeReport()
@@ -476,15 +479,31 @@ void TFrm_YZRB::showIncomeReport(const QString &mode, int section)
 
 void TFrm_YZRB::eBtnMZSFClick() { showIncomeReport(QStringLiteral("MZ"), 6); }
 
-void TFrm_YZRB::LoadPaymentReport(const QString &, const QString &)
+void TFrm_YZRB::LoadPaymentReport(const QString &start, const QString &stop)
 {
-    // Runs with the payment section.
+    m_payment->LoadPaymentReport(start, stop);
 }
 
 bool TFrm_YZRB::RunBedReport()
 {
-    // Runs with the bed section; until then there is nothing that can fail.
-    return true;
+    // Every run takes all of its inputs from the controls as they are now, by one date rule,
+    // whichever entry point started it.
+    takeRangeDates();
+    BedRunInputs inputs;
+    if (bedRangeVariant()) {
+        inputs.statDate = StopDateText;
+        inputs.rangeStart = StartDateText;
+    } else {
+        inputs.statDate = rangeMode() ? StartDateText : ReportDate;
+    }
+    inputs.observation = ChbJZ->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    inputs.campus = ECB_YZRB->currentIndex() > 0 ? ECB_YZRB->currentData().toString().trimmed() : QStringLiteral("0");
+    inputs.byDepartment = ChkKSTJ->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    inputs.hiddenMark = ChkTYKS->isChecked() ? QStringLiteral("2") : QStringLiteral("4");
+    // The "Y" variant counts the picked range's calendar days, both ends included.
+    const qint64 picked = DtpStartDate->date().daysTo(DtpStopDate->date()) + 1;
+    const int days = StatSetting::ZH_CWRB_XZRQ == u"Y" ? int(qMax<qint64>(0, picked)) : 1;
+    return m_beds->RunBedReport(inputs, days);
 }
 
 void TFrm_YZRB::BuildBranchSummary()
@@ -644,7 +663,7 @@ void TFrm_YZRB::eBtnJKClick()
     if (!rightGranted(DailyReportRight::Income) || currentPage() == PagePayment)
         return;
     ShowSection(PagePayment);
-    // The payment summary view comes with the payment section.
+    m_payment->ShowPaymentPage(0);
     MoveReportDate(0, PaymentDefaultDate);
     LoadPaymentReport(QString(), QString());
 }

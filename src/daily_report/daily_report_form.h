@@ -30,8 +30,11 @@ class QSpinBox;
 class QStackedWidget;
 class QToolButton;
 class IncomeSection;
+class BedSection;
+class InpatientSection;
 class IndicatorPanel;
 class OutpatientPage;
+class PaymentSection;
 
 // The report's own module-right actions (AT_RB), by the module names of their rights.
 namespace DailyReportRight {
@@ -98,6 +101,9 @@ public:
     IndicatorPanel *indicatorPanel() const { return m_panel; }
     OutpatientPage *outpatientPage() const { return m_outpatient; }
     IncomeSection *incomeSection() const { return m_income; }
+    PaymentSection *paymentSection() const { return m_payment; }
+    BedSection *bedSection() const { return m_beds; }
+    InpatientSection *inpatientSection() const { return m_inpatient; }
     // The module-right actions, one for each of DailyReportRight.
     QList<QAction *> rightActions() const { return m_actions; }
     // The module-right action of that name, null when none.
@@ -160,6 +166,9 @@ private:
     IndicatorPanel *m_panel = nullptr;
     OutpatientPage *m_outpatient = nullptr;
     IncomeSection *m_income = nullptr;
+    PaymentSection *m_payment = nullptr;
+    BedSection *m_beds = nullptr;
+    InpatientSection *m_inpatient = nullptr;
     QList<QAction *> m_actions;
 
     QString m_summarySetting;  // ZH_SFXSHZRB, read once when shown

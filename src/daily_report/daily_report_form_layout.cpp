@@ -18,10 +18,13 @@
 
 #include <utility>
 
+#include "daily_report/bed_section.h"
 #include "daily_report/daily_report_form.h"
 #include "daily_report/income_section.h"
 #include "daily_report/indicator_panel.h"
+#include "daily_report/inpatient_section.h"
 #include "daily_report/outpatient_report.h"
+#include "daily_report/payment_section.h"
 
 namespace {
 
@@ -265,21 +268,12 @@ QWidget *TFrm_YZRB::buildWorkArea()
     pNZH->addWidget(m_panel);
     pNZH->addWidget(m_outpatient);
 
-    // 2: inpatient report
-    QWidget *pZY = placeholder("pZY", QStringLiteral("住 院 日 报"));
-    {
-        auto *row = new QHBoxLayout;
-        CheckBox1 = named(new QCheckBox(QStringLiteral("科室"), pZY), "CheckBox1");
-        CheckBox2 = named(new QCheckBox(QStringLiteral("专业组医师"), pZY), "CheckBox2");
-        row->addWidget(CheckBox1);
-        row->addWidget(CheckBox2);
-        row->addStretch(1);
-        row->addWidget(button(QStringLiteral("选项"), pZY, "Button4"));
-        row->addWidget(button(QStringLiteral("导出"), pZY, "BtnZYDC"));
-        static_cast<QVBoxLayout *>(pZY->layout())->addLayout(row);
-    }
-    finish(pZY);
-    pNZH->addWidget(pZY);
+    // 2: inpatient report; the form drives its check boxes, and its campus is the bed page's.
+    m_inpatient = new InpatientSection(pNZH);
+    CheckBox1 = m_inpatient->departmentBox();
+    CheckBox2 = m_inpatient->doctorBox();
+    m_inpatient->setCampusCombo([this]() -> const QComboBox * { return ECB_YZRB; });
+    pNZH->addWidget(m_inpatient);
 
     // 3: income report
     QWidget *pFY = placeholder("pFY", QStringLiteral("收 费 日 报"), &Label5);
@@ -299,25 +293,18 @@ QWidget *TFrm_YZRB::buildWorkArea()
 
     // 4: payment hand-in report
     QWidget *pJK = placeholder("pJK", QStringLiteral("缴 款 日 报"));
-    finish(pJK);
+    m_payment = new PaymentSection(*this, pJK);
+    static_cast<QVBoxLayout *>(pJK->layout())->addWidget(m_payment, 1);
     pNZH->addWidget(pJK);
 
     // 5: bed report
     QWidget *pCW = placeholder("pCW", QStringLiteral("床 位 日 报"));
-    {
-        auto *row = new QHBoxLayout;
-        m_bedCampusLabel = label(QStringLiteral("分院"), pCW, "LblYZRBFY");
-        ECB_YZRB = named(new QComboBox(pCW), "ECB_YZRB");
-        ChkKSTJ = named(new QCheckBox(QStringLiteral("按科室"), pCW), "ChkKSTJ");
-        ChkTYKS = named(new QCheckBox(QStringLiteral("不显示停用科室"), pCW), "ChkTYKS");
-        row->addWidget(m_bedCampusLabel);
-        row->addWidget(ECB_YZRB);
-        row->addWidget(ChkKSTJ);
-        row->addWidget(ChkTYKS);
-        row->addStretch(1);
-        static_cast<QVBoxLayout *>(pCW->layout())->addLayout(row);
-    }
-    finish(pCW);
+    m_beds = new BedSection(pCW);
+    static_cast<QVBoxLayout *>(pCW->layout())->addWidget(m_beds, 1);
+    m_bedCampusLabel = m_beds->campusLabel();
+    ECB_YZRB = m_beds->campusCombo();
+    ChkKSTJ = m_beds->byDepartment();
+    ChkTYKS = m_beds->hideStopped();
     pNZH->addWidget(pCW);
 
     // 6: never shown (the outpatient income report uses page 3)

@@ -205,7 +205,7 @@ bool OutpatientRun::Load(const QString &start, const QString &stop, const QStrin
 {
     m_campusPattern = OutpatientCampusPattern(campusCode);
     const bool written = RunGuarded(QString(), [&](TfrmDB &) {
-        SetStatDateRangeEx(ReportKey::Outpatient, start, QStringLiteral("00:00:00"), stop, QStringLiteral("23:59:59"),
+        SetStatDateRangeEx(ReportKey::Outpatient, start, m_variation.startTime, stop, m_variation.stopTime,
                            m_campusPattern, QStringLiteral("%"), QString(), QString(), QStringLiteral("0"));
     });
     if (!written)
@@ -219,6 +219,12 @@ void OutpatientRun::BuildOutpatientColumns() { rebuildColumns(); }
 
 bool OutpatientRun::rebuildColumns()
 {
+    if (m_variation.buildColumns) {
+        if (!m_variation.buildColumns(m_grid))
+            return false;
+        showResult();
+        return true;
+    }
     QList<OutpatientCategory> categories;
     if (!ReadGuarded(QString(), [&](TfrmDB &) { categories = LoadOutpatientCategories(); }))
         return false;
@@ -250,8 +256,11 @@ bool OutpatientRun::RunOutpatientAnalysis()
     const SqlParams flagParam{{QStringLiteral("flag"), flag}};
     Result result;
     const bool ran = RunGuarded(kRunFailed, [&](TfrmDB &db) {
-        db.execute(daily_report_sql::OutpatientRun,
-                   {{QStringLiteral("flag"), flag}, {QStringLiteral("grouping"), m_grouping}});
+        if (m_variation.call)
+            db.execute(*m_variation.call, flagParam);
+        else
+            db.execute(daily_report_sql::OutpatientRun,
+                       {{QStringLiteral("flag"), flag}, {QStringLiteral("grouping"), m_grouping}});
         // Every row is read before the delete: the grid shows what was read, not a live query.
         QSqlQuery q = db.open(daily_report_sql::OutpatientResult, flagParam);
         const QSqlRecord record = q.record();

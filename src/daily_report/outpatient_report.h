@@ -9,12 +9,15 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 #include "reporting/data_grid.h"
 
 class QComboBox;
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
+class SqlStatement;
 
 // A registration category as the column builder lists it: "合计" (-9999) first, the valid
 // categories by number, "其它" (9999) last.
@@ -45,6 +48,17 @@ OutpatientColumns BuildOutpatientColumnSet(int grouping, const QList<OutpatientC
 // The campus pattern of a run: "%" for all (empty code), otherwise the trimmed code + "%".
 QString OutpatientCampusPattern(const QString &campusCode);
 
+// What another caller of the run changes: the range's times, its own columns in place of the
+// daily report's, and the procedure's call.
+struct OutpatientVariation {
+    QString startTime = QStringLiteral("00:00:00");
+    QString stopTime = QStringLiteral("23:59:59");
+    // Builds the caller's columns; false after an error, which has been shown.
+    std::function<bool(DataGrid *)> buildColumns;
+    // The call binds :flag alone; none: the daily report's, with :grouping.
+    const SqlStatement *call = nullptr;
+};
+
 class OutpatientRun {
 public:
     enum class Caller { DailyReport, FinanceHub };
@@ -55,6 +69,7 @@ public:
     bool rebuildPending() const { return m_rebuild; }
     void setRebuildPending(bool rebuild) { m_rebuild = rebuild; }
     QString campusPattern() const { return m_campusPattern; }
+    void setVariation(OutpatientVariation variation) { m_variation = std::move(variation); }
 
     // LoadOutpatientReport: campus pattern from the code ("" for all), parameter row, columns
     // (when a rebuild is pending), run. Errors are shown; returns whether the grid holds the
@@ -83,6 +98,7 @@ private:
     int m_grouping = 0;
     bool m_rebuild = true;
     QString m_campusPattern = QStringLiteral("%");
+    OutpatientVariation m_variation;
     Result m_result;
     bool m_foldWarned = false;  // the warning about folded categories comes once
 };

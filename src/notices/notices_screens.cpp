@@ -1,6 +1,7 @@
 #include "notices/notices_screens.h"
 
 #include "notices/notice_window.h"
+#include "notices/sms_groups_form.h"
 
 const ScreenDeclaration &NoticeWindowScreen()
 {
@@ -9,8 +10,15 @@ const ScreenDeclaration &NoticeWindowScreen()
     return screen;
 }
 
+const ScreenDeclaration &SmsGroupsScreen()
+{
+    static const ScreenDeclaration screen{QStringLiteral("FrmZH_DXFZWH"), ModuleAction::ZH_DXFZWH,
+                                          QStringLiteral("短信分组维护"), &NewScreen<TFrmZH_DXFZWH>};
+    return screen;
+}
+
 const QList<ScreenDeclaration> &NoticesScreens()
 {
-    static const QList<ScreenDeclaration> screens{NoticeWindowScreen()};
+    static const QList<ScreenDeclaration> screens{NoticeWindowScreen(), SmsGroupsScreen()};
     return screens;
 }

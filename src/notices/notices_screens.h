@@ -7,5 +7,8 @@
 // "消息查询", TFrmXT_Message: opened from the help menu; no module action.
 const ScreenDeclaration &NoticeWindowScreen();
 
+// "院长日报短信分组维护", TFrmZH_DXFZWH: the SMS groups of the director's daily report.
+const ScreenDeclaration &SmsGroupsScreen();
+
 // Every screen of the area, for the application's registration.
 const QList<ScreenDeclaration> &NoticesScreens();

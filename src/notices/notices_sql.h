@@ -77,4 +77,49 @@ inline const SqlStatement WindowFont{catalog(), "WindowFont", QStringLiteral(
 inline const SqlStatement NewestFirst{catalog(), "NewestFirst", QStringLiteral(
     "select VALUE0 from XT_XTCS00 where NAME00 = 'XTXXSFJXPX'")};
 
+// --- SMS groups of the director's daily report --------------------------------------------------
+// Groups are BM_TYZD00 rows of "短信分组列表", areas rows of "短信统计区域" whose BH0000 lists
+// their item numbers; an item belongs to the area of lowest display order that lists it.
+inline const SqlStatement SmsAreas{catalog(), "SmsAreas", QStringLiteral(
+    "select MC0000 from BM_TYZD00 where ZDMC00 = '短信统计区域' order by XSXH00")};
+inline const SqlStatement SmsGroups{catalog(), "SmsGroups", QStringLiteral(
+    "select NBBH00, MC0000, BZ0000, BH0000 from BM_TYZD00 where ZDMC00 = '短信分组列表' order by NBBH00")};
+inline const SqlStatement SmsGroupItems{catalog(), "SmsGroupItems", QStringLiteral(
+    "select Q.MC0000 TJQY00, Q.XSXH00, A.BH0000, A.TJMC00, A.NBBH00, A.ID0000 from ZH_DXTJNR A"
+    " left join lateral (select MC0000, XSXH00 from BM_TYZD00"
+    " where position(concat(',', A.BH0000, ',') in concat(',', BH0000, ',')) > 0 and ZDMC00 = '短信统计区域'"
+    " order by XSXH00, NBBH00 limit 1) Q on true"
+    " where A.NBBH00 = :group order by Q.XSXH00, A.BH0000")};
+inline const SqlStatement SmsGroupMembers{catalog(), "SmsGroupMembers", QStringLiteral(
+    "select ID0000, NBBH00, XM0000, SJHM00, SFFS00, YGBH00 from ZH_FZDXCY where NBBH00 = :PNBBH0 order by ID0000")};
+inline const SqlStatement InsertSmsGroup{catalog(), "InsertSmsGroup", QStringLiteral(
+    "insert into BM_TYZD00 (NBBH00, ZDMC00, BH0000, MC0000, BZ0000, YXBZ00)"
+    " values (nextval('SQ_BM_TYZD00_NBBH00'), '短信分组列表', '001', :MC0000, :BZ0000, '1')")};
+// Only a row of the group list goes, whatever else shares its number.
+inline const SqlStatement DeleteSmsGroup{catalog(), "DeleteSmsGroup", QStringLiteral(
+    "delete from BM_TYZD00 where NBBH00 = :group and ZDMC00 = '短信分组列表'")};
+inline const SqlStatement DeleteSmsGroupItems{catalog(), "DeleteSmsGroupItems", QStringLiteral(
+    "delete from ZH_DXTJNR where NBBH00 = :group")};
+inline const SqlStatement DeleteSmsGroupMembers{catalog(), "DeleteSmsGroupMembers", QStringLiteral(
+    "delete from ZH_FZDXCY where NBBH00 = :group")};
+inline const SqlStatement InsertSmsItem{catalog(), "InsertSmsItem", QStringLiteral(
+    "insert into ZH_DXTJNR (ID0000, NBBH00, BH0000, TJMC00)"
+    " values (nextval('SQ_ZH_DXTJNR_ID0000'), :NBBH00, :BH0000, :TJMC00)")};
+inline const SqlStatement DeleteSmsItem{catalog(), "DeleteSmsItem", QStringLiteral(
+    "delete from ZH_DXTJNR where ID0000 = :id")};
+inline const SqlStatement InsertSmsMember{catalog(), "InsertSmsMember", QStringLiteral(
+    "insert into ZH_FZDXCY (ID0000, NBBH00, XM0000, SJHM00, SFFS00, YGBH00)"
+    " values (nextval('SQ_ZH_FZDXCY_ID0000'), :NBBH00, :XM0000, :SJHM00, :SFFS00, :YGBH00)")};
+inline const SqlStatement DeleteSmsMember{catalog(), "DeleteSmsMember", QStringLiteral(
+    "delete from ZH_FZDXCY where ID0000 = :id")};
+inline const SqlStatement UpdateSmsMember{catalog(), "UpdateSmsMember", QStringLiteral(
+    "update ZH_FZDXCY set XM0000 = :XM0000, SJHM00 = :SJHM00, SFFS00 = :SFFS00, YGBH00 = :YGBH00 where ID0000 = :ID0000")};
+// The item picker shows the catalogue rows of one area: the area stands in a session setting
+// (set with a bound value just before the picker opens), which the picker's fixed filter reads.
+inline const SqlStatement SetSmsPickerArea{catalog(), "SetSmsPickerArea", QStringLiteral(
+    "select set_config('quorvane.sms_area', coalesce(cast(:area as text), ''), false)")};
+inline const QString SmsPickerAreaFilter = QStringLiteral(
+    "position(current_setting('quorvane.sms_area', true) in coalesce(TJQY00, '')) > 0");
+
+
 }  // namespace notices_sql

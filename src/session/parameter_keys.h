@@ -26,6 +26,8 @@ inline constexpr ParameterKey ZH_YPXHPMSFXYSH{"ZH_YPXHPMSFXYSH", "Y"};  // ranki
 inline constexpr ParameterKey ZH_SFXSHZRB{"ZH_SFXSHZRB", "N"};           // summary report shown
 inline constexpr ParameterKey ZH_YZRBBCSYLXSFS{"ZH_YZRBBCSYLXSFS", "N"};  // bed-use label mode
 inline constexpr ParameterKey ZH_MZRBSFXSXCCYF{"ZH_MZRBSFXSXCCYF", "N"};  // drug columns of the outpatient report
+inline constexpr ParameterKey ZH_CWRBSFXSRJCW{"ZH_CWRBSFXSRJCW", "N"};    // day-care beds in the bed report
+inline constexpr ParameterKey ZH_CWRBSFXSBC{"ZH_CWRBSFXSBC", "Y"};        // held beds in the bed report
 
 // --- shared statistics settings (session/shared_settings) --------------------------------
 inline constexpr ParameterKey ZH_ZDYDY_WXCFMX{"ZH_ZDYDY_WXCFMX", "0"};
@@ -54,6 +56,15 @@ inline constexpr ParameterKey ZH_SSLSCYJQ{"ZH_SSLSCYJQ", "N"};
 inline constexpr ParameterKey ZH_CWRB_XZRQ{"ZH_CWRB_XZRQ", "N"};
 inline constexpr ParameterKey ZH_MZFXTCTJBMBH{"ZH_MZFXTCTJBMBH", "0"};
 inline constexpr ParameterKey ZH_SFSYDXFZWH{"ZH_SFSYDXFZWH", "N"};  // "Y": SMS group maintenance offered
+inline constexpr ParameterKey ZH_BRFYXXCXDYQX{"ZH_BRFYXXCXDYQX", "N"};    // patient fee printing needs a reviewer
+inline constexpr ParameterKey ZH_BRFYXXCXFYMCQX{"ZH_BRFYXXCXFYMCQX", "N"};  // a fee name needs a reviewer
+
+// --- drug information ----------------------------------------------------------------------
+inline constexpr ParameterKey ZH_YPXSPMSHCS{"ZH_YPXSPMSHCS", "2"};            // reviewers of the sales rankings
+inline constexpr ParameterKey ZH_YPXXSHSFXZKS{"ZH_YPXXSHSFXZKS", "N"};        // "Y": reviewers give a remark, department rules
+inline constexpr ParameterKey ZH_YPSSPMSFECYZ{"ZH_YPSSPMSFECYZ", "N"};        // "Y": one reviewer of the top-N ranking
+inline constexpr ParameterKey ZH_YPSSPMSFSGSRPMS{"ZH_YPSSPMSFSGSRPMS", "N"};  // "Y": ask the ranking count
+inline constexpr ParameterKey ZH_TSYPSSPMTJSFYC{"ZH_TSYPSSPMTJSFYC", "N"};    // "Y": special-drug and top-N hidden
 
 // --- print templates ----------------------------------------------------------------------
 // Templates ("," + system code + number + ",") whose date parameters start at yesterday.

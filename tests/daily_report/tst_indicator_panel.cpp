@@ -344,7 +344,7 @@ private Q_SLOTS:
             << "edt07" << "SELECT to_char(max(CFZJE0), 'FM9999999990.00') FROM YF_MZCF00 WHERE SRRQ00 = :d";
         QTest::newRow("drug share as the procedure writes it")
             << "edt24"
-            << "SELECT to_char(round((SELECT sum(CFZJE0) FROM YF_MZCF00 WHERE SRRQ00 = :d) * 100"
+            << "SELECT to_char(round((SELECT sum(CFZJE0) FROM YF_MZCF00 WHERE SRRQ00 = :d AND coalesce(CXBZ00, '+') NOT IN ('-', '*')) * 100"
                " / (SELECT sum(HJJE00) FROM SF_BRFY00 WHERE CZRQ00 = :d), 2), 'FM990.00') || '%'";
     }
     void dayFigures()

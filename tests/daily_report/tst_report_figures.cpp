@@ -33,7 +33,7 @@ const QString kTrendOccupancySql = QStringLiteral(
 // charges up to that day of those still in hospital then.
 const QString kBalancesSql = QStringLiteral(
     "SELECT coalesce(sum((SELECT sum(j.JFJE00) FROM ZY_BRJFB0 j"
-    "                      WHERE j.ZYID00 = z.ZYID00 AND j.JFBZ00 = '1' AND j.JFRQ00 <= :d)), 0),"
+    "                      WHERE j.ZYID00 = z.ZYID00 AND j.JFLBID = 2 AND j.JFBZ00 = '0' AND j.JFRQ00 <= :d)), 0),"
     "       coalesce(sum((SELECT sum(b.HJJE00) FROM ZY_BRFY00 b WHERE b.ZYID00 = z.ZYID00 AND b.CZRQ00 <= :d)), 0)"
     "  FROM ZY_BRXXB0 z WHERE z.RYRQ00 <= :d AND (z.CYRQ00 IS NULL OR z.CYRQ00 > :d)");
 // New highs found from the whole history of each indicator: above every earlier value, with
@@ -297,8 +297,10 @@ private Q_SLOTS:
             {{QStringLiteral("d"), m_dayBefore}, {QStringLiteral("next"), m_day}});
         figure(QStringLiteral("v_mzcfsl"), m_dayBefore);  // stored under the setting before
         setParameter(QStringLiteral("ZH_YZRB_CFZBTJBZ"), setting);
-        const QString counted = QStringLiteral("SELECT count(*) FROM YF_MZCF00 WHERE %1 = :d AND CFZT00 <> '9'").arg(dateColumn);
-        const QString herbal = QStringLiteral("SELECT sum(CFZJE0) FROM YF_MZCF00 WHERE %1 = :d AND YPDLBH = '2' AND CFZT00 <> '9'").arg(dateColumn);
+        // drug returns are records of their own, not prescriptions
+        const QString kept = QStringLiteral(" AND CFZT00 <> '9' AND coalesce(CXBZ00, '+') NOT IN ('-', '*')");
+        const QString counted = QStringLiteral("SELECT count(*) FROM YF_MZCF00 WHERE %1 = :d").arg(dateColumn) + kept;
+        const QString herbal = QStringLiteral("SELECT sum(CFZJE0) FROM YF_MZCF00 WHERE %1 = :d AND YPDLBH = '2'").arg(dateColumn) + kept;
         QList<QPair<double, double>> got, expected;
         for (const QString &d : {m_dayBefore, m_day}) {
             const QSqlRecord row = indicators(d, d);

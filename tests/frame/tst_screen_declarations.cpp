@@ -31,21 +31,11 @@ namespace {
 // MKNBMC, held by the hub screens) that have no screen yet.
 const QStringList kNotBuiltYet = {
     // forms of the main window's actions
-    QStringLiteral("Frm_CWXX"), QStringLiteral("Frm_Ypxx"), QStringLiteral("Frm_Ylxx"), QStringLiteral("Frm_BRXX"),
+    QStringLiteral("Frm_Ylxx"),
     QStringLiteral("FrmYS_WXCFTJ"), QStringLiteral("FRMWH_ICDJBFL"),
-    QStringLiteral("FrmZH_MZKSJBTJ"), QStringLiteral("frmZH_KSSRTBFX"),
-    QStringLiteral("frmZH_GRSRTBFX"), QStringLiteral("FrmZH_BRJZTJ"),
-    QStringLiteral("FrmZH_GSRTBFX_ZY"),
-    QStringLiteral("FrmZH_DXFZWH"),
-    // the finance hub's modules
-    QStringLiteral("ZH_QYSRFX"), QStringLiteral("ZH_MZFYFX"), QStringLiteral("ZH_YYJHGL"), QStringLiteral("ZH_PJGLXX"),
-    QStringLiteral("ZH_FYCXXX"), QStringLiteral("ZH_SFXMFX"),
-    // the drug hub's modules and the reviewed rankings
-    QStringLiteral("ZH_MZCFFX"), QStringLiteral("ZH_YKJXC"), QStringLiteral("ZH_YFJXC"), QStringLiteral("ZH_YFYPSR"),
-    QStringLiteral("ZH_YPXHPM"), QStringLiteral("ZH_TYXX"), QStringLiteral("ZH_TXYPXXTJ"), QStringLiteral("ZH_YPXHMX"),
-    QStringLiteral("ZH_YPSSPMTJ"), QStringLiteral("ZH_YPXSPMSH"), QStringLiteral("ZH_YPMZCFFXSH"),
-    // the patient hub's modules
-    QStringLiteral("ZH_MZBRXX"), QStringLiteral("ZH_ZYBRXX"), QStringLiteral("ZH_YSXX"),
+    QStringLiteral("FrmZH_MZKSJBTJ"),
+    // the reviewed rankings' reviewer modules
+    QStringLiteral("ZH_YPXSPMSH"), QStringLiteral("ZH_YPMZCFFXSH"),
     // the medical hub's modules
     QStringLiteral("ZH_MJZFX"), QStringLiteral("ZH_ZYFX"), QStringLiteral("ZH_CYJBFX"), QStringLiteral("ZH_BRBLXX"),
     QStringLiteral("ZH_ZYFXXW"), QStringLiteral("ZH_BRFYCX"), QStringLiteral("ZH_BRFYXXCXDY"),

@@ -40,6 +40,9 @@
 #if __has_include("income/income_sql.h")
 #include "income/income_sql.h"
 #endif
+#if __has_include("finance/finance_sql.h")
+#include "finance/finance_sql.h"
+#endif
 #if __has_include("audit_logs/audit_logs_sql.h")
 #include "audit_logs/audit_logs_sql.h"
 #endif
@@ -48,6 +51,15 @@
 #endif
 #if __has_include("integrated_reports/integrated_reports_sql.h")
 #include "integrated_reports/integrated_reports_sql.h"
+#endif
+#if __has_include("patients/patients_sql.h")
+#include "patients/patients_sql.h"
+#endif
+#if __has_include("analyses/analyses_sql.h")
+#include "analyses/analyses_sql.h"
+#endif
+#if __has_include("drugs/drugs_sql.h")
+#include "drugs/drugs_sql.h"
 #endif
 
 namespace {
@@ -82,6 +94,9 @@ QList<const SqlCatalog *> catalogs()
 #if __has_include("income/income_sql.h")
     all << &income_sql::catalog();
 #endif
+#if __has_include("finance/finance_sql.h")
+    all << &finance_sql::catalog();
+#endif
 #if __has_include("audit_logs/audit_logs_sql.h")
     all << &audit_logs_sql::catalog();
 #endif
@@ -90,6 +105,15 @@ QList<const SqlCatalog *> catalogs()
 #endif
 #if __has_include("integrated_reports/integrated_reports_sql.h")
     all << &integrated_reports_sql::catalog();
+#endif
+#if __has_include("patients/patients_sql.h")
+    all << &patients_sql::catalog();
+#endif
+#if __has_include("analyses/analyses_sql.h")
+    all << &analyses_sql::catalog();
+#endif
+#if __has_include("drugs/drugs_sql.h")
+    all << &drugs_sql::catalog();
 #endif
     return all;
 }

@@ -1,0 +1,187 @@
+-- The inpatient daily report of the director's daily report (SP_ZH_ZYRB00): the movement of the
+-- inpatients per ward, department and attending doctor over the range of the session's parameter
+-- row "SUMZYRB", written into BM_YYSFTJ under a new result number. Computed in one statement
+-- over the admissions that touch the range; nothing is stored per day.
+
+-- Psfbhjz "1" (also when the caller leaves it out) counts every admission; "0" leaves the
+-- emergency observation stays (LGBZ00 '1') out of every figure. With "1" the whole hospital's
+-- admissions, discharges and patients in hospital are those of the comprehensive indicators
+-- (SP_ZH_ZHRBXX): admissions by the ward's receiving (BQJSRQ), discharges by the ward's
+-- registration (CYDJRQ), patients in hospital at the end of the last day (admitted, not yet
+-- settled), and its occupied beds (SFXM05 + SFXM33 - SFXM44) are the panel's 占用床数.
+--
+-- A patient counts in the ward and department where he lay on the day that matters: admissions
+-- in the admitting ward and department, discharges where he lay on the day of the registration,
+-- patients in hospital where they lay on the last day (ZY_ZKJL00 holds the transfers).
+--
+-- Row kinds (SFXM16) and their keys; SFXM15 is 0 and SJYSXM "!" where the kind has none:
+--   0 the whole hospital: BMBH00 -9999
+--   1 a ward: BMBH00 the ward
+--   2 a department in a ward: BMBH00 the ward, SFXM15 the department
+--   3 a doctor of a department in a ward: BMBH00, SFXM15, SJYSXM the doctor's name
+--   4 a doctor in a ward: BMBH00, SJYSXM
+-- A ward or department that is not known counts as 9999; a patient without an attending doctor
+-- under "未指定".
+--
+-- Figures:
+--   SFXM01 admissions, SFXM02 discharges,
+--   SFXM03 transfers in, SFXM04 transfers out (the whole hospital: every transfer; a ward: the
+--          moves between wards; a department in a ward: the moves between departments or wards),
+--   SFXM05 patients in hospital at the end of the last day,
+--   SFXM33 second beds kept by the patients in the wards (0 when ZH_ZYCWSF is not "0": then
+--          the beds follow the patients),
+--   SFXM44 patients in hospital who occupy no bed: not yet in the ward, discharge registered,
+--          on leave (unless ZH_ZYCWSF is not "0"), and the observation stays in the wards,
+--   SFXM35 with ZH_ZYRBZYSSFQKSCWS "Y" the beds of the establishment (whole hospital, ward,
+--          department in a ward), otherwise 0,
+--   SFXM06 total, SFXM07 medical, SFXM08 drug costs of the discharged patients' whole stays,
+--   SFXM09 drug share of the costs in percent, SFXM10 costs per discharge,
+--   SFXM12 stay days of the discharged (admission to registration, at least one each),
+--   SFXM13 costs per stay day,
+--   SFXM55 days in hospital within the range (each patient each day he lay there),
+--   SFXM111 0: the views show the stay days of the discharged (SFXM12), not SFXM55,
+--   SFXM166 essential-drug costs (BM_YD0000.YPXZ00 = 1) of the discharged patients.
+CREATE FUNCTION SP_ZH_ZYRB00(Psfbhjz text DEFAULT '1', OUT V_RETURN bigint)
+LANGUAGE plpgsql SET jit = off AS $$
+DECLARE
+    tag text := package_zhcx.get_var();
+    p record;
+    start_day text;
+    stop_day text;
+BEGIN
+    SELECT STARTD AS startd, STOPDA AS stopda INTO p
+      FROM BM_ZHTJ00_TEMP00 WHERE trim(FLAG00) = 'SUMZYRB' || tag
+     LIMIT 1;
+    IF NOT FOUND OR p.startd IS NULL OR p.stopda IS NULL THEN
+        RAISE EXCEPTION '没有本次统计的日期参数(SUMZYRB%)', tag;
+    END IF;
+    start_day := to_char(ZH_RB_DATE(p.startd, '开始日期'), 'YYYYMMDD');
+    stop_day := to_char(ZH_RB_DATE(p.stopda, '结束日期'), 'YYYYMMDD');
+    V_RETURN := nextval('SQ_BM_YYSFTJ_ID0000');
+
+    -- Planned for the dates of the call (EXECUTE), as the daily report's other statements.
+    EXECUTE $q$
+    WITH z AS (
+        SELECT z.ZYID00, z.RYRQ00, z.BQJSRQ, z.CYDJRQ, z.CYRQ00, z.QJKSRQ, z.QJJSRQ, z.LGBZ00, z.BCBZ00,
+               z.RYBQ00, z.RZKS00, coalesce(y.ZWXM00, '未指定') AS ys
+          FROM ZY_BRXXB0 z
+          LEFT JOIN BM_YGBM00 y ON y.YGBH00 = z.ZZYS00
+         WHERE z.RYRQ00 <= $2
+           -- each test an index of its own: the admissions of the range, not all before its end
+           AND (z.CYRQ00 IS NULL OR z.CYRQ00 >= $1 OR z.BQJSRQ >= $1 OR z.CYDJRQ >= $1)
+           AND ($3 OR coalesce(z.LGBZ00, '0') <> '1')),
+    tr AS (
+        SELECT t.ZKID00, t.ZYID00, t.ZKRQ00, t.ZCBQ00, t.ZCKS00, t.ZRBQ00, t.ZRKS00,
+               lead(t.ZKRQ00) OVER w AS next_day, row_number() OVER w AS n
+          FROM ZY_ZKJL00 t JOIN z ON z.ZYID00 = t.ZYID00
+        WINDOW w AS (PARTITION BY t.ZYID00 ORDER BY t.ZKRQ00, t.ZKID00)),
+    -- where each patient lay: from_day up to the day before to_day
+    seg AS (
+        SELECT z.ZYID00, z.RYBQ00 AS bq, z.RZKS00 AS ks, '00000000' AS from_day,
+               coalesce(f.ZKRQ00, '99991231') AS to_day
+          FROM z LEFT JOIN tr f ON f.ZYID00 = z.ZYID00 AND f.n = 1
+        UNION ALL
+        SELECT ZYID00, ZRBQ00, ZRKS00, ZKRQ00, coalesce(next_day, '99991231') FROM tr),
+    ev AS (
+        -- admissions
+        SELECT z.RYBQ00 AS bq, z.RZKS00 AS ks, z.ys, 1 AS ry, 0 AS cy,
+               0 AS zr0, 0 AS zr1, 0 AS zr2, 0 AS zc0, 0 AS zc1, 0 AS zc2,
+               0 AS zy, 0 AS inward, 0 AS onleave, 0 AS lg, 0 AS bc,
+               0 AS ts, 0::numeric AS fy, 0::numeric AS yp, 0::numeric AS jy, 0 AS cr
+          FROM z WHERE z.BQJSRQ BETWEEN $1 AND $2
+        UNION ALL
+        -- discharges, with the costs of the whole stay
+        SELECT s.bq, s.ks, z.ys, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+               greatest(1, to_date(z.CYDJRQ, 'YYYYMMDD') - to_date(z.RYRQ00, 'YYYYMMDD')),
+               coalesce(v.fy, 0), coalesce(l.yp, 0), coalesce(l.jy, 0), 0
+          FROM z
+          JOIN seg s ON s.ZYID00 = z.ZYID00 AND s.from_day <= z.CYDJRQ AND z.CYDJRQ < s.to_day
+          -- each patient's vouchers and lines through their indexes: cheaper than joining a
+          -- year's lines by patient
+          LEFT JOIN LATERAL (SELECT sum(b.HJJE00) AS fy FROM ZY_BRFY00 b WHERE b.ZYID00 = z.ZYID00) v ON true
+          LEFT JOIN LATERAL (
+                SELECT sum(f.HJJE00) FILTER (WHERE f.XMLB00 = '1') AS yp,
+                       sum(f.HJJE00) FILTER (WHERE d.YPXZ00 = 1) AS jy
+                  FROM ZY_BRFY00 b
+                  JOIN ZY_FYMX00 f ON f.DJH000 = b.DJH000
+                  LEFT JOIN BM_YD0000 d ON f.XMLB00 = '1' AND d.YPNM00 = f.XMBH00
+                 WHERE b.ZYID00 = z.ZYID00) l ON true
+         WHERE z.CYDJRQ BETWEEN $1 AND $2
+        UNION ALL
+        -- transfers out, then in
+        SELECT t.ZCBQ00, t.ZCKS00, z.ys, 0, 0, 0, 0, 0, 1,
+               (t.ZCBQ00 IS DISTINCT FROM t.ZRBQ00)::int,
+               (t.ZCBQ00 IS DISTINCT FROM t.ZRBQ00 OR t.ZCKS00 IS DISTINCT FROM t.ZRKS00)::int,
+               0, 0, 0, 0, 0, 0, 0, 0, 0, 0
+          FROM tr t JOIN z ON z.ZYID00 = t.ZYID00
+         WHERE t.ZKRQ00 BETWEEN $1 AND $2
+        UNION ALL
+        SELECT t.ZRBQ00, t.ZRKS00, z.ys, 0, 0, 1,
+               (t.ZCBQ00 IS DISTINCT FROM t.ZRBQ00)::int,
+               (t.ZCBQ00 IS DISTINCT FROM t.ZRBQ00 OR t.ZCKS00 IS DISTINCT FROM t.ZRKS00)::int,
+               0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0
+          FROM tr t JOIN z ON z.ZYID00 = t.ZYID00
+         WHERE t.ZKRQ00 BETWEEN $1 AND $2
+        UNION ALL
+        -- patients in hospital at the end of the last day, and where they were
+        SELECT s.bq, s.ks, z.ys, 0, 0, 0, 0, 0, 0, 0, 0, 1,
+               (x.received AND NOT x.registered AND NOT x.on_leave)::int,
+               (x.received AND NOT x.registered AND x.on_leave)::int,
+               (x.received AND NOT x.registered AND NOT x.on_leave AND z.LGBZ00 = '1')::int,
+               (x.received AND NOT x.registered AND NOT x.on_leave AND z.BCBZ00 = '1')::int,
+               0, 0, 0, 0, 0
+          FROM z
+          JOIN seg s ON s.ZYID00 = z.ZYID00 AND s.from_day <= $2 AND $2 < s.to_day
+         CROSS JOIN LATERAL (SELECT z.BQJSRQ IS NOT NULL AND z.BQJSRQ <= $2 AS received,
+                                    z.CYDJRQ IS NOT NULL AND z.CYDJRQ <= $2 AS registered,
+                                    z.QJKSRQ IS NOT NULL AND z.QJKSRQ <= $2
+                                        AND (z.QJJSRQ IS NULL OR z.QJJSRQ > $2) AS on_leave) x
+         WHERE z.CYRQ00 IS NULL OR z.CYRQ00 > $2
+        UNION ALL
+        -- days in hospital within the range, per place
+        SELECT s.bq, s.ks, z.ys, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+               least(to_date($2, 'YYYYMMDD'), to_date(s.to_day, 'YYYYMMDD') - 1,
+                     coalesce(to_date(z.CYRQ00, 'YYYYMMDD') - 1, to_date($2, 'YYYYMMDD')))
+               - to_date(greatest($1, s.from_day, z.RYRQ00), 'YYYYMMDD') + 1
+          FROM z JOIN seg s ON s.ZYID00 = z.ZYID00
+         WHERE s.to_day > $1 AND s.from_day <= $2),
+    g AS (
+        SELECT CASE grouping(e.bq, e.ks, e.ys) WHEN 7 THEN 0 WHEN 3 THEN 1 WHEN 1 THEN 2 WHEN 0 THEN 3 ELSE 4 END AS kind,
+               coalesce(e.bq, 9999) AS bq, coalesce(e.ks, 9999) AS ks, e.ys,
+               sum(e.ry) AS ry, sum(e.cy) AS cy,
+               sum(e.zr0) AS zr0, sum(e.zr1) AS zr1, sum(e.zr2) AS zr2,
+               sum(e.zc0) AS zc0, sum(e.zc1) AS zc1, sum(e.zc2) AS zc2,
+               sum(e.zy) AS zy, sum(e.inward) AS inward, sum(e.onleave) AS onleave, sum(e.lg) AS lg, sum(e.bc) AS bc,
+               sum(e.ts) AS ts, sum(e.fy) AS fy, sum(e.yp) AS yp, sum(e.jy) AS jy,
+               sum(greatest(e.cr, 0)) AS cr
+          FROM ev e
+         GROUP BY GROUPING SETS ((), (e.bq), (e.bq, e.ks), (e.bq, e.ks, e.ys), (e.bq, e.ys))),
+    beds AS (
+        SELECT BQBH00, KSBH00, count(*) AS n FROM BM_CWBM00 WHERE CWLX00 = '0' GROUP BY BQBH00, KSBH00)
+    INSERT INTO BM_YYSFTJ (ID0000, BMBH00, SFXM15, SFXM16, SJYSXM,
+                           SFXM01, SFXM02, SFXM03, SFXM04, SFXM05, SFXM33, SFXM44, SFXM35,
+                           SFXM06, SFXM07, SFXM08, SFXM09, SFXM10, SFXM12, SFXM13, SFXM55, SFXM111, SFXM166)
+    SELECT $4,
+           CASE WHEN g.kind = 0 THEN -9999 ELSE g.bq END,
+           CASE WHEN g.kind IN (2, 3) THEN g.ks ELSE 0 END,
+           g.kind,
+           CASE WHEN g.kind IN (3, 4) THEN g.ys ELSE '!' END,
+           g.ry, g.cy,
+           CASE g.kind WHEN 0 THEN g.zr0 WHEN 1 THEN g.zr1 WHEN 4 THEN g.zr1 ELSE g.zr2 END,
+           CASE g.kind WHEN 0 THEN g.zc0 WHEN 1 THEN g.zc1 WHEN 4 THEN g.zc1 ELSE g.zc2 END,
+           g.zy,
+           CASE WHEN $5 THEN 0 ELSE g.bc END,
+           g.zy - g.inward - CASE WHEN $5 THEN g.onleave ELSE 0 END + g.lg,
+           CASE WHEN NOT $6 OR g.kind IN (3, 4) THEN 0
+                ELSE coalesce((SELECT sum(b.n) FROM beds b
+                                WHERE (g.kind = 0 OR b.BQBH00 = g.bq) AND (g.kind <> 2 OR b.KSBH00 = g.ks)), 0) END,
+           g.fy, g.fy - g.yp, g.yp,
+           CASE WHEN g.fy = 0 THEN 0 ELSE round(g.yp * 100 / g.fy, 2) END,
+           CASE WHEN g.cy = 0 THEN 0 ELSE round(g.fy / g.cy, 2) END,
+           g.ts,
+           CASE WHEN g.ts = 0 THEN 0 ELSE round(g.fy / g.ts, 2) END,
+           g.cr, 0, g.jy
+      FROM g
+    $q$ USING start_day, stop_day, coalesce(trim(Psfbhjz), '1') <> '0', V_RETURN,
+              left(ZH_CS('ZH_ZYCWSF', '0'), 1) <> '0', left(ZH_CS('ZH_ZYRBZYSSFQKSCWS', 'N'), 1) = 'Y';
+END $$;

@@ -1,0 +1,289 @@
+#include "analyses/visit_statistics_form.h"
+
+#include <QDateEdit>
+#include <QDateTime>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "analyses/analyses_screens.h"
+#include "analyses/analyses_sql.h"
+#include "analyses/analyses_widgets.h"
+#include "controls/expand_combo_box.h"
+#include "kit/guarded_work.h"
+#include "platform/program_folder.h"
+#include "reporting/grid_filter.h"
+#include "reporting/template_preview.h"
+#include "session/message_service.h"
+#include "session/sign_on_state.h"
+
+namespace {
+
+const QString kDataSet = QStringLiteral("Data");
+const QString kAll = QStringLiteral("全部");
+
+QList<GridColumn> visitColumns()
+{
+    QList<GridColumn> c{gridColumn(QStringLiteral("DJRQ00"), QStringLiteral("日期"), 70),
+                        gridColumn(QStringLiteral("JZLB00"), QStringLiteral("就诊类别"), 60),
+                        gridColumn(QStringLiteral("CFZLB0"), QStringLiteral("初/复诊"), 60),
+                        gridColumn(QStringLiteral("DYFW00"), QStringLiteral("地域范围"), 60),
+                        gridColumn(QStringLiteral("GHHZYH"), QStringLiteral("挂号号/住院号"), 110),
+                        gridColumn(QStringLiteral("BRXM00"), QStringLiteral("姓名"), 70),
+                        gridColumn(QStringLiteral("BRXB00"), QStringLiteral("性别"), 40),
+                        gridColumn(QStringLiteral("SFYB00"), QStringLiteral("是否医保"), 60),
+                        gridColumn(QStringLiteral("YBMC00"), QStringLiteral("省市农合医保类别"), 120),
+                        gridColumn(QStringLiteral("ZW0000"), QStringLiteral("职务"), 60),
+                        gridColumn(QStringLiteral("ZFY000"), QStringLiteral("总费用"), 90)};
+    c[2].footerKind = FooterKind::Text;
+    c[2].footerText = QStringLiteral("合计");
+    c[4].footerKind = FooterKind::Count;
+    c[10].footerKind = FooterKind::Sum;
+    c[10].displayFormat = QStringLiteral("#,##0.00");
+    return c;
+}
+
+QJsonObject text(const QString &name, int left, int top, int width, int height, const QString &value,
+                 const QString &align = QStringLiteral("left"), int size = 10, bool bold = false,
+                 const QString &frame = QString())
+{
+    QJsonObject o{{QStringLiteral("type"), QStringLiteral("text")},
+                  {QStringLiteral("left"), left},
+                  {QStringLiteral("top"), top},
+                  {QStringLiteral("width"), width},
+                  {QStringLiteral("height"), height},
+                  {QStringLiteral("text"), value},
+                  {QStringLiteral("align"), align},
+                  {QStringLiteral("valign"), QStringLiteral("center")},
+                  {QStringLiteral("font"), QJsonObject{{QStringLiteral("name"), QStringLiteral("宋体")},
+                                                       {QStringLiteral("size"), size},
+                                                       {QStringLiteral("bold"), bold}}}};
+    if (!name.isEmpty())
+        o.insert(QStringLiteral("name"), name);
+    if (!frame.isEmpty())
+        o.insert(QStringLiteral("frame"), frame);
+    return o;
+}
+
+QJsonObject band(const QString &type, int height, const QJsonArray &objects)
+{
+    QJsonObject b{{QStringLiteral("type"), type}, {QStringLiteral("height"), height}, {QStringLiteral("objects"), objects}};
+    if (type == u"masterData")
+        b.insert(QStringLiteral("dataset"), kDataSet);
+    return b;
+}
+
+}  // namespace
+
+QByteArray BuiltInVisitReportLayout()
+{
+    // Columns across the 207 mm between the margins, in 0.1 mm.
+    struct Col {
+        const char16_t *head;
+        const char16_t *field;
+        int width;
+    };
+    static const Col cols[] = {{u"就诊类别", u"JZLB00", 160}, {u"初/复诊", u"CFZLB0", 150},  {u"地域范围", u"DYFW00", 160},
+                               {u"挂号号住院号", u"GHHZYH", 260}, {u"姓名", u"BRXM00", 200},   {u"性别", u"BRXB00", 100},
+                               {u"医保", u"SFYB00", 100},       {u"医保类别", u"YBMC00", 330}, {u"职务", u"ZW0000", 200},
+                               {u"总费用", u"ZFY000", 410}};
+    const int width = 2070;
+    QJsonArray heads, cells;
+    int left = 0;
+    for (const Col &c : cols) {
+        const QString head = QString::fromUtf16(c.head);
+        const QString field = QString::fromUtf16(c.field);
+        heads.append(text(QString(), left, 0, c.width, 60, head, QStringLiteral("center"), 10, true, QStringLiteral("ltrb")));
+        QJsonObject cell = text(QString(), left, 0, c.width, 50, u'[' + kDataSet + QStringLiteral(".\"") + field + QStringLiteral("\"]"),
+                                field == u"ZFY000" ? QStringLiteral("right") : QStringLiteral("left"), 9, false,
+                                QStringLiteral("ltrb"));
+        if (field == u"ZFY000")
+            cell.insert(QStringLiteral("format"), QStringLiteral("#,##0.00"));
+        cells.append(cell);
+        left += c.width;
+    }
+    const QJsonArray title{
+        text(QStringLiteral("Memo21"), 0, 0, width, 90, QString(), QStringLiteral("right"), 16, true),
+        text(QStringLiteral("Memo22"), 0, 100, width, 90, QStringLiteral("就诊统计"), QStringLiteral("center"), 16, true),
+        text(QStringLiteral("Memo23"), 0, 200, 800, 60, QString()),
+        text(QStringLiteral("Memo24"), 800, 200, 600, 60, QString()),
+        text(QStringLiteral("Memo25"), 1400, 200, 670, 60, QString())};
+    QJsonObject sum = text(QString(), 1300, 0, 770, 60, QStringLiteral("总费用：[SUM(Data.\"ZFY000\")]"));
+    sum.insert(QStringLiteral("format"), QStringLiteral("#,##0.00"));
+    const QJsonArray summary{text(QString(), 0, 0, 300, 60, QStringLiteral("合计："), QStringLiteral("left"), 10, true),
+                             text(QString(), 400, 0, 800, 60, QStringLiteral("总人数：[COUNT(Data.\"JZLB00\")]")), sum};
+    const QJsonArray footer{text(QStringLiteral("Memo29"), 0, 0, width, 50, QString(), QStringLiteral("right"), 9)};
+    const QJsonObject layout{
+        {QStringLiteral("format"), BandLayoutFormatName},
+        {QStringLiteral("version"), BandLayoutVersion},
+        {QStringLiteral("page"), QJsonObject{{QStringLiteral("width"), 227},
+                                             {QStringLiteral("height"), 297},
+                                             {QStringLiteral("orientation"), QStringLiteral("portrait")},
+                                             {QStringLiteral("margins"), QJsonArray{10, 10, 10, 10}}}},
+        {QStringLiteral("bands"), QJsonArray{band(QStringLiteral("title"), 280, title),
+                                             band(QStringLiteral("columnHeader"), 60, heads),
+                                             band(QStringLiteral("masterData"), 50, cells),
+                                             band(QStringLiteral("summary"), 70, summary),
+                                             band(QStringLiteral("pageFooter"), 60, footer)}}};
+    return QJsonDocument(layout).toJson(QJsonDocument::Compact);
+}
+
+TFrmZH_BRJZTJ::TFrmZH_BRJZTJ(QWidget *parent) : TfrmOperateModel(parent)
+{
+    setObjectName(VisitStatisticsScreen().formName);
+    setWindowTitle(QStringLiteral("病人就诊统计"));
+    buildWidgets();
+    connectSignals();
+}
+
+TFrmZH_BRJZTJ::~TFrmZH_BRJZTJ() = default;
+
+void TFrmZH_BRJZTJ::buildWidgets()
+{
+    ExpComJZLB = named(new TExpandComboBox(this), "ExpComJZLB");
+    ExpComJZLB->addItems({kAll, QStringLiteral("门诊"), QStringLiteral("住院")});
+    ExpComJZLB->setValues({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});
+    ExpBLFL = named(new TExpandComboBox(this), "ExpBLFL");
+    ExpBLFL->addItems({kAll, QStringLiteral("职工"), QStringLiteral("居民")});
+    ExpBLFL->setValues({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});
+    StartD = named(new QDateEdit(this), "StartD");
+    StopD = named(new QDateEdit(this), "StopD");
+    for (QDateEdit *d : {StartD, StopD}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    }
+    BitBtncx = named(new QPushButton(QStringLiteral("查询"), this), "BitBtncx");
+    BtnPrint = named(new QPushButton(QStringLiteral("导出"), this), "BtnPrint");
+    BitBtn1 = named(new QPushButton(QStringLiteral("打印"), this), "BitBtn1");
+    BtnFilter = named(new QPushButton(QStringLiteral("过滤"), this), "BtnFilter");
+    BitBtntc = named(new QPushButton(QStringLiteral("退出"), this), "BitBtntc");
+    DBGridEh1 = new DataGrid(QStringLiteral("DBGridEh1"), this);
+    DBGridEh1->setColumns(visitColumns());
+    DBGridEh1->setFooterVisible(true);
+    m_filter = new TDbGridEhFilter(this);
+    m_filter->SetDbGridEh(DBGridEh1);
+
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(new QLabel(QStringLiteral("就诊类别"), this));
+    bar->addWidget(ExpComJZLB);
+    bar->addWidget(new QLabel(QStringLiteral("职退情况"), this));
+    bar->addWidget(ExpBLFL);
+    bar->addWidget(new QLabel(QStringLiteral("日期"), this));
+    bar->addWidget(StartD);
+    bar->addWidget(new QLabel(QStringLiteral("--"), this));
+    bar->addWidget(StopD);
+    bar->addStretch(1);
+    for (QPushButton *b : {BitBtncx, BtnPrint, BitBtn1, BtnFilter, BitBtntc})
+        bar->addWidget(b);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(DBGridEh1, 1);
+    resize(1000, 600);
+}
+
+void TFrmZH_BRJZTJ::connectSignals()
+{
+    connect(BitBtncx, &QPushButton::clicked, this, &TFrmZH_BRJZTJ::BitBtncxClick);
+    connect(BtnPrint, &QPushButton::clicked, this, &TFrmZH_BRJZTJ::BtnPrintClick);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFrmZH_BRJZTJ::BitBtn1Click);
+    connect(BtnFilter, &QPushButton::clicked, this, &TFrmZH_BRJZTJ::BtnFilterClick);
+    connect(BitBtntc, &QPushButton::clicked, this, &QWidget::close);
+    // The combos and date pickers take no key but Enter, which moves on.
+    for (QWidget *w : std::initializer_list<QWidget *>{ExpComJZLB, ExpBLFL, StartD, StopD})
+        w->installEventFilter(this);
+}
+
+bool TFrmZH_BRJZTJ::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+            return false;
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            focusNextChild();
+        return true;
+    }
+    return TfrmOperateModel::eventFilter(watched, event);
+}
+
+void TFrmZH_BRJZTJ::FormShow()
+{
+    ExpComJZLB->setCurrentIndex(1);
+    ExpBLFL->setCurrentIndex(0);
+    const QDate today = QDate::currentDate();
+    StartD->setDate(today);
+    StopD->setDate(today);
+}
+
+void TFrmZH_BRJZTJ::BitBtncxClick()
+{
+    m_filter->ClearFilters();
+    const QString kind = ExpComJZLB->currentText().trimmed();
+    const QString insurance = ExpBLFL->currentText().trimmed();
+    const QString ymd = QStringLiteral("yyyyMMdd");
+    const SqlParams params{{QStringLiteral("start"), StartD->date().toString(ymd)},
+                           {QStringLiteral("stop"), StopD->date().toString(ymd)},
+                           {QStringLiteral("kind"), kind == kAll ? QString() : kind},
+                           {QStringLiteral("insurance"), insurance.isEmpty() || insurance == kAll
+                                                             ? QString() : ExpBLFL->currentValue().trimmed()}};
+    ReadGuarded(QString(), [&](TfrmDB &) {
+        DBGridEh1->openQuery(analyses_sql::Visits, params);
+        DBGridEh1->finishLoading();
+    });
+}
+
+void TFrmZH_BRJZTJ::BtnFilterClick() { m_filter->FilterCurrentColumn(); }
+
+void TFrmZH_BRJZTJ::BtnPrintClick()
+{
+    GridReportTexts texts;
+    texts.title = HospitalName + QStringLiteral("病人就诊统计");
+    texts.subtitle = QStringLiteral("  ");
+    texts.footer = QString(18, u' ') + QStringLiteral("制表人:") + CurUserName + QString(73, u' ') + QStringLiteral("制表时间:")
+                   + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    RunGridReport(DBGridEh1->printSource(), texts, this);
+}
+
+void TFrmZH_BRJZTJ::BitBtn1Click()
+{
+    BandReport report;
+    const QString file = fileInFolder(programFolder(), VisitReportFileName);
+    if (QFile::exists(file) ? !report.loadFile(file) : !report.load(BuiltInVisitReportLayout())) {
+        ShowWarning(report.errorText());
+        return;
+    }
+    const QString shortDate = QStringLiteral("yyyy-MM-dd");
+    report.setObjectText(QStringLiteral("Memo21"), HospitalName);
+    report.setObjectText(QStringLiteral("Memo23"), QStringLiteral("起止日期：") + StartD->date().toString(shortDate) + QStringLiteral("至")
+                                                       + StopD->date().toString(shortDate));
+    report.setObjectText(QStringLiteral("Memo24"), QStringLiteral("就诊类别:") + ExpComJZLB->currentText());
+    report.setObjectText(QStringLiteral("Memo25"), QStringLiteral("职退情况:") + ExpBLFL->currentText());
+    report.setObjectText(QStringLiteral("Memo29"),
+                         QStringLiteral("打印时间:") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    // The rows as the grid shows them.
+    QStringList fields;
+    for (int c = 0; c < DBGridEh1->columnCount(); ++c)
+        fields << DBGridEh1->fieldName(c);
+    BandDataSet rows(fields);
+    for (int r = 0; r < DBGridEh1->rowCount(); ++r) {
+        QVariantList values;
+        for (int c = 0; c < DBGridEh1->columnCount(); ++c)
+            values << DBGridEh1->value(r, c);
+        rows.appendRow(values);
+    }
+    report.setDataSet(kDataSet, std::move(rows));
+    m_document = report.render();
+    if (m_preview)
+        m_preview->close();
+    m_preview = new TFrm_Tpl_Preview(this);
+    m_preview->setAttribute(Qt::WA_DeleteOnClose);
+    m_preview->setExportVisible(false);
+    m_preview->setDocument(m_document);
+    m_preview->show();
+}

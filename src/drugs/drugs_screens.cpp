@@ -1,0 +1,32 @@
+#include "drugs/drugs_screens.h"
+
+#include "drugs/drug_hub_form.h"
+#include "drugs/returned_drugs_form.h"
+#include "drugs/ward_drug_income_form.h"
+
+const ScreenDeclaration &DrugHubScreen()
+{
+    static const ScreenDeclaration screen{QStringLiteral("Frm_Ypxx"), ModuleAction::ZH_YPXX, QStringLiteral("药品信息管理"),
+                                          &NewScreen<TFrm_Ypxx>};
+    return screen;
+}
+
+const ScreenDeclaration &ReturnedDrugsScreen()
+{
+    static const ScreenDeclaration screen{QStringLiteral("frm_tycx"), QString(), QStringLiteral("退药信息"),
+                                          &NewScreen<Tfrm_tycx>};
+    return screen;
+}
+
+const ScreenDeclaration &WardDrugIncomeScreen()
+{
+    static const ScreenDeclaration screen{QStringLiteral("frmYF_BQSLTJ"), QString(), QStringLiteral("药房药品收入统计"),
+                                          &NewScreen<TfrmYF_BQSLTJ>};
+    return screen;
+}
+
+const QList<ScreenDeclaration> &DrugScreens()
+{
+    static const QList<ScreenDeclaration> screens{DrugHubScreen(), ReturnedDrugsScreen(), WardDrugIncomeScreen()};
+    return screens;
+}
