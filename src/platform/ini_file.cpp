@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 #include "platform/ansi_text.h"
 #include "platform/program_folder.h"
 
@@ -215,6 +217,14 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
         if (i > 0)
             bytes += '\n';
         bytes += m_lines[i].raw;
+    }
+    // A code-page file is told apart only by bytes that are no UTF-8; when the line replaced held
+    // the last of them, every reader would take its remaining text for UTF-8 from then on.
+    const bool nonAscii = std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) >= 0x80; });
+    if (!m_utf8 && nonAscii && isValidUtf8(bytes)) {
+        m_error = QStringLiteral("写入后文件%1的编码将无法辨认，未写入配置项[%2] %3").arg(m_path, sectionName, keyName);
+        load();
+        return false;
     }
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {

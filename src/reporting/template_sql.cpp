@@ -282,6 +282,9 @@ BoundSql bindTemplateSql(const QString &sql, const QList<TemplateSqlValue> &valu
             out.needsStandardStrings = out.needsStandardStrings || body.contains(u'\\');
             break;
         default:
+            // ":E'..'" (a slice bound) would read to QtSql as the name ":E".
+            if (span.kind == SpanKind::Escape && out.sql.endsWith(u':'))
+                out.sql += u' ';
             out.sql += sql.mid(span.start, span.bodyStart - span.start) + body +
                        sql.mid(span.bodyEnd, span.end - span.bodyEnd);
             if (span.kind == SpanKind::Plain)

@@ -196,6 +196,29 @@ private Q_SLOTS:
         QCOMPARE(readBytes(file()), before);
     }
 
+    // A code-page file is known by bytes that are no UTF-8: a write that would leave none of them
+    // (the line replaced held the last) would make every later reading take the text for UTF-8.
+    void codePageFileNeverReadsAsUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("value");
+        // "目" is C4 BF in the code page, which is also UTF-8 (for "Ŀ").
+        QTest::newRow("the value written") << QByteArray("[M]\nK=\xFF\n") << QStringLiteral("目");
+        QTest::newRow("another line's text") << QByteArray("[M]\nN=\xC4\xBF\nK=\xFF\n") << QStringLiteral("1");
+    }
+    void codePageFileNeverReadsAsUtf8()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, value);
+        QVERIFY(writeBytes(file(), before));
+        IniFile ini(file());
+        const QString name = ini.readString(QStringLiteral("M"), QStringLiteral("N"));
+        QVERIFY(!ini.writeString(QStringLiteral("M"), QStringLiteral("K"), value));
+        QVERIFY(!ini.errorString().isEmpty());
+        QCOMPARE(readBytes(file()), before);
+        QCOMPARE(IniFile(file()).readString(QStringLiteral("M"), QStringLiteral("N")), name);
+    }
+
     void writeFailureIsReported()
     {
         IniFile ini(m_dir.filePath(QStringLiteral("no/such/folder/Login.INI")));

@@ -135,6 +135,7 @@ private Q_SLOTS:
         QCOMPARE(rewritten.sql, QStringLiteral("select 'it''s O''Neil' as \"it's\", E'''', a[1: 2], :qv_p1"));
         QVERIFY(!rewritten.needsStandardStrings);
         QVERIFY(bindTemplateSql(QStringLiteral("select $$a\\b$$"), {}).needsStandardStrings);
+        QCOMPARE(bindTemplateSql(QStringLiteral("select a[1:E'2']"), {}).sql, QStringLiteral("select a[1: E'2']"));
     }
 
     void placeholders_data()
