@@ -111,13 +111,15 @@ inline const SqlStatement InpatientDepartmentDoctors{catalog(), "InpatientDepart
 
 // --- payment report (page 4), cashier hand-in lists and sheet --------------------------------
 // The payments of the session's "SUMJK" period: outpatient VW_ZH_BRJFJK, inpatient
-// VW_ZH_ZYBRJFJK. Amount due is every payment, handed in those with a hand-in number.
+// VW_ZH_ZYBRJFJK. Amount due is every payment, handed in those with a hand-in number; a voided
+// payment (JFBZ00 '2', reprinted as a new one) counts nowhere.
 namespace payment_text {
 inline const QString Outpatient = QStringLiteral("VW_ZH_BRJFJK");
 inline const QString Inpatient = QStringLiteral("VW_ZH_ZYBRJFJK");
 inline QString figures()
 {
-    return QStringLiteral("coalesce(sum(JFJE00), 0) as YJJE00, coalesce(sum(JFJE00) filter (where JKBID0 <> 0), 0) as SJJE00");
+    return QStringLiteral("coalesce(sum(JFJE00) filter (where JFBZ00 <> '2'), 0) as YJJE00,"
+                          " coalesce(sum(JFJE00) filter (where JKBID0 <> 0 and JFBZ00 <> '2'), 0) as SJJE00");
 }
 // One row per cashier of a view, optionally only the cashier bound as :YGBH.
 inline QString cashierRows(const QString &view, bool oneCashier)
@@ -132,7 +134,7 @@ inline QString totalRow(const QString &from)
 }
 inline QString bothViews()
 {
-    return QStringLiteral("(select JFJE00, JKBID0 from VW_ZH_BRJFJK union all select JFJE00, JKBID0 from VW_ZH_ZYBRJFJK) a");
+    return QStringLiteral("(select JFJE00, JKBID0, JFBZ00 from VW_ZH_BRJFJK union all select JFJE00, JKBID0, JFBZ00 from VW_ZH_ZYBRJFJK) a");
 }
 // Total row first, then the cashiers by number.
 inline QString withTotal(const QString &from, const QString &cashiers)
@@ -177,7 +179,7 @@ inline QString lines(const QString &view, bool oneCashier)
 }
 inline QString totals(const QString &view, bool oneCashier)
 {
-    return QStringLiteral("select ZFFSMC, sum(JFJE00) as HJJE00 from ") + view + QStringLiteral(" where jkbid0 <> 0")
+    return QStringLiteral("select ZFFSMC, sum(JFJE00) as HJJE00 from ") + view + QStringLiteral(" where jkbid0 <> 0 and JFBZ00 <> '2'")
            + (oneCashier ? QStringLiteral(" and CZYXM0 = :CZYXM0") : QString())
            + QStringLiteral(" group by zffsmc order by min(ZFFS00)");
 }
@@ -219,7 +221,7 @@ inline const SqlStatement SheetRecords{catalog(), "SheetRecords",
     handin_text::records(QStringLiteral("VW_ZY_JKB000"), QStringLiteral("JKDH00"))};
 inline const SqlStatement SheetMatrix{catalog(), "SheetMatrix", QStringLiteral(
     "select jflbid, zffs00, JFBZ00, sum(jfje00) as JFJE00 from zy_brjfb0 where jkbid0 = cast(:JKDH00 as bigint)"
-    " group by jflbid, zffs00, JFBZ00")};
+    " and JFBZ00 <> '2' group by jflbid, zffs00, JFBZ00")};
 
 // --- bed report (page 5), bed and operation lists ---------------------------------------------
 // The bed statistics of a day or range under a new result number; the caller rolls back.

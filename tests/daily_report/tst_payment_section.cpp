@@ -46,7 +46,9 @@ INSERT INTO qvs.SF_BRJFB0 (JFID00, DJH000, JFRQ00, JFSJ00, JFLBID, ZFFS00, JFBZ0
   (990001, 'T1', '20000105', '09:00:00', 0, '1', '0', 580.50, 1006, 900001),
   (990002, 'T2', '20000105', '10:00:00', 0, '3', '0',  19.50, 1006, 900001),
   (990003, 'T3', '20000105', '11:00:00', 0, '1', '0', 200.00, 1008, 900002),
-  (990004, 'T4', '20000105', '12:00:00', 1, '1', '0', 200.00, 1007, 0);
+  (990004, 'T4', '20000105', '12:00:00', 1, '1', '0', 200.00, 1007, 0),
+  -- a receipt voided and printed again as T1: counted nowhere
+  (990005, 'T0', '20000105', '10:30:00', 0, '1', '2', 580.50, 1006, 900001);
 INSERT INTO qvs.SF_JKB000 (JKDH00, XH0000, SFY000, CZY000, JKRQ00, JKSJ00, PJMC00, PJQSH0, PJZZH0, XJJE00, ZZJE00) VALUES
   (900001, 1, 1006, 1002, '20000105', '17:00:00', '门诊收费发票', 'T1', 'T2', 580.50, 19.50),
   (900002, 1, 1008, 1002, '20000105', '17:10:00', '门诊收费发票', 'T3', 'T3', 200.00, 0);
@@ -62,6 +64,7 @@ INSERT INTO qvs.ZY_BRJFB0 (JFID00, ZYID00, DJH000, JFRQ00, JFSJ00, JFLBID, ZFFS0
   (990206, 1, 'S6', '20000106', '13:00:00', 0, '2', '1', -8.88, 1034, 900004),
   (990207, 1, 'S7', '20000106', '14:00:00', 1, '1', '0', 999.00, 1034, 900004),
   (990208, 1, 'S8', '20000106', '16:30:00', 0, '5', '0', 777.00, 1034, 900004),
+  (990209, 1, 'S9', '20000106', '15:00:00', 0, '1', '2', 88.88, 1034, 900004),
   -- a hand-in without cash
   (990301, 1, 'U1', '20000107', '09:00:00', 2, '2', '0', 50.00, 1034, 900005);
 INSERT INTO qvs.ZY_JKB000 (JKDH00, XH0000, SFY000, CZY000, JKRQ00, JKSJ00, PJMC00, PJQSH0, PJZZH0, PJZFH0, XJJE00, ZZJE00, GRZHZF, TJJJZF) VALUES
@@ -287,7 +290,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("cashier");
         QTest::addColumn<QString>("status");
         QTest::addColumn<int>("lines");
-        QTest::newRow("outpatient, all") << false << "" << "合计: 现金:780.5元  支票:19.5元  " << 3;
+        QTest::newRow("outpatient, all") << false << "" << "合计: 现金:780.5元  支票:19.5元  " << 4;
         QTest::newRow("outpatient, one cashier") << false << "王娜" << "合计: 现金:200元  " << 1;
         QTest::newRow("inpatient") << true << "" << "合计: 现金:500元  " << 1;
         QTest::newRow("no such cashier") << false << "无此人" << "合计: " << 0;
@@ -326,8 +329,8 @@ private Q_SLOTS:
         Tfrm_jkmxmz list;
         list.show();
         QVERIFY(list.detailPanel()->isHidden());
-        QCOMPARE(list.list()->rowCount(), 3);
-        list.list()->setCurrentCell(2, 0);
+        QCOMPARE(list.list()->rowCount(), 4);  // the voided receipt is listed, not summed
+        list.list()->setCurrentCell(3, 0);
         QCOMPARE(list.records()->rowCount(), 1);
         QCOMPARE(list.records()->value(0, 1).toString(), QStringLiteral("王娜"));
         list.list()->setCurrentCell(0, 0);
@@ -397,7 +400,7 @@ private Q_SLOTS:
         QVERIFY(period(kSheetDay));
         Tfrm_jkmx list;
         list.show();
-        QCOMPARE(list.list()->rowCount(), 8);
+        QCOMPARE(list.list()->rowCount(), 9);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("sheet.pdf"));
         QPrinter printer(QPrinter::HighResolution);
