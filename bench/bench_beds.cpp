@@ -51,10 +51,7 @@ int main(int argc, char **argv)
         return 2;
     int failures = 0;
     try {
-        const auto dayBack = [&db](int days) {
-            return db.queryValue(QStringLiteral("SELECT to_char(current_date - CAST(:n AS integer), 'YYYYMMDD')"),
-                                 {{QStringLiteral("n"), days}}).toString();
-        };
+        const auto dayBack = [&db](int days) { return benchDayBack(db, days); };
         const QString yesterday = dayBack(1);
         struct Range { QString name, start; };
         const QList<Range> ranges{{QStringLiteral("a day"), QString()},

@@ -53,13 +53,8 @@ int main(int argc, char **argv)
         return 2;
     int failures = 0;
     try {
-        SessionTag = db.queryValue(QStringLiteral("SELECT pg_backend_pid()")).toString().rightJustified(4, u'0');
-        db.execute(QStringLiteral("SELECT package_zhcx.set_var(:t)"), {{QStringLiteral("t"), SessionTag}});
-        db.ExecSQLText(QStringLiteral("Commit"));
-        const auto dayBack = [&db](int days) {
-            return db.queryValue(QStringLiteral("SELECT to_char(current_date - CAST(:n AS integer), 'YYYYMMDD')"),
-                                 {{QStringLiteral("n"), days}}).toString();
-        };
+        tagBenchSession(db);
+        const auto dayBack = [&db](int days) { return benchDayBack(db, days); };
         struct Range { QString name, start, stop; };
         const QString today = dayBack(0);
         const QList<Range> ranges{{QStringLiteral("30 days"), dayBack(29), today},

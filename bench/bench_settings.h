@@ -16,6 +16,7 @@
 #include "data/binding.h"
 #include "data/data_module.h"
 #include "session/message_service.h"
+#include "session/sign_on_state.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -145,6 +146,22 @@ inline double psqlStatementMs(const QString &sql, const SqlParams &params)
     }
     readAllRows(q);
     return t.nsecsElapsed() / 1e6;
+}
+
+// Tags the session as the program's sign-on does (the backend process id, set in package_zhcx),
+// so the statistics runs find their scratch rows.
+inline void tagBenchSession(TfrmDB &db)
+{
+    SessionTag = db.queryValue(QStringLiteral("SELECT pg_backend_pid()")).toString().rightJustified(4, u'0');
+    db.execute(QStringLiteral("SELECT package_zhcx.set_var(:t)"), {{QStringLiteral("t"), SessionTag}});
+    db.ExecSQLText(QStringLiteral("Commit"));
+}
+
+// The database's date `days` days ago, "YYYYMMDD".
+inline QString benchDayBack(TfrmDB &db, int days)
+{
+    return db.queryValue(QStringLiteral("SELECT to_char(current_date - CAST(:n AS integer), 'YYYYMMDD')"),
+                         {{QStringLiteral("n"), days}}).toString();
 }
 
 // A statement with its values, as the benchmarks list them.
