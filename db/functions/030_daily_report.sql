@@ -882,8 +882,8 @@ LANGUAGE sql AS $$
 $$;
 
 -- Rewrites the trend tables for the closed days among p_start..p_stop: the day values, and
--- the weeks (Monday to Sunday) and months those days touch, sums of the day values of the
--- counted indicators; a month keeps the same month of the year before beside it.
+-- the weeks (Monday to Sunday) and months those days touch, with the derived numbers and the
+-- year-on-year growth of each month (ZH_TJZB_PERIODS).
 CREATE FUNCTION ZH_TJZB_FILL(p_start text, p_stop text) RETURNS void
 LANGUAGE plpgsql SET jit = off AS $$
 DECLARE
@@ -902,28 +902,8 @@ BEGIN
     DELETE FROM ZH_TJZB00 WHERE TJRQ00 BETWEEN p_start AND stop;
     INSERT INTO ZH_TJZB00 (TJBH00, TJRQ00, TJJG00) SELECT * FROM ZH_TJZB_DAYS(p_start, stop);
 
-    DELETE FROM ZH_ZTJZB0 WHERE TJKSRQ >= w_start AND TJKSRQ <= stop;
-    INSERT INTO ZH_ZTJZB0 (TJBH00, TJKSRQ, TJJSRQ, TJJG00)
-    SELECT TJBH00, to_char(wk, 'YYYYMMDD'), to_char(wk + 6, 'YYYYMMDD'), sum(TJJG00)
-      FROM (SELECT t.TJBH00, t.TJJG00, x.d - (extract(isodow FROM x.d)::integer - 1) AS wk
-              FROM ZH_TJZB00 t CROSS JOIN LATERAL (SELECT to_date(t.TJRQ00, 'YYYYMMDD') AS d) x
-             WHERE t.TJRQ00 >= w_start AND t.TJBH00 IN (SELECT TJBH00 FROM ZH_TJZBMC)) w
-     WHERE to_char(wk, 'YYYYMMDD') <= stop
-     GROUP BY TJBH00, wk;
-
-    DELETE FROM ZH_TJZB01 WHERE TJYF00 >= m_start AND TJYF00 <= substr(stop, 1, 6);
-    INSERT INTO ZH_TJZB01 (TJBH00, TJYF00, TJJG00, TBZZ00, FLAG00)
-    WITH m AS (
-        SELECT TJBH00, substr(TJRQ00, 1, 6) AS TJYF00, sum(TJJG00) AS TJJG00
-          FROM ZH_TJZB00
-         WHERE TJRQ00 >= to_char(to_date(m_start, 'YYYYMM') - interval '1 year', 'YYYYMM')
-           AND TJRQ00 <= substr(stop, 1, 6) || '31'
-           AND TJBH00 IN (SELECT TJBH00 FROM ZH_TJZBMC)
-         GROUP BY TJBH00, substr(TJRQ00, 1, 6))
-    SELECT m.TJBH00, m.TJYF00, m.TJJG00, p.TJJG00, '0'
-      FROM m LEFT JOIN m p ON p.TJBH00 = m.TJBH00
-                          AND p.TJYF00 = to_char(to_date(m.TJYF00, 'YYYYMM') - interval '1 year', 'YYYYMM')
-     WHERE m.TJYF00 >= m_start;
+    -- the weeks and months those days touch, with the derived numbers (090_trends.sql)
+    PERFORM ZH_TJZB_PERIODS(w_start, m_start, stop);
 END $$;
 
 -- New highs: a value above every earlier value of its indicator, once four weeks of history
@@ -1045,8 +1025,15 @@ SELECT t.TJBH00, t.PERIOD AS TJRQ00, substr(t.PERIOD, 1, 4) || '年' || substr(t
 -- whole hospital as BMBH00 -9999 and departments that are not clinics as 9999, after deleting
 -- its own earlier rows. With n = the valid categories + 2, positions 0..n-1 (GHHJ00, TEMP01..)
 -- hold the registrations: all, each valid category by number, the rest; positions n..n+4 the
--- medical and drug fees, the drug ratio, the average fee and the average drug fee.
-CREATE FUNCTION SP_ZH_MZXXCX(V_FLAG00 text, V_KSYSBZ integer DEFAULT 0) RETURNS void
+-- medical and drug fees, the drug ratio, the average fee and the average drug fee, n+5..n+9
+-- the shares of the herbal and of the patent-medicine prescriptions (YF_MZCF00 entered in the
+-- range, not void), of herbal and of patent medicine in the drug fees, and the drug ratio
+-- without herbal medicine. TEMP40 and TEMP42 hold the consumables (charge classes GZ, DZ) and
+-- their share, TEMP104 the registrations seen by a doctor, and, while ZH_MZRBSFJSSJGHS is not
+-- "N", TEMP105..TEMP107 the differences to the same range a year before of the drug ratio (in
+-- points), the average fee and the average drug fee. V_MAXLB is how many valid categories
+-- count apart (at most 28, as the fixed TEMP40 comes after them).
+CREATE FUNCTION SP_ZH_MZXXCX(V_FLAG00 text, V_KSYSBZ integer DEFAULT 0, V_MAXLB integer DEFAULT 24) RETURNS void
 LANGUAGE plpgsql SET jit = off AS $$
 DECLARE
     flag text := trim(V_FLAG00);
@@ -1076,11 +1063,12 @@ BEGIN
 
     DELETE FROM BM_ZHTJ00_TEMP00 WHERE trim(FLAG00) = flag;
 
-    -- The grid has room for 24 categories; any further ones count with the rest.
+    -- The grid has room for 24 categories (the hub's for 28); any further ones count with the rest.
     SELECT array_agg(LBBH00 ORDER BY LBBH00) INTO cats
-      FROM (SELECT LBBH00 FROM BM_GHLBB0 WHERE SFYX00 = 'Y' AND LBBH00 >= 0 ORDER BY LBBH00 LIMIT 24) c;
+      FROM (SELECT LBBH00 FROM BM_GHLBB0 WHERE SFYX00 = 'Y' AND LBBH00 >= 0 ORDER BY LBBH00
+             LIMIT greatest(0, least(coalesce(V_MAXLB, 24), 28))) c;
     n := coalesce(cardinality(cats), 0) + 2;
-    FOR k IN 1 .. n + 4 LOOP
+    FOR k IN 1 .. n + 9 LOOP
         cols := cols || ', TEMP' || lpad(k::text, 2, '0');
         vals := vals || ', v[' || (k + 1) || ']';
     END LOOP;
@@ -1094,7 +1082,8 @@ BEGIN
         r0 AS (
             SELECT CASE WHEN k.BMXZ00 = '1' THEN r.GHKS00 ELSE 9999 END AS ks,
                    CASE WHEN $3 > 0 THEN coalesce(r.JZYS00, 0) ELSE 0 END AS ys,
-                   coalesce(array_position($4, r.GHLB00), $5 - 1) AS pos, count(*) AS c
+                   coalesce(array_position($4, r.GHLB00), $5 - 1) AS pos, count(*) AS c,
+                   count(*) FILTER (WHERE r.JZRQ00 IS NOT NULL) AS sj
               FROM SF_BRXXB0 r JOIN ks k ON k.BMBH00 = r.GHKS00
              WHERE r.GHRQ00 BETWEEN $6 AND $7
                AND ($8 = '00:00:00' AND $9 = '23:59:59'
@@ -1112,7 +1101,8 @@ BEGIN
                    coalesce(sum(f.HJJE00) FILTER (WHERE y.LBBH00 = '2'), 0) AS zy,
                    coalesce(sum(f.HJJE00) FILTER (WHERE y.LBBH00 = '1'), 0) AS cy,
                    coalesce(sum(f.HJJE00) FILTER (WHERE y.YPXZ00 = 1), 0) AS jy,
-                   coalesce(sum(f.HJJE00) FILTER (WHERE i.XMFL00 IN ('JC', 'HY')), 0) AS zd
+                   coalesce(sum(f.HJJE00) FILTER (WHERE i.XMFL00 IN ('JC', 'HY')), 0) AS zd,
+                   coalesce(sum(f.HJJE00) FILTER (WHERE i.XMFL00 IN ('GZ', 'DZ')), 0) AS hc
               FROM SF_BRFY00 b
               JOIN SF_FYMX00 f ON f.DJH000 = b.DJH000
               LEFT JOIN ks k ON k.BMBH00 = f.KDKS00
@@ -1123,18 +1113,58 @@ BEGIN
                     OR b.CZRQ00 || ' ' || coalesce(b.CZSJ00, '00:00:00') BETWEEN $6 || ' ' || $8 AND $7 || ' ' || $9)
                AND ($10 = '%%' OR coalesce(b.FBBH00, '') LIKE $10)
              GROUP BY 1, 2),
-        r1 AS (SELECT ks, ys, pos, c FROM r0 UNION ALL SELECT -9999, 0, pos, sum(c) FROM r0 GROUP BY pos),
+        -- prescriptions by their drug category
+        c0 AS (
+            SELECT CASE WHEN k.BMXZ00 = '1' THEN c.GHKS00 ELSE 9999 END AS ks,
+                   CASE WHEN $3 > 0 THEN coalesce(c.YSGZH0, 0) ELSE 0 END AS ys,
+                   count(*) AS cf, count(*) FILTER (WHERE c.YPDLBH = '2') AS cfzy,
+                   count(*) FILTER (WHERE c.YPDLBH = '1') AS cfcy
+              FROM YF_MZCF00 c JOIN ks k ON k.BMBH00 = c.GHKS00
+             WHERE c.SRRQ00 BETWEEN $6 AND $7 AND coalesce(c.CFZT00, '0') <> '9'
+               AND ($8 = '00:00:00' AND $9 = '23:59:59'
+                    OR c.SRRQ00 || ' ' || coalesce(c.SRSJ00, '00:00:00') BETWEEN $6 || ' ' || $8 AND $7 || ' ' || $9)
+             GROUP BY 1, 2),
+        c1 AS (SELECT * FROM c0 UNION ALL SELECT -9999, 0, sum(cf), sum(cfzy), sum(cfcy) FROM c0 HAVING count(*) > 0),
+        -- the same range a year before, whole days, only while the differences are shown
+        l0 AS (
+            SELECT CASE WHEN k.BMXZ00 = '1' THEN f.KDKS00 ELSE 9999 END AS ks,
+                   CASE WHEN $3 > 0 THEN coalesce(f.KDYS00, 0) ELSE 0 END AS ys,
+                   sum(f.HJJE00) AS ze, coalesce(sum(f.HJJE00) FILTER (WHERE f.XMLB00 = '1'), 0) AS yp, 0 AS gh
+              FROM SF_BRFY00 b
+              JOIN SF_FYMX00 f ON f.DJH000 = b.DJH000
+              LEFT JOIN ks k ON k.BMBH00 = f.KDKS00
+             WHERE $12 AND b.CZRQ00 BETWEEN $13 AND $14 AND (k.BMBH00 IS NOT NULL OR $1 = '%%' AND $2 = '0')
+               AND ($10 = '%%' OR coalesce(b.FBBH00, '') LIKE $10)
+             GROUP BY 1, 2
+            UNION ALL
+            SELECT CASE WHEN k.BMXZ00 = '1' THEN r.GHKS00 ELSE 9999 END,
+                   CASE WHEN $3 > 0 THEN coalesce(r.JZYS00, 0) ELSE 0 END, 0, 0, count(*)
+              FROM SF_BRXXB0 r JOIN ks k ON k.BMBH00 = r.GHKS00
+             WHERE $12 AND r.GHRQ00 BETWEEN $13 AND $14 AND coalesce(r.THBZ00, '0') <> '1'
+               AND ($10 = '%%' OR coalesce(r.FBBH00, '') LIKE $10)
+             GROUP BY 1, 2),
+        l1 AS (SELECT ks, ys, sum(ze) AS ze, sum(yp) AS yp, sum(gh) AS gh FROM l0 GROUP BY ks, ys
+               UNION ALL
+               SELECT -9999, 0, sum(ze), sum(yp), sum(gh) FROM l0 HAVING count(*) > 0),
+        r1 AS (SELECT ks, ys, pos, c, sj FROM r0 UNION ALL SELECT -9999, 0, pos, sum(c), sum(sj) FROM r0 GROUP BY pos),
         f1 AS (SELECT * FROM f0
                UNION ALL
-               SELECT -9999, 0, sum(ze), sum(yp), sum(xy), sum(zy), sum(cy), sum(jy), sum(zd) FROM f0 HAVING count(*) > 0),
+               SELECT -9999, 0, sum(ze), sum(yp), sum(xy), sum(zy), sum(cy), sum(jy), sum(zd), sum(hc)
+                 FROM f0 HAVING count(*) > 0),
         g AS (SELECT ks, ys FROM r1 UNION SELECT ks, ys FROM f1 UNION SELECT -9999, 0),
         rows AS (
             SELECT g.ks, g.ys, coalesce(f1.ze, 0) AS ze, coalesce(f1.yp, 0) AS yp, f1.xy, f1.zy, f1.cy,
-                   coalesce(f1.jy, 0) AS jy, f1.zd,
-                   coalesce((SELECT sum(c) FROM r1 WHERE r1.ks = g.ks AND r1.ys = g.ys), 0) AS ghhj
-              FROM g LEFT JOIN f1 ON f1.ks = g.ks AND f1.ys = g.ys)
+                   coalesce(f1.jy, 0) AS jy, f1.zd, coalesce(f1.hc, 0) AS hc,
+                   coalesce((SELECT sum(c) FROM r1 WHERE r1.ks = g.ks AND r1.ys = g.ys), 0) AS ghhj,
+                   coalesce((SELECT sum(sj) FROM r1 WHERE r1.ks = g.ks AND r1.ys = g.ys), 0) AS sj,
+                   coalesce(c1.cf, 0) AS cf, coalesce(c1.cfzy, 0) AS cfzy, coalesce(c1.cfcy, 0) AS cfcy,
+                   l1.ze AS lze, l1.yp AS lyp, l1.gh AS lgh
+              FROM g LEFT JOIN f1 ON f1.ks = g.ks AND f1.ys = g.ys
+              LEFT JOIN c1 ON c1.ks = g.ks AND c1.ys = g.ys
+              LEFT JOIN l1 ON l1.ks = g.ks AND l1.ys = g.ys)
         INSERT INTO BM_ZHTJ00_TEMP00 (FLAG00, BMBH00, BMMC00, TEMP99, TEMP98, FYHJ00, TEMP100, TEMP101, TEMP102,
-                                      TEMP103, TEMP111, TEMP112, %s)
+                                      TEMP103, TEMP111, TEMP112, TEMP40, TEMP42, TEMP104, TEMP105, TEMP106,
+                                      TEMP107, %s)
         SELECT $11, x.ks,
                CASE x.ks WHEN -9999 THEN '合计' WHEN 9999 THEN '其它' ELSE d.BMMC00 END,
                CASE WHEN $3 = 0 THEN NULL WHEN x.ks = -9999 THEN '全院' ELSE e.ZWXM00 END,
@@ -1142,18 +1172,34 @@ BEGIN
                to_char(x.ze, 'FM9999999990.00'), to_char(coalesce(x.zd, 0), 'FM9999999990.00'),
                to_char(coalesce(x.xy, 0), 'FM9999999990.00'), to_char(coalesce(x.zy, 0), 'FM9999999990.00'),
                to_char(coalesce(x.cy, 0), 'FM9999999990.00'), to_char(x.jy, 'FM9999999990.00'),
-               ZH_BL(x.jy, x.yp), %s
+               ZH_BL(x.jy, x.yp), to_char(x.hc, 'FM9999999990.00'), ZH_BL(x.hc, x.ze), x.sj::text,
+               CASE WHEN $12 THEN to_char(CASE WHEN x.ze = 0 THEN 0 ELSE round(x.yp * 100 / x.ze, 2) END
+                                          - CASE WHEN coalesce(x.lze, 0) = 0 THEN 0 ELSE round(x.lyp * 100 / x.lze, 2) END,
+                                          'FM9999999990.00') || '%%' END,
+               CASE WHEN $12 THEN to_char(CASE WHEN x.ghhj = 0 THEN 0 ELSE round(x.ze / x.ghhj, 2) END
+                                          - CASE WHEN coalesce(x.lgh, 0) = 0 THEN 0 ELSE round(x.lze / x.lgh, 2) END,
+                                          'FM9999999990.00') END,
+               CASE WHEN $12 THEN to_char(CASE WHEN x.ghhj = 0 THEN 0 ELSE round(x.yp / x.ghhj, 2) END
+                                          - CASE WHEN coalesce(x.lgh, 0) = 0 THEN 0 ELSE round(x.lyp / x.lgh, 2) END,
+                                          'FM9999999990.00') END,
+               %s
           FROM (SELECT rows.*,
                        ARRAY[rows.ghhj::text]
                        || ARRAY(SELECT coalesce((SELECT r1.c FROM r1 WHERE r1.ks = rows.ks AND r1.ys = rows.ys
                                                     AND r1.pos = k), 0)::text
                                   FROM generate_series(1, $5 - 1) k ORDER BY k)
                        || ARRAY[to_char(rows.ze - rows.yp, 'FM9999999990.00'), to_char(rows.yp, 'FM9999999990.00'),
-                                ZH_BL(rows.yp, rows.ze), ZH_PJ(rows.ze, rows.ghhj), ZH_PJ(rows.yp, rows.ghhj)] AS v
+                                ZH_BL(rows.yp, rows.ze), ZH_PJ(rows.ze, rows.ghhj), ZH_PJ(rows.yp, rows.ghhj),
+                                ZH_BL(rows.cfzy, rows.cf), ZH_BL(rows.cfcy, rows.cf),
+                                ZH_BL(coalesce(rows.zy, 0), rows.yp), ZH_BL(coalesce(rows.cy, 0), rows.yp),
+                                ZH_BL(rows.yp - coalesce(rows.zy, 0), rows.ze)] AS v
                   FROM rows) x
           LEFT JOIN BM_BMBM00 d ON d.BMBH00 = x.ks
           LEFT JOIN BM_YGBM00 e ON e.YGBH00 = x.ys
         $q$, cols, vals)
     USING p.hosp, p.dept, coalesce(V_KSYSBZ, 0), coalesce(cats, '{}'::integer[]), n,
-          p.startd, p.stopda, p.startt, p.stopti, p.ins, flag;
+          p.startd, p.stopda, p.startt, p.stopti, p.ins, flag,
+          left(ZH_CS('ZH_MZRBSFJSSJGHS', 'N'), 1) <> 'N',
+          to_char(to_date(p.startd, 'YYYYMMDD') - interval '1 year', 'YYYYMMDD'),
+          to_char(to_date(p.stopda, 'YYYYMMDD') - interval '1 year', 'YYYYMMDD');
 END $$;

@@ -41,15 +41,39 @@
 --   SFXM55 days in hospital within the range (each patient each day he lay there),
 --   SFXM111 0: the views show the stay days of the discharged (SFXM12), not SFXM55,
 --   SFXM166 essential-drug costs (BM_YD0000.YPXZ00 = 1) of the discharged patients.
+-- The medical-information hub reads further figures of the discharged patients:
+--   SFXM20 total, SFXM21 drug, SFXM22 medical costs without the anaesthesia costs (lines the
+--          anaesthesia department 255 executed), SFXM23 their drug share, SFXM24 costs per
+--          discharge, SFXM25 per stay day; SFXM26 total, SFXM27 drug, SFXM28 medical
+--          anaesthesia costs, SFXM29 their drug share,
+--   SFXM31 drug share without herbal medicine, SFXM40 consumables (charge classes GZ, DZ),
+--   SFXM42 their share, SFXM41 defined daily doses of the antibiotics (BM_YPDDD0), SFXM43 per
+--   100 stay days, SFXM50 drug costs without herbal medicine, SFXM51 their share.
+-- The campus (TEMP90, of the admitting ward) and insurance-class (TEMP91) patterns of the
+-- parameter row narrow the admissions; without them every admission counts.
 CREATE FUNCTION SP_ZH_ZYRB00(Psfbhjz text DEFAULT '1', OUT V_RETURN bigint)
+LANGUAGE plpgsql SET jit = off AS $$
+BEGIN
+    V_RETURN := ZH_ZYRB_RUN(coalesce(trim(Psfbhjz), '1') <> '0', false, false, false);
+END $$;
+
+-- The run behind SP_ZH_ZYRB00 and the audited analysis SP_ZH_ZYRBXW: reads the session's
+-- "SUMZYRB" row and writes the result under a new number, which it returns. p_cut_mz and
+-- p_cut_ss leave the anaesthesia or the operation costs (charge class SS) out of the costs;
+-- p_groups puts the doctors' groups (zs_ysz000) in place of the doctors (YSZID0, -1 for none;
+-- SJYSXM the group's name) and adds the summary row -99999 with the costs before the cuts.
+CREATE FUNCTION ZH_ZYRB_RUN(p_all boolean, p_cut_mz boolean, p_cut_ss boolean, p_groups boolean)
+RETURNS bigint
 LANGUAGE plpgsql SET jit = off AS $$
 DECLARE
     tag text := package_zhcx.get_var();
     p record;
     start_day text;
     stop_day text;
+    V_RETURN bigint;
 BEGIN
-    SELECT STARTD AS startd, STOPDA AS stopda INTO p
+    SELECT STARTD AS startd, STOPDA AS stopda,
+           coalesce(nullif(trim(TEMP90), ''), '%') AS hosp, coalesce(nullif(trim(TEMP91), ''), '%') AS ins INTO p
       FROM BM_ZHTJ00_TEMP00 WHERE trim(FLAG00) = 'SUMZYRB' || tag
      LIMIT 1;
     IF NOT FOUND OR p.startd IS NULL OR p.stopda IS NULL THEN
@@ -63,13 +87,17 @@ BEGIN
     EXECUTE $q$
     WITH z AS (
         SELECT z.ZYID00, z.RYRQ00, z.BQJSRQ, z.CYDJRQ, z.CYRQ00, z.QJKSRQ, z.QJJSRQ, z.LGBZ00, z.BCBZ00,
-               z.RYBQ00, z.RZKS00, coalesce(y.ZWXM00, '未指定') AS ys
+               z.RYBQ00, z.RZKS00,
+               CASE WHEN $9 THEN coalesce(c.YSZID0, -1)::text ELSE coalesce(y.ZWXM00, '未指定') END AS ys
           FROM ZY_BRXXB0 z
           LEFT JOIN BM_YGBM00 y ON y.YGBH00 = z.ZZYS00
+          LEFT JOIN zs_yszcy0 c ON $9 AND c.YGBH00 = z.ZZYS00
          WHERE z.RYRQ00 <= $2
            -- each test an index of its own: the admissions of the range, not all before its end
            AND (z.CYRQ00 IS NULL OR z.CYRQ00 >= $1 OR z.BQJSRQ >= $1 OR z.CYDJRQ >= $1)
-           AND ($3 OR coalesce(z.LGBZ00, '0') <> '1')),
+           AND ($3 OR coalesce(z.LGBZ00, '0') <> '1')
+           AND ($7 = '%' OR coalesce(z.YBLB00, '') LIKE $7)
+           AND ($8 = '%' OR EXISTS (SELECT 1 FROM BM_BMBM00 w WHERE w.BMBH00 = z.RYBQ00 AND w.YYID00 LIKE $8))),
     tr AS (
         SELECT t.ZKID00, t.ZYID00, t.ZKRQ00, t.ZCBQ00, t.ZCKS00, t.ZRBQ00, t.ZRKS00,
                lead(t.ZKRQ00) OVER w AS next_day, row_number() OVER w AS n
@@ -87,13 +115,17 @@ BEGIN
         SELECT z.RYBQ00 AS bq, z.RZKS00 AS ks, z.ys, 1 AS ry, 0 AS cy,
                0 AS zr0, 0 AS zr1, 0 AS zr2, 0 AS zc0, 0 AS zc1, 0 AS zc2,
                0 AS zy, 0 AS inward, 0 AS onleave, 0 AS lg, 0 AS bc,
-               0 AS ts, 0::numeric AS fy, 0::numeric AS yp, 0::numeric AS jy, 0 AS cr
+               0 AS ts, 0::numeric AS fy, 0::numeric AS yp, 0::numeric AS jy, 0 AS cr,
+               0::numeric AS hb, 0::numeric AS hc, 0::numeric AS ss, 0::numeric AS mz, 0::numeric AS mzyp,
+               0::numeric AS ddd
           FROM z WHERE z.BQJSRQ BETWEEN $1 AND $2
         UNION ALL
         -- discharges, with the costs of the whole stay
         SELECT s.bq, s.ks, z.ys, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                greatest(1, to_date(z.CYDJRQ, 'YYYYMMDD') - to_date(z.RYRQ00, 'YYYYMMDD')),
-               coalesce(v.fy, 0), coalesce(l.yp, 0), coalesce(l.jy, 0), 0
+               coalesce(v.fy, 0), coalesce(l.yp, 0), coalesce(l.jy, 0), 0,
+               coalesce(l.hb, 0), coalesce(l.hc, 0), coalesce(l.ss, 0), coalesce(l.mz, 0), coalesce(l.mzyp, 0),
+               coalesce(l.ddd, 0)
           FROM z
           JOIN seg s ON s.ZYID00 = z.ZYID00 AND s.from_day <= z.CYDJRQ AND z.CYDJRQ < s.to_day
           -- each patient's vouchers and lines through their indexes: cheaper than joining a
@@ -101,10 +133,18 @@ BEGIN
           LEFT JOIN LATERAL (SELECT sum(b.HJJE00) AS fy FROM ZY_BRFY00 b WHERE b.ZYID00 = z.ZYID00) v ON true
           LEFT JOIN LATERAL (
                 SELECT sum(f.HJJE00) FILTER (WHERE f.XMLB00 = '1') AS yp,
-                       sum(f.HJJE00) FILTER (WHERE d.YPXZ00 = 1) AS jy
+                       sum(f.HJJE00) FILTER (WHERE d.YPXZ00 = 1) AS jy,
+                       sum(f.HJJE00) FILTER (WHERE d.LBBH00 = '2') AS hb,
+                       sum(f.HJJE00) FILTER (WHERE i.XMFL00 IN ('GZ', 'DZ')) AS hc,
+                       sum(f.HJJE00) FILTER (WHERE i.XMFL00 = 'SS' AND f.ZXKS00 IS DISTINCT FROM 255) AS ss,
+                       sum(f.HJJE00) FILTER (WHERE f.ZXKS00 = 255) AS mz,
+                       sum(f.HJJE00) FILTER (WHERE f.ZXKS00 = 255 AND f.XMLB00 = '1') AS mzyp,
+                       sum(f.XMSL00 / dd.DDDZ00) AS ddd
                   FROM ZY_BRFY00 b
                   JOIN ZY_FYMX00 f ON f.DJH000 = b.DJH000
                   LEFT JOIN BM_YD0000 d ON f.XMLB00 = '1' AND d.YPNM00 = f.XMBH00
+                  LEFT JOIN BM_YPDDD0 dd ON f.XMLB00 = '1' AND dd.YPNM00 = f.XMBH00
+                  LEFT JOIN BM_YYSFXM i ON f.XMLB00 = '0' AND i.SFXMID = f.XMBH00
                  WHERE b.ZYID00 = z.ZYID00) l ON true
          WHERE z.CYDJRQ BETWEEN $1 AND $2
         UNION ALL
@@ -112,14 +152,14 @@ BEGIN
         SELECT t.ZCBQ00, t.ZCKS00, z.ys, 0, 0, 0, 0, 0, 1,
                (t.ZCBQ00 IS DISTINCT FROM t.ZRBQ00)::int,
                (t.ZCBQ00 IS DISTINCT FROM t.ZRBQ00 OR t.ZCKS00 IS DISTINCT FROM t.ZRKS00)::int,
-               0, 0, 0, 0, 0, 0, 0, 0, 0, 0
+               0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0
           FROM tr t JOIN z ON z.ZYID00 = t.ZYID00
          WHERE t.ZKRQ00 BETWEEN $1 AND $2
         UNION ALL
         SELECT t.ZRBQ00, t.ZRKS00, z.ys, 0, 0, 1,
                (t.ZCBQ00 IS DISTINCT FROM t.ZRBQ00)::int,
                (t.ZCBQ00 IS DISTINCT FROM t.ZRBQ00 OR t.ZCKS00 IS DISTINCT FROM t.ZRKS00)::int,
-               0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0
+               0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0
           FROM tr t JOIN z ON z.ZYID00 = t.ZYID00
          WHERE t.ZKRQ00 BETWEEN $1 AND $2
         UNION ALL
@@ -129,7 +169,7 @@ BEGIN
                (x.received AND NOT x.registered AND x.on_leave)::int,
                (x.received AND NOT x.registered AND NOT x.on_leave AND z.LGBZ00 = '1')::int,
                (x.received AND NOT x.registered AND NOT x.on_leave AND z.BCBZ00 = '1')::int,
-               0, 0, 0, 0, 0
+               0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0
           FROM z
           JOIN seg s ON s.ZYID00 = z.ZYID00 AND s.from_day <= $2 AND $2 < s.to_day
          CROSS JOIN LATERAL (SELECT z.BQJSRQ IS NOT NULL AND z.BQJSRQ <= $2 AS received,
@@ -142,7 +182,8 @@ BEGIN
         SELECT s.bq, s.ks, z.ys, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                least(to_date($2, 'YYYYMMDD'), to_date(s.to_day, 'YYYYMMDD') - 1,
                      coalesce(to_date(z.CYRQ00, 'YYYYMMDD') - 1, to_date($2, 'YYYYMMDD')))
-               - to_date(greatest($1, s.from_day, z.RYRQ00), 'YYYYMMDD') + 1
+               - to_date(greatest($1, s.from_day, z.RYRQ00), 'YYYYMMDD') + 1,
+               0, 0, 0, 0, 0, 0
           FROM z JOIN seg s ON s.ZYID00 = z.ZYID00
          WHERE s.to_day > $1 AND s.from_day <= $2),
     g AS (
@@ -153,19 +194,34 @@ BEGIN
                sum(e.zc0) AS zc0, sum(e.zc1) AS zc1, sum(e.zc2) AS zc2,
                sum(e.zy) AS zy, sum(e.inward) AS inward, sum(e.onleave) AS onleave, sum(e.lg) AS lg, sum(e.bc) AS bc,
                sum(e.ts) AS ts, sum(e.fy) AS fy, sum(e.yp) AS yp, sum(e.jy) AS jy,
-               sum(greatest(e.cr, 0)) AS cr
+               sum(greatest(e.cr, 0)) AS cr,
+               sum(e.hb) AS hb, sum(e.hc) AS hc, sum(e.ss) AS ss, sum(e.mz) AS mz, sum(e.mzyp) AS mzyp,
+               sum(e.ddd) AS ddd
           FROM ev e
          GROUP BY GROUPING SETS ((), (e.bq), (e.bq, e.ks), (e.bq, e.ks, e.ys), (e.bq, e.ys))),
     beds AS (
-        SELECT BQBH00, KSBH00, count(*) AS n FROM BM_CWBM00 WHERE CWLX00 = '0' GROUP BY BQBH00, KSBH00)
-    INSERT INTO BM_YYSFTJ (ID0000, BMBH00, SFXM15, SFXM16, SJYSXM,
+        SELECT BQBH00, KSBH00, count(*) AS n FROM BM_CWBM00 WHERE CWLX00 = '0' GROUP BY BQBH00, KSBH00),
+    -- the costs after the cuts (c.cut); the audited run's summary row keeps them all
+    o AS (
+        SELECT g.*, c.cut,
+               g.fy - CASE WHEN c.cut AND $10 THEN g.mz ELSE 0 END - CASE WHEN c.cut AND $11 THEN g.ss ELSE 0 END AS fyc,
+               g.yp - CASE WHEN c.cut AND $10 THEN g.mzyp ELSE 0 END AS ypc
+          FROM g CROSS JOIN (VALUES (true), (false)) c(cut)
+         WHERE c.cut OR $9 AND g.kind = 0)
+    INSERT INTO BM_YYSFTJ (ID0000, BMBH00, SFXM15, SFXM16, SJYSXM, YSZID0,
                            SFXM01, SFXM02, SFXM03, SFXM04, SFXM05, SFXM33, SFXM44, SFXM35,
-                           SFXM06, SFXM07, SFXM08, SFXM09, SFXM10, SFXM12, SFXM13, SFXM55, SFXM111, SFXM166)
+                           SFXM06, SFXM07, SFXM08, SFXM09, SFXM10, SFXM12, SFXM13, SFXM55, SFXM111, SFXM166,
+                           SFXM20, SFXM21, SFXM22, SFXM23, SFXM24, SFXM25, SFXM26, SFXM27, SFXM28, SFXM29,
+                           SFXM31, SFXM40, SFXM41, SFXM42, SFXM43, SFXM50, SFXM51)
     SELECT $4,
-           CASE WHEN g.kind = 0 THEN -9999 ELSE g.bq END,
+           CASE WHEN NOT g.cut THEN -99999 WHEN g.kind = 0 THEN -9999 ELSE g.bq END,
            CASE WHEN g.kind IN (2, 3) THEN g.ks ELSE 0 END,
            g.kind,
-           CASE WHEN g.kind IN (3, 4) THEN g.ys ELSE '!' END,
+           CASE WHEN NOT g.cut THEN '剔除前合计'
+                WHEN g.kind NOT IN (3, 4) THEN '!'
+                WHEN $9 THEN coalesce((SELECT s.YSZMC0 FROM zs_ysz000 s WHERE s.YSZID0 = g.ys::int), '未分组')
+                ELSE g.ys END,
+           CASE WHEN $9 AND g.kind IN (3, 4) THEN g.ys::int END,
            g.ry, g.cy,
            CASE g.kind WHEN 0 THEN g.zr0 WHEN 1 THEN g.zr1 WHEN 4 THEN g.zr1 ELSE g.zr2 END,
            CASE g.kind WHEN 0 THEN g.zc0 WHEN 1 THEN g.zc1 WHEN 4 THEN g.zc1 ELSE g.zc2 END,
@@ -175,13 +231,27 @@ BEGIN
            CASE WHEN NOT $6 OR g.kind IN (3, 4) THEN 0
                 ELSE coalesce((SELECT sum(b.n) FROM beds b
                                 WHERE (g.kind = 0 OR b.BQBH00 = g.bq) AND (g.kind <> 2 OR b.KSBH00 = g.ks)), 0) END,
-           g.fy, g.fy - g.yp, g.yp,
-           CASE WHEN g.fy = 0 THEN 0 ELSE round(g.yp * 100 / g.fy, 2) END,
-           CASE WHEN g.cy = 0 THEN 0 ELSE round(g.fy / g.cy, 2) END,
+           g.fyc, g.fyc - g.ypc, g.ypc,
+           CASE WHEN g.fyc = 0 THEN 0 ELSE round(g.ypc * 100 / g.fyc, 2) END,
+           CASE WHEN g.cy = 0 THEN 0 ELSE round(g.fyc / g.cy, 2) END,
            g.ts,
-           CASE WHEN g.ts = 0 THEN 0 ELSE round(g.fy / g.ts, 2) END,
-           g.cr, 0, g.jy
-      FROM g
-    $q$ USING start_day, stop_day, coalesce(trim(Psfbhjz), '1') <> '0', V_RETURN,
-              left(ZH_CS('ZH_ZYCWSF', '0'), 1) <> '0', left(ZH_CS('ZH_ZYRBZYSSFQKSCWS', 'N'), 1) = 'Y';
+           CASE WHEN g.ts = 0 THEN 0 ELSE round(g.fyc / g.ts, 2) END,
+           g.cr, 0, g.jy,
+           g.fy - g.mz, g.yp - g.mzyp, g.fy - g.mz - g.yp + g.mzyp,
+           CASE WHEN g.fy - g.mz = 0 THEN 0 ELSE round((g.yp - g.mzyp) * 100 / (g.fy - g.mz), 2) END,
+           CASE WHEN g.cy = 0 THEN 0 ELSE round((g.fy - g.mz) / g.cy, 2) END,
+           CASE WHEN g.ts = 0 THEN 0 ELSE round((g.fy - g.mz) / g.ts, 2) END,
+           g.mz, g.mzyp, g.mz - g.mzyp,
+           CASE WHEN g.mz = 0 THEN 0 ELSE round(g.mzyp * 100 / g.mz, 2) END,
+           CASE WHEN g.fyc = 0 THEN 0 ELSE round((g.ypc - g.hb) * 100 / g.fyc, 2) END,
+           g.hc, round(g.ddd, 2),
+           CASE WHEN g.fyc = 0 THEN 0 ELSE round(g.hc * 100 / g.fyc, 2) END,
+           CASE WHEN g.ts = 0 THEN 0 ELSE round(g.ddd * 100 / g.ts, 2) END,
+           g.ypc - g.hb,
+           CASE WHEN g.fyc = 0 THEN 0 ELSE round((g.ypc - g.hb) * 100 / g.fyc, 2) END
+      FROM o g
+    $q$ USING start_day, stop_day, p_all, V_RETURN,
+              left(ZH_CS('ZH_ZYCWSF', '0'), 1) <> '0', left(ZH_CS('ZH_ZYRBZYSSFQKSCWS', 'N'), 1) = 'Y',
+              p.ins, p.hosp, p_groups, p_cut_mz, p_cut_ss;
+    RETURN V_RETURN;
 END $$;

@@ -16,6 +16,7 @@
 #include "integrated_reports/integrated_reports_screens.h"
 #include "kit/base_forms.h"
 #include "kit/screen_registry.h"
+#include "medical_info/medical_info_screens.h"
 #include "notices/notices_screens.h"
 #include "notices/system_notices.h"
 #include "patients/patients_screens.h"
@@ -34,6 +35,7 @@ void RegisterApplicationScreens()
     RegisterScreens(AnalysesScreens());
     RegisterScreens(DrugScreens());
     RegisterScreens(PatientScreens());
+    RegisterScreens(MedicalInfoScreens());
 }
 
 }  // namespace

@@ -40,7 +40,11 @@ GridColumn hiddenColumn(const char *field)
 
 void DrawPageLines(PageDocument &document, const PageLineTexts &header, const PageLineTexts &footer)
 {
-    const QFont font = pageLineFont();
+    DrawPageLines(document, header, footer, pageLineFont());
+}
+
+void DrawPageLines(PageDocument &document, const PageLineTexts &header, const PageLineTexts &footer, const QFont &font)
+{
     const int height = PageDocument::lineHeight(font);
     const QMargins m = document.margins();
     const QSize paper = document.paperSize();

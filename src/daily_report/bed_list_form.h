@@ -21,8 +21,9 @@ struct PageLineTexts {
     QString right;
 };
 // Writes the header texts above and the footer texts below the content of every page of
-// `document`, within its margins.
+// `document`, within its margins, in 宋体 10 or `font`.
 void DrawPageLines(PageDocument &document, const PageLineTexts &header, const PageLineTexts &footer);
+void DrawPageLines(PageDocument &document, const PageLineTexts &header, const PageLineTexts &footer, const QFont &font);
 
 class TFrm_cwmx : public TfrmOperateModel {
     Q_OBJECT

@@ -24,6 +24,7 @@
 #include "daily_report/income_section.h"
 #include "daily_report/indicator_panel.h"
 #include "daily_report/inpatient_section.h"
+#include "daily_report/material_pages.h"
 #include "daily_report/outpatient_report.h"
 #include "daily_report/payment_section.h"
 #include "data/data_module.h"
@@ -65,6 +66,8 @@ TFrm_YZRB::TFrm_YZRB(QWidget *parent) : TfrmOperateModel(parent)
     buildWidgets();
     connectSignals();
     bindKeys();
+    buildReportOutputs();
+    buildSummaryAndMenu();
     FormCreate();
 }
 
@@ -357,7 +360,7 @@ void TFrm_YZRB::ShowSection(int index)
         ChbJZ->hide();
         Panel2->hide();
         PanelND->hide();
-        // The material pages set themselves up when their section is built.
+        m_materials->SetUpPage(index);
         red = eBtnMZSF;
         break;
     default:  // 7: the campus summary leaves the bar and the colours as they are
@@ -436,11 +439,6 @@ bool TFrm_YZRB::loadComprehensive(const QString &start, const QString &stop, con
     return loaded;
 }
 
-bool TFrm_YZRB::LoadBranchComprehensiveReport(const QString &start, const QString &campusId, const QString &stop)
-{
-    return loadComprehensive(start, stop, campusId);
-}
-
 void TFrm_YZRB::LoadInpatientReport(const QString &start, const QString &stop)
 {
     m_inpatient->LoadInpatientReport(start, stop, ChbJZ->isChecked(), PaymentDefaultDate);
@@ -506,11 +504,6 @@ bool TFrm_YZRB::RunBedReport()
     return m_beds->RunBedReport(inputs, days);
 }
 
-void TFrm_YZRB::BuildBranchSummary()
-{
-    // Built with the campus summary.
-}
-
 void TFrm_YZRB::N3Click() { showIncomeReport(QStringLiteral("ZYKS"), PageIncome); }
 
 void TFrm_YZRB::N2Click() { showIncomeReport(QStringLiteral("ZY"), PageIncome); }
@@ -529,7 +522,7 @@ void TFrm_YZRB::showMaterialPage(int index)
 {
     // The material pages show income figures: they need the income right.
     if (rightGranted(DailyReportRight::Income))
-        ShowSection(index);
+        openMaterialPage(index);
 }
 
 // --- report date --------------------------------------------------------------------------

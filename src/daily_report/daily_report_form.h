@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "kit/base_forms.h"
+#include "reporting/page_document.h"
 
 class QAction;
 class TfrmDB;
@@ -31,10 +32,14 @@ class QStackedWidget;
 class QToolButton;
 class IncomeSection;
 class BedSection;
+class CampusSummary;
+class IndicatorMenu;
 class InpatientSection;
 class IndicatorPanel;
 class OutpatientPage;
 class PaymentSection;
+class MaterialPages;
+class DataGrid;
 
 // The report's own module-right actions (AT_RB), by the module names of their rights.
 namespace DailyReportRight {
@@ -87,6 +92,15 @@ public:
     void cal1Click(const QDate &date);
     void BtnPreviousClick();
     void BtnNextClick();
+    // Printing and export (report_print.cpp): the print button prints the section on show.
+    void Button2Click();
+    void btnDCClick();
+    void BtnMZDCClick();
+    void BtnZYDCClick();
+    // Page 0's text print as it goes to the printer now; the grid print of page 1 or 2.
+    PageDocument TextPrintDocument() const;
+    PageDocument GridPrintDocument(int page, const QDate &today) const;
+    MaterialPages *materialPages() const { return m_materials; }
 
     // --- form state --------------------------------------------------------------------------
     QString StartDateText, StopDateText;
@@ -104,6 +118,8 @@ public:
     PaymentSection *paymentSection() const { return m_payment; }
     BedSection *bedSection() const { return m_beds; }
     InpatientSection *inpatientSection() const { return m_inpatient; }
+    CampusSummary *campusSummary() const { return m_summary; }  // page 7 (campus_summary.cpp)
+    IndicatorMenu *indicatorMenu() const { return m_indicatorMenu; }  // hints and menu of page 0
     // The module-right actions, one for each of DailyReportRight.
     QList<QAction *> rightActions() const { return m_actions; }
     // The module-right action of that name, null when none.
@@ -139,6 +155,8 @@ private:
     void LoadPaymentReport(const QString &start, const QString &stop);
     bool RunBedReport();
     void BuildBranchSummary();
+    // The campus summary and the indicator menu (campus_summary.cpp).
+    void buildSummaryAndMenu();
     void N3Click();
     void N2Click();
     void N4Click();
@@ -152,6 +170,11 @@ private:
     // export list, which follows the load's outcome.
     bool loadComprehensive(const QString &start, const QString &stop, const QString &campusId = {});
     void showMaterialPage(int index);
+    // report_print.cpp: the material pages and the print and export buttons.
+    void buildReportOutputs();
+    void openMaterialPage(int index);
+    QString figuresDate(bool stop, const QString &format) const;
+    void exportReportGrid(DataGrid *grid, const QString &title);
     void fieldDoubleClicked(const QString &name);
     void pressSection(QPushButton *button, void (TFrm_YZRB::*handler)());
     void fillCampusCombos();
@@ -169,7 +192,10 @@ private:
     PaymentSection *m_payment = nullptr;
     BedSection *m_beds = nullptr;
     InpatientSection *m_inpatient = nullptr;
+    MaterialPages *m_materials = nullptr;
     QList<QAction *> m_actions;
+    CampusSummary *m_summary = nullptr;
+    IndicatorMenu *m_indicatorMenu = nullptr;
 
     QString m_summarySetting;  // ZH_SFXSHZRB, read once when shown
 

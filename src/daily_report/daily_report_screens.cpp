@@ -4,6 +4,7 @@
 #include "daily_report/cashier_handin_form.h"
 #include "daily_report/daily_report_form.h"
 #include "daily_report/operation_list_form.h"
+#include "daily_report/trend_chart_form.h"
 
 const ScreenDeclaration &DirectorDailyReportScreen()
 {
@@ -40,9 +41,16 @@ const ScreenDeclaration &OutpatientHandinScreen()
     return screen;
 }
 
+const ScreenDeclaration &TrendChartScreen()
+{
+    static const ScreenDeclaration screen{QStringLiteral("frm_rbzst"), QString(), QStringLiteral("指标走势图"),
+                                          &NewScreen<Tfrm_rbzst>};
+    return screen;
+}
+
 const QList<ScreenDeclaration> &DailyReportScreens()
 {
     static const QList<ScreenDeclaration> screens{DirectorDailyReportScreen(), BedListScreen(), OperationListScreen(),
-                                                  InpatientHandinScreen(), OutpatientHandinScreen()};
+                                                  InpatientHandinScreen(), OutpatientHandinScreen(), TrendChartScreen()};
     return screens;
 }

@@ -15,6 +15,8 @@ const ScreenDeclaration &OperationListScreen();
 // the payment detail.
 const ScreenDeclaration &InpatientHandinScreen();
 const ScreenDeclaration &OutpatientHandinScreen();
+// 指标走势图, Tfrm_rbzst: one instance, opened from the indicator menu and the chart buttons.
+const ScreenDeclaration &TrendChartScreen();
 
 // Every screen of the area, for the application's registration.
 const QList<ScreenDeclaration> &DailyReportScreens();

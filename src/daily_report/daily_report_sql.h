@@ -37,6 +37,94 @@ inline const SqlStatement WeekHighs{catalog(), "WeekHighs",
 inline const SqlStatement MonthHighs{catalog(), "MonthHighs",
     NewHighColumns + QStringLiteral("vw_zh_ymax00 WHERE tjrq00 >= :start AND tjrq00 <= :stop")};
 
+// --- campus summary (page 7) and indicator trend chart (Tfrm_rbzst) ---------------------------
+// The trend tables brought up to the last closed day before a series is read.
+// The campuses of the summary page (XT_YYXX00 FLAG00 '2'), highest id first.
+inline const SqlStatement SummaryCampuses{catalog(), "SummaryCampuses", QStringLiteral(
+    "select YYID00, YYJC00 from XT_YYXX00 where FLAG00 = '2' order by YYID00 desc")};
+inline const SqlStatement TrendCurrent{catalog(), "TrendCurrent", QStringLiteral("SELECT ZH_TJZB_CURRENT()")};
+// Series of one indicator number: days, whole weeks of the range, months and their growth.
+inline const SqlStatement TrendDays{catalog(), "TrendDays", QStringLiteral(
+    "SELECT tjrq00, coalesce(TJJG00, 0) AS tjjg00 FROM zh_tjzb00 WHERE tjbh00 = :tjbh00"
+    " AND tjrq00 BETWEEN :StartDate AND :EndDate ORDER BY tjrq00")};
+inline const SqlStatement TrendWeeks{catalog(), "TrendWeeks", QStringLiteral(
+    "SELECT tjksrq || '-' || tjjsrq AS tjrq00, coalesce(TJJG00, 0) AS tjjg00 FROM zh_ztjzb0 WHERE tjbh00 = :tjbh00"
+    " AND tjksrq BETWEEN :StartDate AND :EndDate AND tjjsrq BETWEEN :StartDate AND :EndDate ORDER BY tjksrq")};
+inline const SqlStatement TrendMonths{catalog(), "TrendMonths", QStringLiteral(
+    "SELECT TJYF00 AS tjrq00, coalesce(TJJG00, 0) AS tjjg00 FROM zh_tjzb01 WHERE tjbh00 = :tjbh00"
+    " AND TJYF00 >= substr(:StartDate, 1, 6) AND TJYF00 <= substr(:EndDate, 1, 6) AND flag00 = '0' ORDER BY TJYF00")};
+inline const SqlStatement TrendYearOnYear{catalog(), "TrendYearOnYear", QStringLiteral(
+    "SELECT TJYF00 AS tjrq00, coalesce(TBZZ00, 0) AS tjjg00 FROM zh_tjzb01 WHERE tjbh00 = :tjbh00"
+    " AND TJYF00 >= substr(:StartDate, 1, 6) AND TJYF00 <= substr(:EndDate, 1, 6) AND flag00 = '0' ORDER BY TJYF00")};
+// The whole hospital's outpatient deposits by day: taken (less the insurance parts) and the
+// balance; a missing part counts as 0.
+inline const SqlStatement TrendDepositsTaken{catalog(), "TrendDepositsTaken", QStringLiteral(
+    "SELECT czrq00 AS tjrq00, coalesce(brzj00, 0) - coalesce(grzhzf, 0) - coalesce(tcjjzf, 0) AS tjjg00"
+    " FROM sf_yjjye0 WHERE brid00 = 0 AND czrq00 BETWEEN :StartDate AND :EndDate ORDER BY czrq00")};
+inline const SqlStatement TrendDepositBalance{catalog(), "TrendDepositBalance", QStringLiteral(
+    "SELECT czrq00 AS tjrq00, coalesce(bqjc00, 0) AS tjjg00"
+    " FROM sf_yjjye0 WHERE brid00 = 0 AND czrq00 BETWEEN :StartDate AND :EndDate ORDER BY czrq00")};
+// A day formula (:formula "D1" … "D23") over the day values of its parts (:parts, the numbers
+// joined by ","): each part rounded to two places per row and summed per day, so a day is
+// charted when any part has a row. A zero denominator gives 0. :cwsf is ZH_ZYCWSF.
+inline const SqlStatement TrendFormula{catalog(), "TrendFormula", QStringLiteral(
+    "SELECT p.tjrq00, CAST(CASE CAST(:formula AS text)"
+    " WHEN 'D1' THEN round(q.a - q.b, 2)"
+    " WHEN 'D2' THEN CASE WHEN q.a = 0 THEN 0 ELSE round((q.a - q.b) * 100 / q.a, 2) END"
+    " WHEN 'D3' THEN round(q.b, 2)"
+    " WHEN 'D4' THEN CASE WHEN q.a = 0 THEN 0 ELSE round(q.b * 100 / q.a, 2) END"
+    " WHEN 'D5' THEN CASE WHEN q.a = 0 THEN 0 ELSE round((q.b - p.n0038 - p.n0039) * 100 / q.a, 2) END"
+    " WHEN 'D6' THEN CASE WHEN p.n0001 = 0 THEN 0 ELSE round(p.n0016 / p.n0001, 2) END"
+    " WHEN 'D7' THEN round(p.n0016 - p.n0017, 2)"
+    " WHEN 'D8' THEN CASE WHEN p.n0016 = 0 THEN 0 ELSE round((p.n0016 - p.n0017) * 100 / p.n0016, 2) END"
+    " WHEN 'D9' THEN CASE WHEN p.n0016 = 0 THEN 0 ELSE round(p.n0017 * 100 / p.n0016, 2) END"
+    " WHEN 'D10' THEN round(p.n0001, 0) - round(p.n0002, 0)"
+    " WHEN 'D11' THEN CASE WHEN p.n0003 = 0 THEN 0 ELSE round(p.n0020 * 100 / p.n0003, 2) END"
+    " WHEN 'D12' THEN CASE WHEN p.n0001 = 0 THEN 0 ELSE round(p.n0025 * 100 / p.n0001, 2) END"
+    " WHEN 'D13' THEN CASE WHEN p.n0016 = 0 THEN 0 ELSE round((p.n0017 - p.n0038) * 100 / p.n0016, 2) END"
+    " WHEN 'D14' THEN round(p.n0012 + p.n0013, 2)"
+    " WHEN 'D15' THEN CASE WHEN round(p.n0012, 0) + round(p.n0013, 0) = 0 THEN 0"
+    "  ELSE round(round(p.n0018, 0) / (round(p.n0012, 0) + round(p.n0013, 0)), 2) END"
+    " WHEN 'D16' THEN round(p.n0018 - p.n0019, 2)"
+    " WHEN 'D17' THEN CASE WHEN p.n0018 = 0 THEN 0 ELSE round((p.n0018 - p.n0019) * 100 / p.n0018, 2) END"
+    " WHEN 'D18' THEN CASE WHEN p.n0018 = 0 THEN 0 ELSE round(p.n0019 * 100 / p.n0018, 2) END"
+    " WHEN 'D19' THEN q.occupied"
+    " WHEN 'D20' THEN CASE WHEN round(p.n0026, 0) = 0 THEN 0 ELSE round(q.occupied * 100 / round(p.n0026, 0), 2) END"
+    " WHEN 'D20R' THEN CASE WHEN round(p.n0037, 0) = 0 THEN 0 ELSE round(q.occupied * 100 / round(p.n0037, 0), 2) END"
+    " WHEN 'D21' THEN CASE WHEN p.n0008 = 0 THEN 0 ELSE round(p.n0027 / p.n0008, 2) END"
+    " WHEN 'D22' THEN CASE WHEN p.n0018 = 0 THEN 0 ELSE round((p.n0019 - p.n0039) * 100 / p.n0018, 2) END"
+    " WHEN 'D23' THEN CASE WHEN p.n0003 = 0 THEN 0 ELSE round(p.n0004 / p.n0003, 2) END"
+    " END AS numeric) AS tjjg00"
+    " FROM (SELECT t.tjrq00,"
+    " sum(CASE WHEN t.tjbh00 = '0001' THEN round(coalesce(t.TJJG00, 0), 2) ELSE 0 END) AS n0001,"
+    " sum(CASE WHEN t.tjbh00 = '0002' THEN round(coalesce(t.TJJG00, 0), 2) ELSE 0 END) AS n0002,"
+    " sum(CASE WHEN t.tjbh00 = '0003' THEN round(coalesce(t.TJJG00, 0), 2) ELSE 0 END) AS n0003,"
+    " sum(CASE WHEN t.tjbh00 = '0004' THEN round(coalesce(t.TJJG00, 0), 2) ELSE 0 END) AS n0004,"
+    " sum(CASE WHEN t.tjbh00 = '0008' THEN round(coalesce(t.TJJG00, 0), 2) ELSE 0 END) AS n0008,"
+    " sum(CASE WHEN t.tjbh00 = '0012' THEN round(coalesce(t.TJJG00, 0), 2) ELSE 0 END) AS n0012,"
+    " sum(CASE WHEN t.tjbh00 = '0013' THEN round(coalesce(t.TJJG00, 0), 2) ELSE 0 END) AS n0013,"
+    " sum(CASE WHEN t.tjbh00 = '0015' THEN round(coalesce(t.TJJG00, 0), 2) ELSE 0 END) AS n0015,"
+    " sum(CASE WHEN t.tjbh00 = '0016' THEN round(coalesce(t.TJJG00, 0), 2) ELSE 0 END) AS n0016,"
+    " sum(CASE WHEN t.tjbh00 = '0017' THEN round(coalesce(t.TJJG00, 0), 2) ELSE 0 END) AS n0017,"
+    " sum(CASE WHEN t.tjbh00 = '0018' THEN round(coalesce(t.TJJG00, 0), 2) ELSE 0 END) AS n0018,"
+    " sum(CASE WHEN t.tjbh00 = '0019' THEN round(coalesce(t.TJJG00, 0), 2) ELSE 0 END) AS n0019,"
+    " sum(CASE WHEN t.tjbh00 = '0020' THEN round(coalesce(t.TJJG00, 0), 2) ELSE 0 END) AS n0020,"
+    " sum(CASE WHEN t.tjbh00 = '0025' THEN round(coalesce(t.TJJG00, 0), 2) ELSE 0 END) AS n0025,"
+    " sum(CASE WHEN t.tjbh00 = '0026' THEN round(coalesce(t.TJJG00, 0), 2) ELSE 0 END) AS n0026,"
+    " sum(CASE WHEN t.tjbh00 = '0027' THEN round(coalesce(t.TJJG00, 0), 2) ELSE 0 END) AS n0027,"
+    " sum(CASE WHEN t.tjbh00 = '0033' THEN round(coalesce(t.TJJG00, 0), 2) ELSE 0 END) AS n0033,"
+    " sum(CASE WHEN t.tjbh00 = '0035' THEN round(coalesce(t.TJJG00, 0), 2) ELSE 0 END) AS n0035,"
+    " sum(CASE WHEN t.tjbh00 = '0037' THEN round(coalesce(t.TJJG00, 0), 2) ELSE 0 END) AS n0037,"
+    " sum(CASE WHEN t.tjbh00 = '0038' THEN round(coalesce(t.TJJG00, 0), 2) ELSE 0 END) AS n0038,"
+    " sum(CASE WHEN t.tjbh00 = '0039' THEN round(coalesce(t.TJJG00, 0), 2) ELSE 0 END) AS n0039"
+    " FROM zh_tjzb00 t WHERE t.tjbh00 = ANY (string_to_array(CAST(:parts AS text), ','))"
+    " AND t.tjrq00 BETWEEN :StartDate AND :EndDate GROUP BY t.tjrq00) p"
+    " CROSS JOIN LATERAL (SELECT p.n0016 + p.n0018 AS a, p.n0017 + p.n0019 AS b,"
+    " CASE WHEN left(CAST(:cwsf AS text), 1) = '0' OR coalesce(CAST(:cwsf AS text), '') = ''"
+    " THEN round(p.n0013, 0) + round(p.n0015, 0) - round(p.n0035, 0)"
+    " ELSE round(p.n0033, 0) - round(p.n0035, 0) END AS occupied) q"
+    " ORDER BY p.tjrq00")};
+
 // --- outpatient statistics (page 1) ---------------------------------------------------------
 // The registration categories as the column builder lists them: "合计" first, "其它" last.
 inline const SqlStatement OutpatientCategories{catalog(), "OutpatientCategories", QStringLiteral(
@@ -262,5 +350,88 @@ inline const SqlStatement OperationList{catalog(), "OperationList", QStringLiter
     " FROM VW_ZH_SSMX00 a JOIN BM_BRXXB0 b ON b.BRID00 = a.BRID00"
     " WHERE a.SSQSRQ BETWEEN :start AND :stop"
     " ORDER BY a.BRLB00, a.SQKSBH, a.SSQSRQ, a.SSDH00")};
+
+// --- material pages (8–10) --------------------------------------------------------------------
+// Every value is bound. An empty department or item binds as NULL and adds no condition; the
+// check boxes bind "1" when checked. :pfj is YK_SFXSPFJ, read once through the parameter store.
+// Goods received into the general-supplies store (page 8, "总务材料"), transfers in left out.
+inline const SqlStatement MaterialReceiptsGeneral{catalog(), "MaterialReceiptsGeneral", QStringLiteral(
+    "select a.ZTBZ00, case a.ZTBZ00 when '1' then '已开单' when '2' then '已确认' when '3' then '已审核'"
+    " when '4' then '已作废' when '5' then '已更正' end as ZTBZMC,"
+    " a.RCKBMC, a.QRRQ00, a.RCKDH0, b.FPH000, b.WZMC00, b.GGXH00, b.WZEJFL, b.GG0000, b.WZXH00, b.BZDW00,"
+    " b.BZSL00 as CRKSL0, b.CGJBZ0 as CGJ000, b.ZBXH00, b.PH0000, b.YXQ000, b.ZJE000, a.RCKID0, a.FHBMMC,"
+    " b.CJMC00, c.PYSM00, c.WBSM00, b.CXBZ00, case b.FPDWQK when '1' then '已到' else '未到' end as FPDWQK,"
+    " b.BZ0000, b.WZJCL0, b.LSJ000, b.FPRQ00, b.QGKSMC, b.XZZD01, b.XZZD03, b.XZZD04, b.XZZD02, b.TXM000,"
+    " b.MJPH00, b.PZWH00, b.SXRQ00, b.ZBDW00, b.ZBDJ00, a.RKYGXM, a.SHYGXM, a.QRYGXM"
+    " from VW_WZ_RCK000 a join VW_WZ_RCKMX0 b on b.RCKID0 = a.RCKID0 join BM_WZDM00 c on c.WZDMID = b.WZDMID"
+    " where a.RCKLB0 = '1' and a.QRRQ00 >= :start and a.QRRQ00 <= :stop and a.RCKLX0 <> '35'"
+    " and (cast(:dept as integer) is null or a.FHBMBH = cast(:dept as integer))"
+    " and b.BZSL00 <> 0 order by a.RCKDH0 desc, b.RCKMXH")};
+// Medical materials (drug class 3) booked into the drug stores (page 8, "医疗材料").
+inline const SqlStatement MaterialReceiptsMedical{catalog(), "MaterialReceiptsMedical", QStringLiteral(
+    "select a.RCLXMC, a.YPMC00, a.YPGG00, a.FPH000, a.PFDJ00, coalesce(a.GJJE00, 0) as GJJE00,"
+    " a.JZRQ00, a.SHRQ00, a.JZSJ00, a.CRBMBH, a.ZY0000, a.JZDW00, a.ZHL000, coalesce(a.GJDJ00, 0) as GJDJ00,"
+    " a.SLDJ00, a.SLSL00, a.SLJE00, a.GJDJ00 as SLGJDJ, a.DJH000 as RKDH00, a.SFSH00, a.YPBM00, a.PYSM00,"
+    " a.SCCJZW, a.GHDWMC, a.YPSXRQ, coalesce(a.SLJE00, 0) - coalesce(a.GJJE00, 0) as JXCJ00, a.JXMC00,"
+    " (select BMMC00 from BM_BMBM00 where BMBH00 = a.YKBMBH) as YKMC00, round(a.PFDJ00 * a.SLSL00, 2) as C_PFJE,"
+    " case when :pfj = 'N' then a.SLJE00 - coalesce(a.GJJE00, 0)"
+    " else coalesce(a.SLJE00, 0) - round(coalesce(a.GJDJ00, 0) * a.SLSL00, 2) end as C_SLCJ,"
+    " a.LSDJH0, a.LBMC00, a.YLMC00, a.YPMLBZ, a.SCPH00, a.PZWH00"
+    " from VW_YK_RKJZ00 a where a.LBBH00 = '3'"
+    " and (cast(:dept as integer) is null or a.CRBMBH = cast(:dept as integer))"
+    " and a.JZRQ00 >= :start and a.JZRQ00 <= :stop"
+    " and a.JZRQ00 || a.JZSJ00 >= :start || '00:00:00' and a.JZRQ00 || a.JZSJ00 <= :stop || '23:59:59'"
+    " order by a.JZRQ00, a.JZSJ00, a.DJH000, a.MXZLSH")};
+// Goods issued to the departments by the general-supplies store (page 9, "总务材料"), returns
+// left out.
+inline const SqlStatement MaterialIssuesGeneral{catalog(), "MaterialIssuesGeneral", QStringLiteral(
+    "select a.ZTBZ00, case a.ZTBZ00 when '1' then '已开单' when '2' then '已确认' when '3' then '已审核'"
+    " when '4' then '已作废' when '5' then '已更正' end as ZTBZMC,"
+    " a.RCKBMC, a.QRRQ00, a.RCKDH0, a.SHBMMC, b.FPH000, c.WZDMBM, b.WZMC00, b.GGXH00, b.GG0000, b.WZXH00,"
+    " b.WZDW00, b.CRKSL0, b.CGJ000, b.PH0000, b.YXQ000, b.CKPFJ0, b.ZJE000, b.JCS000, b.WZSXMC, a.RCKID0,"
+    " c.PYSM00, c.WBSM00, b.CXBZ00, a.CGYGXM, b.XZZD01, b.XZZD02, b.XZZD03, b.XZZD04,"
+    " (select QRRXM0 from vw_wz_qld000 where RCKID0 = a.RCKID0) as QLQRR0,"
+    " b.MJRQ00, b.LSJE00, b.LSJ000, a.SHYGXM, a.QRYGXM, a.RKYGXM"
+    " from VW_WZ_RCK000 a join VW_WZ_RCKMX0 b on b.RCKID0 = a.RCKID0 join BM_WZDM00 c on c.WZDMID = b.WZDMID"
+    " where a.QRRQ00 >= :start and a.QRRQ00 <= :stop"
+    " and (cast(:dept as integer) is null or a.SHBMBH = cast(:dept as integer))"
+    " and a.RCKLX0 <> '27' and a.RCKLX0 <> '36' and a.RCKLB0 = '2'"
+    " and b.BZSL00 <> 0 order by a.RCKDH0 desc, b.RCKMXH")};
+// Medical materials issued to the departments (page 9, "医疗材料"): the drug stores' class-3
+// issues and, as chosen, the material charge items carried out on outpatients (:mz) and
+// inpatients (:zy) as issues of that day to the ordering department, at the item's standard
+// amount as purchase price. Each branch applies the range itself; one row per department,
+// material, day and the two prices.
+inline const SqlStatement MaterialIssuesMedical{catalog(), "MaterialIssuesMedical", QStringLiteral(
+    "select y.*, y.FCJE00 - y.GJJE00 as CJ0000 from ("
+    "select x.CRBMMC, x.YPNM00, x.YPMC00, x.YPGG00, x.JZDW00, x.JZRQ00, x.GJDJ00, x.FCDJ00, sum(x.FCSL00) as FCSL00,"
+    " round(sum(coalesce(x.GJDJ00, 0) * coalesce(x.FCSL00, 0)), 2) as GJJE00,"
+    " round(sum(coalesce(x.FCDJ00, 0) * coalesce(x.FCSL00, 0)), 2) as FCJE00 from ("
+    "select a.CRBMMC, cast(a.YPNM00 as text) as YPNM00, a.YPMC00, a.YPGG00, a.JZDW00, a.JZRQ00,"
+    " a.GJDJ00, a.FCDJ00, a.FCSL00"
+    " from VW_YK_CKJZ00 a where a.LBBH00 = '3' and a.JZRQ00 >= :start and a.JZRQ00 <= :stop"
+    " and (cast(:dept as integer) is null or a.CRBMBH = cast(:dept as integer))"
+    " union all "
+    "select (select BMMC00 from BM_BMBM00 where BMBH00 = b.KDKS00), cast(a.SFXMID as text), b.XMMC00, b.XMGG00,"
+    " b.XMDW00, b.ZXRQ00, a.BZJE00, b.XMDJ00, b.XMSL00"
+    " from BM_YYSFXM a join SF_FYMX00 b on b.XMBH00 = a.SFXMID and b.XMLB00 = '0'"
+    " where :mz = '1' and a.BH0000 like '9%' and a.BMGZID = '1' and b.ZXRQ00 >= :start and b.ZXRQ00 <= :stop"
+    " and (cast(:dept as integer) is null or b.KDKS00 = cast(:dept as integer))"
+    " union all "
+    "select (select BMMC00 from BM_BMBM00 where BMBH00 = b.KDKS00), cast(a.SFXMID as text), b.XMMC00, b.XMGG00,"
+    " b.XMDW00, b.ZXRQ00, a.BZJE00, b.XMDJ00, b.XMSL00"
+    " from BM_YYSFXM a join ZY_FYMX00 b on b.XMBH00 = a.SFXMID and b.XMLB00 = '0'"
+    " where :zy = '1' and a.BH0000 like '9%' and a.BMGZID = '1' and b.ZXRQ00 >= :start and b.ZXRQ00 <= :stop"
+    " and (cast(:dept as integer) is null or b.KDKS00 = cast(:dept as integer))"
+    ") x group by x.CRBMMC, x.YPNM00, x.YPMC00, x.YPGG00, x.JZDW00, x.JZRQ00, x.GJDJ00, x.FCDJ00) y")};
+// Material charge items used on patients (page 10): inpatients (:zy), outpatients (:mz), one
+// item (:item) or all.
+inline const SqlStatement MaterialUse{catalog(), "MaterialUse", QStringLiteral(
+    "select KDKS00, KDKSMC, MZZYID, BRXM00, XMBH00, XMMC00, XMGG00, XMDJ00, XMDW00, JZRQ00,"
+    " sum(XMSL00) as XMSL00, sum(HJJE00) as HJJE00 from VW_ZH_CLSYQK"
+    " where (ZYMZBZ = 0 and :zy = '1' or ZYMZBZ = 1 and :mz = '1') and JZRQ00 >= :start and JZRQ00 <= :stop"
+    " and (cast(:item as integer) is null or XMBH00 = cast(:item as integer))"
+    " group by KDKS00, KDKSMC, MZZYID, BRXM00, XMBH00, XMMC00, XMGG00, XMDJ00, XMDW00, JZRQ00"
+    " order by KDKS00, JZRQ00")};
 
 }  // namespace daily_report_sql

@@ -590,7 +590,10 @@ bool IndicatorPanel::LoadComprehensiveReport(const QString &start, const QString
 
     const QString largest = row.value(QStringLiteral("V_ZDCF00")).toString().trimmed();
     if (TextToFloat(largest) > 0)
-        m_maxPrescription = {start, stop, largest, start + QStringLiteral("到") + stop + QStringLiteral("之间门诊最大处方")};
+        m_maxPrescription = {start, stop, largest,
+                             (campusId.isEmpty() ? QString() : m_campus->currentText()) + start + QStringLiteral("到")
+                                 + stop + QStringLiteral("之间门诊最大处方"),
+                             campusId};
     else
         m_maxPrescription = {};
 

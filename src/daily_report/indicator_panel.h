@@ -44,6 +44,7 @@ struct MaxPrescription {
     QString start, stop;  // "YYYYMMDD"
     QString amount;       // exact decimal text as the procedure returned it
     QString caption;      // start + "到" + stop + "之间门诊最大处方"
+    QString campus;       // the campus loaded; empty: the whole hospital
     bool isSet() const { return !amount.isEmpty(); }
 };
 

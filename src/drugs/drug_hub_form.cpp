@@ -424,7 +424,8 @@ void TFrm_Ypxx::OpenByName(const QString &formName)
         created->setObjectName(formName);
     auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
     QMdiArea *area = sub ? sub->mdiArea() : nullptr;
-    if (area && qobject_cast<TfrmOperateModel *>(created)) {
+    // The rankings derive from the root form but are children of the frame as well.
+    if (area && qobject_cast<TfrmRootModel *>(created)) {
         QMdiSubWindow *child = area->addSubWindow(created);
         child->setAttribute(Qt::WA_DeleteOnClose);
         created->show();

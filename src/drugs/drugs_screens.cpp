@@ -1,6 +1,9 @@
 #include "drugs/drugs_screens.h"
 
+#include "drugs/daily_ranking_form.h"
 #include "drugs/drug_hub_form.h"
+#include "drugs/prescription_list_form.h"
+#include "drugs/monthly_ranking_form.h"
 #include "drugs/returned_drugs_form.h"
 #include "drugs/ward_drug_income_form.h"
 
@@ -25,8 +28,29 @@ const ScreenDeclaration &WardDrugIncomeScreen()
     return screen;
 }
 
+const ScreenDeclaration &DailyRankingScreen()
+{
+    static const ScreenDeclaration screen{TFrm_ypsh::Member().formName, QString(), TFrm_ypsh::Member().caption,
+                                          &NewScreen<TFrm_ypsh>};
+    return screen;
+}
+
+const ScreenDeclaration &MonthlyRankingScreen()
+{
+    static const ScreenDeclaration screen{TFrm_ypsh_ys::Member().formName, QString(), TFrm_ypsh_ys::Member().caption,
+                                          &NewScreen<TFrm_ypsh_ys>};
+    return screen;
+}
+
+const ScreenDeclaration &LargestPrescriptionsScreen()
+{
+    static const ScreenDeclaration screen{QStringLiteral("Frm_zdcfmx"), QString(), QStringLiteral("门诊处方详细信息"),
+                                          &NewScreen<TFrm_zdcfmx>};
+    return screen;
+}
+
 const QList<ScreenDeclaration> &DrugScreens()
 {
-    static const QList<ScreenDeclaration> screens{DrugHubScreen(), ReturnedDrugsScreen(), WardDrugIncomeScreen()};
+    static const QList<ScreenDeclaration> screens{DrugHubScreen(), ReturnedDrugsScreen(), WardDrugIncomeScreen(), DailyRankingScreen(), MonthlyRankingScreen(), DrugTopNScreen(), SpecialDrugSalesScreen(), LargestPrescriptionsScreen()};
     return screens;
 }

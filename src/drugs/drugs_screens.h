@@ -9,6 +9,14 @@ const ScreenDeclaration &DrugHubScreen();
 // 退药信息, Tfrm_tycx, and 药房药品收入统计, TfrmYF_BQSLTJ: opened by the drug hub by name.
 const ScreenDeclaration &ReturnedDrugsScreen();
 const ScreenDeclaration &WardDrugIncomeScreen();
+// 药品销售排名 by day, TFrm_ypsh, and by month, TFrm_ypsh_ys: opened by the hub behind its reviewers.
+const ScreenDeclaration &DailyRankingScreen();
+const ScreenDeclaration &MonthlyRankingScreen();
+// 药品双十排名统计, TfrmZH_YPSSPMTJ, and 特殊药品销售统计, TfrmYK_TSYPXXTJ: opened by the hub behind its reviewers.
+const ScreenDeclaration &DrugTopNScreen();
+const ScreenDeclaration &SpecialDrugSalesScreen();
+// 门诊处方详细信息, TFrm_zdcfmx: the largest prescriptions, opened anew by name (the daily report).
+const ScreenDeclaration &LargestPrescriptionsScreen();
 
 // Every screen of the area, for the application's registration.
 const QList<ScreenDeclaration> &DrugScreens();

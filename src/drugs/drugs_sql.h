@@ -51,4 +51,302 @@ inline const SqlStatement WardIncomeByIssue{catalog(), "WardIncomeByIssue", ward
 inline const SqlStatement WardIncomeByBilling{catalog(), "WardIncomeByBilling", wardIncomeText(
     QStringLiteral("JZRQ00"), QStringLiteral("JZSJ00"))};
 
+// --- Drug top-N ranking, its top-ten prescribing doctors, the special-drug ranking -----------
+// The top-N ranking and its doctors read the charged lines of VW_ZH_QYYPXXST from :start to
+// :stop ("YYYYMMDD") on the charging (JZRQ00) or the dispensing date (FYRQ00), in the hospitals
+// :hospitals ("100001" or "100001,100002") and the kinds :kinds ("0", "1" or "0,1"). Ranks are
+// numbered after every join and ties go to the lower drug or employee number, so a rank always
+// names one row.
+
+// The drugs by :basis (0 retail amount, 1 purchase amount, 2 DDDs; drugs without a DDD value
+// blank and last), ranks 1 to :pms. :reporttype 0 all drugs of the classes :classes ("0,1")
+// with the pharmacology :ylbh and the dosage form :jxbh (NULL any), 1 antibiotics, 2 the
+// key-monitored drugs.
+inline QString topDrugsText(const char *dateColumn)
+{
+    return QStringLiteral(
+               "with r as (select b.YPNM00, coalesce(sum(b.LSJE00), 0) as LSJE00, coalesce(sum(b.GJJE00), 0) as GJJE00,"
+               " sum(b.KCDWSL) as KCDWSL"
+               " from VW_ZH_QYYPXXST b"
+               " where b.%1 between cast(:start as text) and cast(:stop as text)"
+               " and b.YYID00 = any (string_to_array(cast(:hospitals as text), ',')::bpchar[])"
+               " and b.MZZYBZ = any (string_to_array(cast(:kinds as text), ',')::integer[])"
+               " and case cast(:reporttype as integer) when 1 then b.KSSJB0 > 0 when 2 then b.ZDJKDJ > 0"
+               " else b.LBBH00 = any (string_to_array(cast(:classes as text), ',')::bpchar[])"
+               " and (cast(:ylbh as text) is null or b.YLBH00 = cast(:ylbh as text))"
+               " and (cast(:jxbh as text) is null or b.JXBH00 = cast(:jxbh as text)) end"
+               " group by b.YPNM00),"
+               " n as (select r.*, case when coalesce(d.DDD000, 0) = 0 then null else round(r.KCDWSL / d.DDD000, 2) end as DDDS,"
+               " d.YPBM00, d.YPMC00, d.YPTYM0, d.YPGG00, d.DDD000, d.KCDW00, d.YPMLBZ, d.LBMC00, d.JXMC00, d.YLMC00,"
+               " d.GHDWMC, d.SCCJZW, d.LSDJKC, d.GJDJKC"
+               " from r join VW_ZH_YPMCXX d on d.YPNM00 = r.YPNM00),"
+               " k as (select n.*, row_number() over (order by case cast(:basis as integer) when 1 then n.GJJE00"
+               " when 2 then n.DDDS else n.LSJE00 end desc nulls last, n.YPNM00) as PX0000 from n)"
+               " select k.PX0000, k.YPNM00, k.YPBM00, k.YPMC00, k.YPTYM0, k.YPGG00, k.DDD000, k.KCDW00, k.YPMLBZ, k.LBMC00,"
+               " k.JXMC00, k.YLMC00, k.GHDWMC, k.SCCJZW, k.LSDJKC, k.GJDJKC, k.LSJE00, k.GJJE00,"
+               " coalesce(trim_scale(k.DDDS)::text, ' ') as DDDS00, ' ' as BZ0000, ' ' as SWYS00"
+               " from k where k.PX0000 <= cast(:pms as integer) order by k.PX0000")
+        .arg(QLatin1String(dateColumn));
+}
+inline const SqlStatement TopDrugsByCharging{catalog(), "TopDrugsByCharging", topDrugsText("JZRQ00")};
+inline const SqlStatement TopDrugsByDispensing{catalog(), "TopDrugsByDispensing", topDrugsText("FYRQ00")};
+
+// The ten doctors who prescribed most of the drug :ypnm (DDD value :ddd, 0 none), with an
+// employee row and a department, by :basis as above (DDDs summed per prescription; a drug
+// without a DDD value ranks by retail amount and shows the DDDs blank). With each: the doctor's
+// retail amount and prescriptions of all drugs in the range, and seven 120-character slices of
+// the doctor's outpatient and inpatient samples of the drug (blank for a kind not counted);
+// the drug's trade name :ypmc on every row.
+inline QString topDoctorsText(const char *dateColumn)
+{
+    QString slices;
+    for (const char *kind : {"MZ", "ZY"}) {
+        for (int i = 0; i < 7; ++i)
+            slices += QStringLiteral(" coalesce(nullif(substr(%1.s, %2, 120), ''), ' ') as %3CQ0%4,").arg(
+                QLatin1String(kind) == QLatin1String("MZ") ? QStringLiteral("m") : QStringLiteral("z"))
+                          .arg(1 + 120 * i).arg(QLatin1String(kind)).arg(i + 1);
+    }
+    return QStringLiteral(
+               "with f as (select b.YSGZH0, b.MZZYBZ, b.CFLSH0, sum(b.LSJE00) as LSJE00, sum(b.GJJE00) as GJJE00,"
+               " sum(b.KCDWSL) as KCDWSL"
+               " from VW_ZH_QYYPXXST b"
+               " where b.YPNM00 = cast(:ypnm as integer) and b.%1 between cast(:start as text) and cast(:stop as text)"
+               " and b.YYID00 = any (string_to_array(cast(:hospitals as text), ',')::bpchar[])"
+               " and b.MZZYBZ = any (string_to_array(cast(:kinds as text), ',')::integer[])"
+               " group by b.YSGZH0, b.MZZYBZ, b.CFLSH0),"
+               " a as (select f.YSGZH0, coalesce(sum(f.LSJE00), 0) as LSJE00, coalesce(sum(f.GJJE00), 0) as GJJE00,"
+               " sum(f.KCDWSL) as KCDWSL, sum(round(f.KCDWSL / nullif(cast(:ddd as numeric), 0), 2)) as DDDS, count(*) as CFSL00"
+               " from f group by f.YSGZH0),"
+               " k as (select a.*, c.ZWXM00 as YSXM00, e.BMMC00 as KSMC00, coalesce(d.YSLBMC, ' ') as ZC0000,"
+               " row_number() over (order by case when cast(:basis as integer) = 1 then a.GJJE00"
+               " when cast(:basis as integer) = 2 and a.DDDS is not null then a.DDDS else a.LSJE00 end desc, a.YSGZH0) as PX0000"
+               " from a join BM_YGBM00 c on c.YGBH00 = a.YSGZH0 join BM_BMBM00 e on e.BMBH00 = c.BMBH00"
+               " left join BM_YSLB00 d on d.YSLB00 = c.YSLB00),"
+               " t as (select * from k where k.PX0000 <= 10),"
+               " s as (select v.YSGZH0, coalesce(sum(v.LSJE00), 0) as DYCFJE, count(distinct (v.MZZYBZ, v.CFLSH0)) as DYCFSL"
+               " from VW_ZH_QYYPXXST v"
+               " where v.YSGZH0 in (select t.YSGZH0 from t) and v.%1 between cast(:start as text) and cast(:stop as text)"
+               " and v.YYID00 = any (string_to_array(cast(:hospitals as text), ',')::bpchar[])"
+               " and v.MZZYBZ = any (string_to_array(cast(:kinds as text), ',')::integer[])"
+               " group by v.YSGZH0)"
+               " select t.PX0000, cast(:ypmc as text) as YPMC00, t.YSXM00, t.KSMC00, ' ' as ZW0000, t.ZC0000,"
+               " coalesce(s.DYCFJE, 0) as DYCFJE, ' ' as BZ0000, t.LSJE00, t.GJJE00,"
+               " case when cast(:basis as integer) = 2 then coalesce(trim_scale(t.DDDS)::text, ' ')"
+               " else coalesce(trim_scale(round(t.KCDWSL / nullif(cast(:ddd as numeric), 0), 2))::text, ' ') end as DDDS00,"
+               "%2"
+               " t.CFSL00, coalesce(s.DYCFSL, 0) as DYCFSL, t.YSGZH0, t.KCDWSL"
+               " from t left join s on s.YSGZH0 = t.YSGZH0"
+               " left join lateral (select trim(SF_ZH_MZZYYZSJCQ(cast(:start as text), cast(:stop as text),"
+               " cast(:hospitals as text), 0, cast(:ypnm as integer), t.YSGZH0)) as s"
+               " where '0' = any (string_to_array(cast(:kinds as text), ','))) m on true"
+               " left join lateral (select trim(SF_ZH_MZZYYZSJCQ(cast(:start as text), cast(:stop as text),"
+               " cast(:hospitals as text), 1, cast(:ypnm as integer), t.YSGZH0)) as s"
+               " where '1' = any (string_to_array(cast(:kinds as text), ','))) z on true"
+               " order by t.PX0000")
+        .arg(QLatin1String(dateColumn), slices);
+}
+inline const SqlStatement TopDoctorsByCharging{catalog(), "TopDoctorsByCharging", topDoctorsText("JZRQ00")};
+inline const SqlStatement TopDoctorsByDispensing{catalog(), "TopDoctorsByDispensing", topDoctorsText("FYRQ00")};
+
+// The special-drug ranking into the scratch rows of :flag; the session's "SUMSR" row gives the
+// range. :sxbh00 the attribute and :ybzxlb the insurance centre, "-1" for all.
+inline const SqlStatement SpecialDrugRankingProcedure{catalog(), "SpecialDrugRankingProcedure", QStringLiteral(
+    "select SP_ZH_TSYPXLCX(cast(:flag as text), cast(:ghorjz as numeric), cast(:yfbmbh as numeric),"
+    " cast(:kdks00 as numeric), cast(:kdys00 as numeric), cast(:ypnm00 as numeric), cast(:ypzsl0 as numeric),"
+    " cast(:yspx00 as text), cast(:ypzje0 as numeric), cast(:sfzbyp as text), cast(:fbbh00 as integer),"
+    " cast(:lbbh00 as text), cast(:ylbh00 as text), cast(:ejyl00 as text), cast(:jxbh00 as text),"
+    " cast(:mzzy00 as text), cast(:yplsj0 as numeric), cast(:sxbh00 as text), cast(:ybzxlb as text))")};
+
+// The hospitals of the check lists, in the order they are listed.
+inline const SqlStatement RankingHospitals{catalog(), "RankingHospitals", QStringLiteral(
+    "select YYID00, YYQC00, FLAG00 from XT_YYXX00 order by YYID00")};
+
+// --- drug consumption rankings (daily, monthly; the special-drug statistics share the reads) ---
+// The procedures write the ranking under :flag ("SUMYPSH" + SessionTag) from the range of the
+// session's "SUMSR" row; the screen reads every row, then deletes them (DeleteScratchRow).
+inline const SqlStatement DailyRankingProcedure{catalog(), "DailyRankingProcedure", QStringLiteral(
+    "select SP_ZH_YPXSCX(cast(:flag as text), cast(:ghorjz as numeric), cast(:yfbmbh as numeric),"
+    " cast(:yyid00 as text), cast(:kdks00 as numeric), cast(:kdys00 as numeric), cast(:ypnm00 as numeric),"
+    " cast(:ypzsl0 as numeric), cast(:yspx00 as text), cast(:ypzje0 as numeric), cast(:sfzbyp as text),"
+    " cast(:fbbh00 as integer), cast(:lbbh00 as text), cast(:ylbh00 as text), cast(:ejyl00 as text),"
+    " cast(:jxbh00 as text), cast(:mzzy00 as text), cast(:yplsj0 as numeric), cast(:sfnhzz as numeric))")};
+inline const SqlStatement MonthlyRankingProcedure{catalog(), "MonthlyRankingProcedure", QStringLiteral(
+    "select SP_ZH_YPXSCX_YS(cast(:flag as text), cast(:kdys00 as numeric), cast(:yyid00 as text),"
+    " cast(:ypnm00 as numeric), cast(:yspx00 as text), cast(:sfzbyp as text), cast(:lbbh00 as text),"
+    " cast(:ylbh00 as text), cast(:ejyl00 as text), cast(:jxbh00 as text), cast(:mzzy00 as text))")};
+
+// The ranking rows of :flag with their names, only essential drugs when :jbyp is 1, the first
+// :n rows (NULL: all) in the inner order, shown in the outer one. Numbers are numbers.
+inline QString rankingSelectText(const char *innerOrder, const char *outerOrder)
+{
+    return QStringLiteral(
+               "select * from (select e.ZWXM00 as YSXM00, r.YPMC00, r.YPGG00, r.KCDW00, r.DQDJ00, r.JJJE00, r.YPJE00,"
+               " r.YPZSL0, jx.JXMC00, g.GHDWMC, s.SCCJZW, r.YPNM00, r.GHID00"
+               " from (select cast(t.TEMP01 as integer) as YPNM00, trim(t.TEMP02) as YPMC00, trim(t.TEMP03) as YPGG00,"
+               " trim(t.TEMP04) as KCDW00, cast(t.TEMP05 as numeric) as DQDJ00, cast(t.TEMP06 as numeric) as YPZSL0,"
+               " cast(t.TEMP07 as numeric) as YPJE00, cast(t.TEMP08 as bigint) as GHID00,"
+               " cast(coalesce(t.TEMP09, '0') as numeric) as JJJE00"
+               " from BM_ZHTJ00_TEMP00 t where trim(t.FLAG00) = trim(cast(:flag as text))) r"
+               " left join BM_YGBM00 e on e.YGBH00 = r.GHID00"
+               " left join BM_YD0000 y on y.YPNM00 = r.YPNM00"
+               " left join lateral (select j.JXMC00 from BM_YPJX00 j where j.LBBH00 = y.LBBH00 and j.JXBH00 = y.JXBH00"
+               " limit 1) jx on true"
+               " left join BM_YPGHDW g on g.GHDWNM = y.GHDWNM"
+               " left join BM_YPSCCJ s on s.SCCJBH = y.SCCJBH"
+               " where cast(:jbyp as integer) = 0 or y.YPXZ00 = 1"
+               " order by %1, r.GHID00 limit cast(:n as integer)) x order by %2, x.GHID00")
+        .arg(QLatin1String(innerOrder), QLatin1String(outerOrder));
+}
+inline const SqlStatement RankingByAmount{catalog(), "RankingByAmount", rankingSelectText(
+    "r.YPJE00 desc, r.YPZSL0 desc", "x.YPJE00 desc, x.YPZSL0 desc")};
+inline const SqlStatement RankingByQuantity{catalog(), "RankingByQuantity", rankingSelectText(
+    "r.YPZSL0 desc, r.YPJE00 desc", "x.YPZSL0 desc, x.YPJE00 desc")};
+inline const SqlStatement RankingByDoctor{catalog(), "RankingByDoctor", rankingSelectText(
+    "r.YPZSL0 desc, r.YPJE00 desc", "x.YSXM00, x.YPZSL0 desc, x.YPJE00 desc")};
+
+// The prescription lines behind a ranking row, from three sources that give the same columns:
+// outpatient and inpatient prescription lines (a) under their prescriptions (b), and the wards'
+// drug requests (a) of inpatients (z). `head` holds the dates, doctor and pharmacy, `patient`
+// the sex and birth date, `insured` the fee class and insurance centre.
+inline QString rankingUsageText(const char *herbalHead, const char *herbal, const char *other)
+{
+    return QStringLiteral(
+               "trim(case when %1.YPDLBH = '2' then concat(trim_scale(a.CSL000), '(', trim(a.JLDW00), ') ', %2)"
+               " else concat(trim_scale(a.CSL000), '(', trim(a.JLDW00), ') ', %3) end)")
+        .arg(QLatin1String(herbalHead), QLatin1String(herbal), QLatin1String(other));
+}
+inline QString rankingPrescriptionUsage()
+{
+    return rankingUsageText("b", "trim(a.ZJYFMC), ' ', trim(a.XMYFMC)",
+                            "trim(a.PCMC00), ' ', trim(a.YYSJ00), case when coalesce(trim(a.YYSJDW), '') <> ''"
+                            " then concat('(', trim(a.YYSJDW), ') ') end, trim(a.YPYFMC), ' ', trim(a.YFSMMC)");
+}
+inline QString rankingDetailPart(const char *number, const char *head, const char *unit, const QString &usage,
+                                 const char *remark, const char *admission, const char *name, const char *patient,
+                                 const char *insured, const char *dept, const char *from, const char *where)
+{
+    return QStringLiteral(
+               "select %1 as CFLSH0, concat(%2.JZRQ00, ' ', %2.JZSJ00) as JZSJ00, e.ZWXM00 as YSXM00,"
+               " trim(a.YPMC00) as YPMC00, trim(a.YPGG00) as YPGG00,"
+               " concat(trim_scale(a.YPZSL0), '(', trim(a.%3), ')') as YPZSL0, a.LSDJ00,"
+               " round(a.LSDJ00 * a.YPZSL0, 2) as YPJE00, %4 as XXYF00,"
+               " case when %2.YPDLBH = '2' then cast(%2.ZYTS00 as text) end as ZYTS00, cast('%5' as text) as BZ0000,"
+               " cast(%6 as text) as ZYHGHH, cast(%7 as text) as BRXM00, %8.XB0000, %8.CSRQ00, k.BMMC00 as KDKS00,"
+               " concat(%2.FYRQ00, ' ', %2.FYSJ00) as FYSJ00, a.YPZSL0 as YPSL00 from ")
+               .arg(QLatin1String(number), QLatin1String(head), QLatin1String(unit), usage, QString::fromUtf8(remark),
+                    QLatin1String(admission), QLatin1String(name), QLatin1String(patient))
+        + QLatin1String(from)
+        + QStringLiteral(
+              " left join BM_YGBM00 e on e.YGBH00 = %1.YSGZH0 left join BM_BMBM00 k on k.BMBH00 = %1.%2 where %3"
+              " and (cast(:fbbh as text) is null or %4.FBBH00 = cast(:fbbh as text))"
+              " and (cast(:ybzx as text) is null or %4.YBZXLB = cast(:ybzx as text))"
+              " and (cast(:ys as integer) is null or %1.YSGZH0 = cast(:ys as integer))"
+              " and (cast(:ks as integer) is null or %1.%2 = cast(:ks as integer))"
+              " and (cast(:yf as integer) is null or %1.YFBMBH = cast(:yf as integer))")
+              .arg(QLatin1String(head), QLatin1String(dept), QLatin1String(where), QLatin1String(insured));
+}
+inline QString rankingOutpatientPart(const char *where)
+{
+    return rankingDetailPart("b.CFLSH0", "b", "CFDW00", rankingPrescriptionUsage(), "门诊处方", "r.GHH000", "b.XM0000", "r", "r",
+                             "GHKS00",
+                             "YF_MZCFMX a join YF_MZCF00 b on b.CFLSH0 = a.CFLSH0 left join SF_BRXXB0 r on r.GHID00 = b.GHID00",
+                             where);
+}
+
+// The lines of drug :ypnm00 booked from :start to :stop: the outpatient lines when :mz is 1, the
+// inpatient lines and drug requests when :zy is 1; the row's doctor :ghid00 when :rowdoctor is 1;
+// the picked doctor, department, pharmacy, fee class and insurance centre when given (NULL:
+// all). The drug is compared as "a.YPNM00 + 0" so that the booking dates choose the rows.
+// YPSL00 is the quantity as a number.
+inline const SqlStatement RankingDetail{catalog(), "RankingDetail", rankingOutpatientPart(
+    "cast(:mz as integer) = 1 and a.YPNM00 + 0 = cast(:ypnm00 as integer) and a.SFZBY0 = 'N'"
+    " and b.JZRQ00 between cast(:start as text) and cast(:stop as text) and coalesce(b.CFZT00, '0') <> '9'"
+    " and (cast(:rowdoctor as integer) = 0 or b.YSGZH0 = cast(:ghid00 as bigint))")
+    + QStringLiteral(" union all ") + rankingDetailPart(
+    "b.CFLSH0", "b", "CFDW00", rankingPrescriptionUsage(), "住院处方", "b.ZYH000", "b.BRXM00", "b", "z", "DQKS00",
+    "YF_ZYCFMX a join YF_ZYCF00 b on b.CFLSH0 = a.CFLSH0 left join ZY_BRXXB0 z on z.ZYID00 = b.ZYID00",
+    "cast(:zy as integer) = 1 and a.YPNM00 + 0 = cast(:ypnm00 as integer) and a.SFZBY0 = 'N'"
+    " and b.JZRQ00 between cast(:start as text) and cast(:stop as text) and coalesce(b.CFZT00, '0') <> '9'"
+    " and (cast(:rowdoctor as integer) = 0 or b.YSGZH0 = cast(:ghid00 as bigint))")
+    + QStringLiteral(" union all ") + rankingDetailPart(
+    "a.CKDH00", "a", "QLDW00", rankingUsageText("a", "trim(a.YPYFMC), ' ', trim(a.XMYFMC)",
+                                                "trim(a.PCMC00), ' ', trim(a.YPYFMC), ' ', trim(a.YFSMMC)"),
+    "医嘱", "a.ZYH000", "a.BRXM00", "z", "z", "DQKS00",
+    "YF_YZYPSQ a left join ZY_BRXXB0 z on z.ZYID00 = a.ZYID00",
+    "cast(:zy as integer) = 1 and a.YPNM00 + 0 = cast(:ypnm00 as integer)"
+    " and a.JZRQ00 between cast(:start as text) and cast(:stop as text)"
+    " and (cast(:rowdoctor as integer) = 0 or a.YSGZH0 = cast(:ghid00 as bigint))")};
+
+// The outpatient lines of drug :ypnm00 on registration :ghid00, whatever their date, with the
+// picked filters as above.
+inline const SqlStatement RankingRegistrationDetail{catalog(), "RankingRegistrationDetail", rankingOutpatientPart(
+    "a.YPNM00 = cast(:ypnm00 as integer) and b.GHID00 = cast(:ghid00 as bigint) and a.SFZBY0 = 'N'"
+    " and coalesce(b.CFZT00, '0') <> '9'")};
+
+// The class state of the rankings: the rank mode (no row: "Y"), the default row limit and the
+// user's membership of the unlimited group and of group "00".
+inline const SqlStatement RankModeParameter{catalog(), "RankModeParameter", QStringLiteral(
+    "select trim(VALUE0) as VALUE0 from XT_XTCS00 where NAME00 = 'ZH_YPPMSFXSAYSTJ' limit 1")};
+inline const SqlStatement RankMaxRowsParameter{catalog(), "RankMaxRowsParameter", QStringLiteral(
+    "select coalesce(trim(VALUE0), '') as VALUE0 from XT_XTCS00 where NAME00 = 'ZH_YPXSZDJLS' limit 1")};
+inline const SqlStatement RankUnlimitedMember{catalog(), "RankUnlimitedMember", QStringLiteral(
+    "select 'Y' as VALUE0 from XT_YHZB00 where YGBH00 = cast(:ygbh00 as integer) and trim(ZBDM00) ="
+    " (select coalesce(trim(max(VALUE0)), 'Z') from XT_XTCS00 where NAME00 = 'ZH_YPXSBSXZB') limit 1")};
+inline const SqlStatement Group00Member{catalog(), "Group00Member", QStringLiteral(
+    "select ZBDM00 from VW_XT_YHZB00 where ZBDM00 = '00' and YGBH00 = cast(:ygbh00 as integer) limit 1")};
+// The hospitals of the rankings' hospital box, as the database returns them.
+inline const SqlStatement RankingHospitalBox{catalog(), "RankingHospitalBox", QStringLiteral(
+    "select YYID00, YYJC00 from XT_YYXX00")};
+
+// --- outpatient prescription list (TFrm_zdcfmx) ---------------------------------------------
+// The prescriptions of a date range (entry or booking date by :byEntry "Y"), of one ordering
+// department (:department, null: all) or of one campus's departments (:campus, null or "0":
+// the whole hospital, rows without a department included), voided prescriptions and returns
+// left out as the daily report counts them: with :amount null the largest of each drug
+// category, else those of exactly that amount. Largest first.
+inline const SqlStatement LargestPrescriptions{catalog(), "LargestPrescriptions", QStringLiteral(
+    "with rx as (select a.*, max(a.CFZJE0) over (partition by a.YPDLBH) as LBZDJE from YF_MZCF00 a"
+    " where (cast(:byEntry as text) = 'Y' and a.SRRQ00 between :start and :stop"
+    "  or cast(:byEntry as text) <> 'Y' and a.JZRQ00 between :start and :stop)"
+    " and coalesce(a.CFZT00, '0') <> '9' and coalesce(a.CXBZ00, '+') not in ('-', '*')"
+    " and (cast(:department as integer) is null or a.GHKS00 = cast(:department as integer))"
+    " and (coalesce(trim(cast(:campus as text)), '0') in ('', '0')"
+    "  or a.GHKS00 in (select bmbh00 from ZH_RB_KS(cast(:campus as text)))))"
+    " select cast(a.CFLSH0 as text) as CFLSH0,"
+    " case a.YPDLBH when '0' then '西药' when '1' then '成药' when '2' then '中药' end as YPDLBH,"
+    " cast(' ' as varchar(1)) as FBMC00, a.CFZJE0, a.YSXM00,"
+    " (select BMMC00 from BM_BMBM00 where BMBH00 = a.GHKS00) as GHKSMC,"
+    " trim(substr(SF_YF_GETZD0(a.GHH000), 1, 100)) as YSZD00,"
+    " concat(a.JZRQ00, ' ', a.JZSJ00) as JZRQ01,"
+    " case a.CFXZ00 when '1' then '毒' when '2' then '麻' when '3' then '神经' else '普通' end as CFXZ00,"
+    " a.GHH000, a.XM0000 as BRXM00, a.XB0000, a.CSRQ00,"
+    " concat(a.FYRQ00, ' ', a.FYSJ00) as FYRQ00, concat(a.SRRQ00, ' ', a.SRSJ00) as SRRQ00,"
+    " case a.CFZT00 when '0' then '未记帐' when '1' then '已记帐' when '2' then '已发药' when '3' then '已发药'"
+    "  when '9' then '作废' end as CFZT00,"
+    " case a.CFSRBZ when '0' then '医生' when '1' then '药房' when '2' then '收费处' when '3' then '医技'"
+    "  when '4' then '病区' end as CFSRBZ,"
+    " (select ZWXM00 from BM_YGBM00 where YGBH00 = a.SRRY00) as CZYXM0,"
+    " a.GHKS00, a.YSGZH0, (select BMMC00 from BM_BMBM00 where BMBH00 = a.SSKS00) as SSKSMC,"
+    " a.BZMC00, a.JZRQ00, a.BRDZ00, a.BZ0000"
+    " from rx a"
+    " where case when cast(:amount as numeric) is null then a.CFZJE0 = a.LBZDJE"
+    "  else a.CFZJE0 = cast(:amount as numeric) end"
+    " order by a.CFZJE0 desc, a.JZRQ00, a.CFLSH0")};
+// The drug lines of one prescription: quantity with its unit, price and amount (0 for a drug the
+// patient brought), the usage as the prescription form writes it.
+inline const SqlStatement PrescriptionLines{catalog(), "PrescriptionLines", QStringLiteral(
+    "select trim(l.YPMC00) as YPMC00, trim(l.YPGG00) as YPGG00,"
+    " concat(trim_scale(l.YPZSL0), '(', trim(l.CFDW00), ')') as YPZSL0,"
+    " case when coalesce(l.SFZBY0, 'N') = 'N' then l.LSDJ00 else 0 end as LSDJ00,"
+    " case when coalesce(l.SFZBY0, 'N') = 'N' then round(l.LSDJ00 * l.YPZSL0, 2) else 0 end as YPJE00,"
+    " case when h.YPDLBH = '2'"
+    "  then concat(trim_scale(l.CSL000), '(', l.JLDW00, ') ', l.ZJYFMC, ' ', l.XMYFMC)"
+    "  else concat(trim_scale(l.CSL000), '(', l.JLDW00, ') ', l.PCMC00, ' ', l.YYSJ00,"
+    "   case when coalesce(l.YYSJDW, '') <> '' then concat('(', l.YYSJDW, ') ') end, l.YPYFMC, ' ', l.YFSMMC) end as XXYF00,"
+    " case when h.YPDLBH = '2' then cast(h.ZYTS00 as text) end as ZYTS00,"
+    " case when l.SFZBY0 = 'Y' then '自备药' end as BZ0000"
+    " from YF_MZCFMX l join YF_MZCF00 h on h.CFLSH0 = l.CFLSH0"
+    " where l.CFLSH0 = cast(:CFLSH0 as bigint)"
+    " order by l.CFID00")};
+
 }  // namespace drugs_sql

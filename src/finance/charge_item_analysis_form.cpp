@@ -5,6 +5,7 @@
 #include <QDateEdit>
 #include <QDateTime>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -245,11 +246,13 @@ void TFrm_FYCX::FormShow()
     StopD->setDate(today);
     m_currentGrid = kTotals;
     if (Profile().blackFontTheme == u"Y") {
+        // The titles' font colour; titleColor would paint their background.
         for (DataGrid *g : {DBGSH, DBGridEh1}) {
-            QList<GridColumn> columns = g->model()->columns();
-            for (GridColumn &c : columns)
-                c.titleColor = Qt::black;
-            g->setColumns(columns);
+            for (QWidget *titles : {static_cast<QWidget *>(g->header()), static_cast<QWidget *>(g->frozenView()->horizontalHeader())}) {
+                QPalette p = titles->palette();
+                p.setColor(QPalette::ButtonText, Qt::black);
+                titles->setPalette(p);
+            }
         }
     }
     DBGSH->clear();
@@ -408,20 +411,36 @@ QString TFrm_FYCX::conditionLine(bool forSaving) const
     return line + QStringLiteral(" 的明细数据");
 }
 
+QString TFrm_FYCX::reportName() const
+{
+    return currentGrid() == DBGSH ? QStringLiteral("收费项目统计分析表") : QStringLiteral("收费项目明细表");
+}
+
+PageDocument TFrm_FYCX::PrintDocument(const QDateTime &now) const
+{
+    GridReportTexts titles;
+    titles.title = HospitalName + reportName();
+    titles.subtitle = conditionLine(false);
+    return finance::GridPrintWithPageLines(
+        currentGrid()->printSource(), titles, {},
+        {QStringLiteral("统计部门：") + CurDeptName + QStringLiteral(" 制表人：") + CurUserName, QString(),
+         QStringLiteral("打印时间：") + now.toString(QStringLiteral("yyyy.MM.dd  hh:mm:ss"))});
+}
+
 void TFrm_FYCX::BitBtnPrintClick()
 {
     DataGrid *grid = currentGrid();
     if (grid->rowCount() == 0)
         return;
-    const QString title = HospitalName + (grid == DBGSH ? QStringLiteral("收费项目统计分析表") : QStringLiteral("收费项目明细表"));
-    PreviewGrid(grid->printSource(), title + u'\n' + conditionLine(false), this);
+    // The grid shows its fonts black while it prints, and its own colours again afterwards.
+    const finance::BlackGridFonts black(grid);
+    finance::PreviewPrint(PrintDocument(), HospitalName + reportName(), this);
 }
 
 GridReportTexts TFrm_FYCX::saveTexts() const
 {
     GridReportTexts texts;
-    texts.title = HospitalShortName.trimmed()
-                  + (currentGrid() == DBGSH ? QStringLiteral("收费项目统计分析表") : QStringLiteral("收费项目明细表"));
+    texts.title = HospitalShortName.trimmed() + reportName();
     texts.subtitle = conditionLine(true);
     texts.footer = QStringLiteral("统计部门：") + CurDeptName + QStringLiteral("      制表人：") + CurUserName
                    + QStringLiteral("      打印时间：")

@@ -3,6 +3,7 @@
 // totalled by charge item or by accounting item (SP_ZH_SFXMCX), filtered by item, accounting
 // item, fee category, price, amount and patient kind; below the totals the charge lines behind
 // the total row that is current, with the number of their patients.
+#include <QDateTime>
 #include <QString>
 
 #include "kit/base_forms.h"
@@ -32,6 +33,9 @@ public:
     // sheet's subtitle does.
     QString conditionLine(bool forSaving) const;
     GridReportTexts saveTexts() const;
+    // The current grid's own print: the report's title and the condition line on the first
+    // page, the department, the preparer and the print time `now` under the rows of each page.
+    PageDocument PrintDocument(const QDateTime &now = QDateTime::currentDateTime()) const;
 
     // --- published handlers --------------------------------------------------------------------
     void BtnSUMClick();
@@ -52,6 +56,7 @@ private:
     void refillDetail();
     QString chosenCode(const TInputEditBDE *edit) const;
     QString patientKind() const;
+    QString reportName() const;
 
     QDateEdit *StartD = nullptr, *StopD = nullptr;
     TInputEditBDE *InputEditBDESFXM = nullptr, *InputEditBDEFB = nullptr, *InputEditBDEHSXM = nullptr;

@@ -14,7 +14,6 @@
 #include "finance/finance_sql.h"
 #include "income/income_widgets.h"
 #include "reporting/grid_filter.h"
-#include "reporting/grid_printer.h"
 #include "session/message_service.h"
 #include "session/sign_on_state.h"
 
@@ -178,5 +177,5 @@ void Tfrm_czxx::BitBtn3Click()
     if (grid->rowCount() == 0)
         return;
     const QString title = HospitalName + (offsets ? QStringLiteral("帐目冲销明细") : QStringLiteral("被冲销帐目明细"));
-    PreviewGrid(grid->printSource(), title, this);
+    finance::PreviewPrint(finance::OperatorGridPrint(grid->printSource(), title, QDate::currentDate()), title, this);
 }

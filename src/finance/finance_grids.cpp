@@ -7,6 +7,9 @@
 
 #include "data/data_module.h"
 #include "kit/guarded_work.h"
+#include "reporting/page_preview.h"
+#include "session/dialog_driver.h"
+#include "session/sign_on_state.h"
 
 namespace finance {
 
@@ -84,6 +87,52 @@ int DistinctCount(const DataGrid *grid, const QString &field)
             seen.insert(v.toString());
     }
     return int(seen.size());
+}
+
+BlackGridFonts::BlackGridFonts(DataGrid *grid)
+    : m_grid(grid)
+    , m_palette(grid->palette())
+    , m_ownPalette(grid->testAttribute(Qt::WA_SetPalette))
+{
+    QPalette black = m_palette;
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        black.setColor(role, Qt::black);
+    grid->setPalette(black);
+}
+
+BlackGridFonts::~BlackGridFonts() { m_grid->setPalette(m_ownPalette ? m_palette : QPalette()); }
+
+PageDocument GridPrintWithPageLines(const GridPrintSource &grid, const GridReportTexts &titles,
+                                    const PageLineTexts &header, const PageLineTexts &footer)
+{
+    // Room for one line above and below the rows, 2 mm from the paper's edge.
+    constexpr int margin = 20;
+    const int line = PageDocument::lineHeight(QFont(QStringLiteral("宋体"), 10));
+    GridLayoutOptions options;
+    options.numericTextsRight = false;
+    options.margins = QMargins(margin, margin + line, margin, margin + line);
+    GridReportTexts texts;
+    texts.title = titles.title;
+    texts.subtitle = titles.subtitle;
+    PageDocument document = layoutGridReport(grid, texts, options);
+    DrawPageLines(document, header, footer);
+    return document;
+}
+
+PageDocument OperatorGridPrint(const GridPrintSource &grid, const QString &title, const QDate &today)
+{
+    GridReportTexts titles;
+    titles.title = title;
+    return GridPrintWithPageLines(grid, titles, {QStringLiteral("操作员:") + CurUserName, QString(), QStringLiteral("第 &[page] 页")},
+                                  {QString(), QString(), footerWithDate(QStringLiteral("打印日期:"), today)});
+}
+
+void PreviewPrint(const PageDocument &document, const QString &title, QWidget *parent)
+{
+    PagePreviewWindow window(document, parent);
+    window.setObjectName(QStringLiteral("PrintPreview"));
+    window.setWindowTitle(title);
+    execShellDialog(window);
 }
 
 }  // namespace finance

@@ -1,13 +1,18 @@
 #pragma once
 // What the finance screens do alike with their grids: columns by field name, rows read in one
-// guarded call and shown under the screen's columns, and the value of the current row.
+// guarded call and shown under the screen's columns, the value of the current row, and the
+// grid's own print with page lines.
+#include <QDate>
 #include <QList>
+#include <QPalette>
 #include <QString>
 #include <QVariant>
 
+#include "daily_report/bed_list_form.h"
 #include "data/data_module.h"
 #include "income/result_number_run.h"
 #include "reporting/data_grid.h"
+#include "reporting/grid_printer.h"
 
 class QHBoxLayout;
 class QLabel;
@@ -28,5 +33,29 @@ void ShowRows(DataGrid *grid, QList<GridColumn> columns, const ResultRows &resul
 QVariant CurrentValue(const DataGrid *grid, const QString &field);
 // The distinct values of a field over the grid's rows, NULL left out.
 int DistinctCount(const DataGrid *grid, const QString &field);
+
+// Keeps a grid's fonts (cells, titles and footer) black while it prints; the former colours
+// come back when the scope ends, also when printing fails.
+class BlackGridFonts {
+public:
+    explicit BlackGridFonts(DataGrid *grid);
+    ~BlackGridFonts();
+    BlackGridFonts(const BlackGridFonts &) = delete;
+    BlackGridFonts &operator=(const BlackGridFonts &) = delete;
+
+private:
+    DataGrid *m_grid;
+    QPalette m_palette;
+    bool m_ownPalette;
+};
+
+// The grid's own print (each column's alignment kept): `titles.title` and `titles.subtitle` head
+// the first page, `header` and `footer` are written above and below the rows of every page.
+PageDocument GridPrintWithPageLines(const GridPrintSource &grid, const GridReportTexts &titles,
+                                    const PageLineTexts &header, const PageLineTexts &footer);
+// The list screens' print: the title, "操作员:" and the page number above, the print date below.
+PageDocument OperatorGridPrint(const GridPrintSource &grid, const QString &title, const QDate &today);
+// Shows a printout in the preview window (modal).
+void PreviewPrint(const PageDocument &document, const QString &title, QWidget *parent);
 
 }  // namespace finance

@@ -250,7 +250,8 @@ QWidget *TFrm_CWXX::buildLaunchColumn()
         column->addWidget(b);
     column->addStretch(1);
     column->addWidget(HelpStr);
-    yPage->setFixedWidth(150);
+    // Narrow enough that the top bar fits beside it in the work area of a 1024×768 screen.
+    yPage->setFixedWidth(128);
     return yPage;
 }
 
@@ -272,7 +273,7 @@ QWidget *TFrm_CWXX::buildTopBar()
     m_orderLabel->setBuddy(EcpXSFS);
     m_branchLabel = new QLabel(QStringLiteral("分院简称"), bar);
     ECB_CWGL = named(new TExpandComboBox(bar), "ECB_CWGL");
-    ECB_CWGL->setMinimumWidth(140);
+    ECB_CWGL->setMinimumWidth(90);
     m_branchLabel->setBuddy(ECB_CWGL);
     BitBtn1 = named(new QPushButton(QStringLiteral("统计(&S)"), bar), "BitBtn1");
     BitBtn5 = named(new QPushButton(QStringLiteral("打印(&P)"), bar), "BitBtn5");
@@ -280,6 +281,7 @@ QWidget *TFrm_CWXX::buildTopBar()
 
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(2, 2, 2, 2);
+    row->setSpacing(4);
     row->addWidget(new QLabel(QStringLiteral("统计日期"), bar));
     row->addWidget(StartD);
     row->addWidget(StartT);

@@ -19,7 +19,6 @@
 #include "finance/finance_sql.h"
 #include "income/income_widgets.h"
 #include "reporting/grid_filter.h"
-#include "reporting/grid_printer.h"
 #include "session/sign_on_state.h"
 
 namespace {
@@ -239,5 +238,6 @@ void Tfrm_pjjh::BitBtn2Click()
 {
     if (dbgmx->rowCount() == 0)
         return;
-    PreviewGrid(dbgmx->printSource(), HospitalName + QStringLiteral("票据稽核"), this);
+    const QString title = HospitalName + QStringLiteral("票据稽核");
+    finance::PreviewPrint(finance::OperatorGridPrint(dbgmx->printSource(), title, QDate::currentDate()), title, this);
 }

@@ -66,7 +66,9 @@ IncomeVariation IncomeVariation::FinanceHub(bool executingFirst)
     IncomeVariation v;
     v.columnWidth = 65;
     v.executingFirst = executingFirst;
-    v.lastColumn = 200;
+    // The rows are read and measured up to TEMP200, but TEMP199 holds the procedure's sort key:
+    // the departments and "其它" end at TEMP198.
+    v.lastColumn = 198;
     v.result = executingFirst ? &income_sql::HubIncomeResultByDepartment : &income_sql::HubIncomeResult;
     v.widths = &income_sql::HubIncomeWidths;
     return v;
@@ -91,6 +93,8 @@ IncomeColumns BuildIncomeColumnSet(const QList<IncomeDepartment> &departments, c
                 << incomeColumn(QStringLiteral("合计"), 2, w, true);
     const int shown = std::min(int(departments.size()), variation.departmentCapacity());
     set.leftOut = int(departments.size()) - shown;
+    for (int k = shown; k < departments.size(); ++k)
+        set.leftOutNames << departments.at(k).name;
     for (int k = 0; k < shown; ++k)
         set.columns << incomeColumn(departments.at(k).name, kKeyColumns + k, w, true);
     // The procedure puts "其它" after the whole list: beyond the last column when departments
@@ -129,9 +133,10 @@ bool IncomeRun::BuildIncomeReportColumns(const QString &code)
     const IncomeColumns set = BuildIncomeColumnSet(departments, m_variation);
     if (set.leftOut > 0 && !m_leftOutWarned) {
         m_leftOutWarned = true;
-        ShowWarning(QStringLiteral("科室超过%1个，其余%2个科室和“其它”没有列出！")
+        ShowWarning(QStringLiteral("科室超过%1个，其余%2个科室（%3）和“其它”没有列出！")
                         .arg(m_variation.departmentCapacity())
-                        .arg(set.leftOut));
+                        .arg(set.leftOut)
+                        .arg(set.leftOutNames.join(QStringLiteral("、"))));
     }
     m_grid->setColumns(set.columns);
     m_grid->setFrozenColumns(set.frozen);

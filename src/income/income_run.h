@@ -10,6 +10,7 @@
 // what differs between them.
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "reporting/data_grid.h"
 
@@ -29,7 +30,8 @@ struct IncomeVariation {
     // The executing department before the accounting item in the two key columns (the hub's
     // display order "1"); the procedure is told the same order.
     bool executingFirst = false;
-    // The last result column: TEMP95 for the daily report, TEMP200 for the hub.
+    // The last department column: TEMP95 for the daily report, TEMP198 for the hub (its rows
+    // go up to TEMP200, TEMP199 being the sort key).
     int lastColumn = 95;
     // The result rows in the caller's order (with or without the executing-department rows),
     // and the measure of the result columns.
@@ -52,6 +54,7 @@ struct IncomeColumns {
     QList<GridColumn> columns;
     int frozen = 3;
     int leftOut = 0;  // departments beyond the capacity
+    QStringList leftOutNames;  // their names, in list order
 };
 // BuildIncomeReportColumns' columns: the two key columns, "合计", one per department in list
 // order and "其它", all of the variation's width, the figures right-aligned, three frozen.
@@ -68,8 +71,8 @@ public:
     const IncomeVariation &variation() const { return m_variation; }
     void setVariation(const IncomeVariation &variation) { m_variation = variation; }
 
-    // BuildIncomeReportColumns for a code: the department list read anew; a warning says how
-    // many departments have no column. False after an error, which has been shown.
+    // BuildIncomeReportColumns for a code: the department list read anew; a warning names the
+    // departments that have no column. False after an error, which has been shown.
     bool BuildIncomeReportColumns(const QString &code);
     // RunIncomeReport: the procedure, the rows, the widths and the delete, committed together.
     // A failure shows "插入临时表错误" and the message and leaves the grid's rows as they were.

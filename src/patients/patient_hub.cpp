@@ -25,6 +25,7 @@
 #include "controls/input_popup.h"
 #include "kit/guarded_work.h"
 #include "kit/screen_registry.h"
+#include "patients/case_home_form.h"
 #include "patients/patients_screens.h"
 #include "patients/patient_widgets.h"
 #include "patients/patients_sql.h"
@@ -279,6 +280,19 @@ void Tfrm_brxx::buildMenus()
         const InpatientList list = entries.at(k).second;
         connect(entry, &QAction::triggered, this, [this, list] { ShowInpatientList(list); });
     }
+
+    // "病案信息" on the inpatient list: the case record of the current admission (0 for none).
+    auto *caseMenu = new QMenu(DBGBRMX);
+    caseMenu->setObjectName(QStringLiteral("pmCase"));
+    QAction *n6 = caseMenu->addAction(QStringLiteral("病案信息"));
+    n6->setObjectName(QStringLiteral("N6"));
+    connect(n6, &QAction::triggered, this, [this] {
+        const DetailRowKeys row = currentInpatient();
+        ShowCaseHomePage(this, row.hasRow ? row.admissionId : 0);
+    });
+    DBGBRMX->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGBRMX->view(), &QWidget::customContextMenuRequested, caseMenu,
+            [this, caseMenu](const QPoint &at) { caseMenu->popup(DBGBRMX->view()->viewport()->mapToGlobal(at)); });
 
     // The action list AT_BR: the module rights decide which of them the user may run.
     for (const QString &name : {patient_action::Outpatients, patient_action::Inpatients, patient_action::Doctors}) {

@@ -132,4 +132,124 @@ inline const SqlStatement ChartClinics{catalog(), "ChartClinics", QStringLiteral
 QString RegistrationChartText(int clinicCount);
 inline const SqlStatement RegistrationChartOfTwo{catalog(), "RegistrationChartOfTwo", RegistrationChartText(2)};
 
+// --- case records: the save batch, serials and counts, the lookup dictionaries ---------------
+// The first line of a reset save batch, which deletes nothing.
+inline const SqlStatement CaseBatchHead{catalog(), "CaseBatchHead", QStringLiteral(
+    "Delete  from BA_BAYSXX WHERE 1=2")};
+// The doctors of a role in the whole case, or of one operation or birth row (:XH); one doctor by
+// number and name, or by name alone where the list keeps no numbers.
+inline const SqlStatement CaseRoleDoctorsDelete{catalog(), "CaseRoleDoctorsDelete", QStringLiteral(
+    "Delete from BA_BAYSXX WHERE LSH000=:LSH AND YSLB00=:YSLB")};
+inline const SqlStatement CaseRowRoleDoctorsDelete{catalog(), "CaseRowRoleDoctorsDelete", QStringLiteral(
+    "Delete from BA_BAYSXX WHERE LSH000=:LSH AND XH0000=:XH AND YSLB00=:YSLB")};
+inline const SqlStatement CaseDoctorDelete{catalog(), "CaseDoctorDelete", QStringLiteral(
+    "Delete from BA_BAYSXX WHERE LSH000=:LSH AND YSLB00=:YSLB AND YGBH00=:YGBH AND ZWXM00=:ZWXM")};
+inline const SqlStatement CaseRowDoctorDelete{catalog(), "CaseRowDoctorDelete", QStringLiteral(
+    "Delete from BA_BAYSXX WHERE LSH000=:LSH AND XH0000=:XH AND YSLB00=:YSLB AND YGBH00=:YGBH AND ZWXM00=:ZWXM")};
+inline const SqlStatement CaseDoctorByNameDelete{catalog(), "CaseDoctorByNameDelete", QStringLiteral(
+    "Delete from BA_BAYSXX WHERE LSH000=:LSH AND YSLB00=:YSLB AND ZWXM00=:ZWXM")};
+inline const SqlStatement CaseRowDoctorByNameDelete{catalog(), "CaseRowDoctorByNameDelete", QStringLiteral(
+    "Delete from BA_BAYSXX WHERE LSH000=:LSH AND XH0000=:XH AND YSLB00=:YSLB AND ZWXM00=:ZWXM")};
+// A doctor of a role, of one operation or birth row (:XH) or of the whole case (0).
+inline const SqlStatement CaseDoctorInsert{catalog(), "CaseDoctorInsert", QStringLiteral(
+    "Insert into BA_BAYSXX (LSH000, YSLB00, XH0000, YGBH00, ZWXM00) values (:LSH, :YSLB, :XH, :YGBH, :ZWXM)")};
+inline const SqlStatement CaseMarkEntered{catalog(), "CaseMarkEntered", QStringLiteral(
+    "Update ba_brzyxx set srrk00=:srrk where lsh000=:lsh")};
+// Serialised in the database: the lock is held until the caller's transaction ends.
+inline const SqlStatement CaseNextSerial{catalog(), "CaseNextSerial", QStringLiteral(
+    "select ba_next_case_serial() SerialNo")};
+inline const SqlStatement CaseMaxAdmissionOfNumber{catalog(), "CaseMaxAdmissionOfNumber", QStringLiteral(
+    "Select Max(ZYCS00) ZYCS00 from BA_BRZYXX  where BAH000=:BAH")};
+inline const SqlStatement CaseMaxAdmissionOfName{catalog(), "CaseMaxAdmissionOfName", QStringLiteral(
+    "Select Max(ZYCS00) ZYCS00 from BA_BRZYXX  where BRXM00=:XM")};
+inline const SqlStatement CaseMaxBirthSerial{catalog(), "CaseMaxBirthSerial", QStringLiteral(
+    "select Max(JSXH00) JSXH00 from BA_BRJSXX where LSH000=:LSH")};
+inline const SqlStatement CaseMainDiagnosisOutcome{catalog(), "CaseMainDiagnosisOutcome", QStringLiteral(
+    "SELECT ZLXG00 FROM BA_BRZDXX WHERE (LSH000=:LSH) AND (ZDLB00='3') ORDER BY ZDXH00")};
+inline const SqlStatement CaseShare{catalog(), "CaseShare", QStringLiteral(
+    "SELECT BAH000, BRXM00, ZYH000, ZYCS00, BRXB00, RYRQ00, CYRQ00, QZRQ00, BAZT00, LSH000"
+    " FROM BA_BRZYXX WHERE LSH000=:LSH")};
+
+// The dictionaries of the home page's lookup pop-up: each base query ends in a condition, to
+// which the pop-up appends its search with AND.
+inline const SqlStatement LookupGeneralDictionary{catalog(), "LookupGeneralDictionary", QStringLiteral(
+    "SELECT ZDBM00, ZDMC00, DM0000, VALUE0, PYSM00, WBSM00, MRBZ00, WHBZ00 FROM XT_ZD0000 WHERE 1=1")};
+inline const SqlStatement LookupProvinces{catalog(), "LookupProvinces", QStringLiteral(
+    "SELECT SF0000, SFMC00, PYSM00 FROM XT_SF0000 WHERE 1=1")};
+inline const SqlStatement LookupCounties{catalog(), "LookupCounties", QStringLiteral(
+    "SELECT XSBM00, XSMC00, PYSM00, SF0000 FROM XT_XS0000 WHERE 1=1")};
+inline const SqlStatement LookupNationalities{catalog(), "LookupNationalities", QStringLiteral(
+    "SELECT MZBM00, MZMC00, PYSM00 FROM XT_MZ0000 WHERE 1=1")};
+inline const SqlStatement LookupCountries{catalog(), "LookupCountries", QStringLiteral(
+    "SELECT GJBM00, GJMC00, PYSM00 FROM XT_GJ0000 WHERE 1=1")};
+inline const SqlStatement LookupInpatientDepartments{catalog(), "LookupInpatientDepartments", QStringLiteral(
+    "SELECT BMBH00, BMMC00, PYSM00, BH0000 FROM VW_BM_ZYBM00 WHERE BH0000<>'000'")};
+inline const SqlStatement LookupAllergyDrugs{catalog(), "LookupAllergyDrugs", QStringLiteral(
+    "SELECT GMBM00, GMMC00, LOWER(PYSM00) AS PYSM00 FROM XT_GMYW00 WHERE 1=1")};
+inline const SqlStatement LookupDoctors{catalog(), "LookupDoctors", QStringLiteral(
+    "SELECT YGBH00, ZWXM00, PYSM00, BMMC00, XKH000 FROM VW_SS_YS0000 WHERE XKH000<>'SUPER'")};
+inline const SqlStatement LookupDiseases{catalog(), "LookupDiseases", QStringLiteral(
+    "SELECT ICD900, JBMC00, PYSM00, WBSM00 FROM XT_ICD900 WHERE 1=1")};
+inline const SqlStatement LookupOperationCodes{catalog(), "LookupOperationCodes", QStringLiteral(
+    "SELECT SSBM00, SSMC00, PYSM00, SSJB00 FROM XT_CM3000 WHERE 1=1")};
+inline const SqlStatement LookupWorkUnits{catalog(), "LookupWorkUnits", QStringLiteral(
+    "SELECT DWBM00, DWMC00, PYSM00 FROM XT_GZDW00 WHERE 1=1")};
+inline const SqlStatement LookupTumourCodes{catalog(), "LookupTumourCodes", QStringLiteral(
+    "SELECT ICD100, JBMC00, PYSM00 FROM XT_ZLXTM0 WHERE 1=1")};
+inline const SqlStatement LookupExternalCauses{catalog(), "LookupExternalCauses", QStringLiteral(
+    "SELECT ICD100, JBMC00, PYSM00 FROM XT_ICD100 WHERE ICD100 BETWEEN 'V01' AND 'Y9899999'")};
+inline const SqlStatement LookupPaymentMethods{catalog(), "LookupPaymentMethods", QStringLiteral(
+    "SELECT JFFSBM, JFFSMC, PYSM00 FROM VW_XT_JFFS00 WHERE SFYZ00='0'")};
+inline const SqlStatement LookupSecondDepartments{catalog(), "LookupSecondDepartments", QStringLiteral(
+    "SELECT EJKSBH, EJKSMC, PYSM00 FROM XT_EJKS00 WHERE SFYZ00='0'")};
+inline const SqlStatement LookupOutcomes{catalog(), "LookupOutcomes", QStringLiteral(
+    "SELECT DM0000, MC0000, PYSM00 FROM XT_ZLXG00 WHERE 1=1")};
+inline const SqlStatement LookupSuspicion{catalog(), "LookupSuspicion", QStringLiteral(
+    "SELECT DM0000, MC0000, PYSM00 FROM XT_SFYZ00 WHERE 1=1")};
+inline const SqlStatement LookupIncisionGrades{catalog(), "LookupIncisionGrades", QStringLiteral(
+    "SELECT DM0000, MC0000, PYSM00 FROM XT_QKDJ00 WHERE 1=1")};
+inline const SqlStatement LookupHealingGrades{catalog(), "LookupHealingGrades", QStringLiteral(
+    "SELECT YHDJBH, YHDJMC FROM BM_YHDJ00 WHERE 1=1")};
+inline const SqlStatement LookupOperations{catalog(), "LookupOperations", QStringLiteral(
+    "SELECT SSBM00, SSMC00, PYSM00, SSJB00 FROM VW_BM_SSZD00 WHERE 1=1")};
+
+// The pages of the case-record home page, read by the case serial :LSH. The discharge date is
+// the case's own, else the inpatient register's unless that holds the placeholder 20991231.
+inline const SqlStatement CaseBaseInfo{catalog(), "CaseBaseInfo", QStringLiteral(
+    "SELECT A.LSH000, A.BAH000, A.ZYCS00, A.ZYH000, A.BRXM00, A.BRXB00, A.BRCSRQ, A.BRNL00, A.HYZK00, A.ZY0000,"
+    " A.BRLY00, A.CSSF00, A.CSXS00, A.MZ0000, A.GJ0000, A.SFZH00, A.GZDW00, A.GZDH00, A.GZYB00, A.JTDZ00, A.JTDH00,"
+    " A.JTYB00, A.LXRXM0, A.LXRDZ0, A.LXRDH0, A.LXRGX0, A.ZDFS00, A.RYQK00, A.RYRQ00, A.RYSJ00, A.RYKB00, A.RYKBMC,"
+    " A.RYBF00, A.ZKKB00, A.ZKKBMC,"
+    " coalesce(nullif(A.CYRQ00, ''), CASE WHEN B.CYRQ00 <> '20991231' THEN B.CYRQ00 END) AS CYRQ00,"
+    " A.CYSJ00, A.CYKB00, A.CYKBMC, A.CYBF00, A.ZYTS00, A.QZRQ00, A.XX0000, A.BAZT00, A.SRRK00, A.LRRY00, A.LRRYMC,"
+    " A.LRRQ00, A.CARDNO, A.ZYLSH0, A.EJKS00, A.EJKSMC"
+    " FROM BA_BRZYXX A JOIN ZY_BRXXB0 B ON A.LSH000 = B.ZYID00 WHERE A.LSH000=:LSH")};
+inline const SqlStatement CaseDiagnoses{catalog(), "CaseDiagnoses", QStringLiteral(
+    "SELECT coalesce(k.ZDMC00, d.ZDLB00) AS ZDLBMC, d.ICD900, d.ZDMC00, d.ZLXG00, d.SFYZ00, d.ZDXH00, d.ZDLB00"
+    " FROM BA_BRZDXX d LEFT JOIN XT_ZD0000 k ON k.ZDBM00='ZDLB00' AND k.DM0000=d.ZDLB00"
+    " WHERE d.LSH000=:LSH ORDER BY d.ZDLB00, d.ZDXH00")};
+inline const SqlStatement CaseOtherInfo{catalog(), "CaseOtherInfo", QStringLiteral(
+    "SELECT LSH000, BRXM00, BAH000, ZYCS00, ZYH000, BLZD00, GMYW00, HBSAG0, HCVAB0, HIVAB0, MZCYFH, RYCYFH, SQSHFH,"
+    " LCBLFH, FSBLFH, QJCS00, CGCS00, BAZL00, SFSJ00, DYBL00, SFSZ00, SZQX00, SJBL00, RH0000, SXFY00, HXB000,"
+    " XXB000, XJ0000, QX0000, SXQT00, XX0000, ZKRQ00, SSZDWY FROM BA_BRZYXX WHERE LSH000=:LSH")};
+inline const SqlStatement CaseDoctors{catalog(), "CaseDoctors", QStringLiteral(
+    "SELECT KZR000, KZRMC0, FZR000, FZRMC0, ZZYS00, ZZYSMC, ZYYS00, ZYYSMC, JXYS00, JXYSMC, YJYS00, YJYSMC,"
+    " SXYS00, SXYSMC, ZKYS00, ZKYSMC, ZKHS00, ZKHSMC, JSYS00, JSYSMC FROM BA_YSXX00 WHERE LSH000=:LSH")};
+inline const SqlStatement CaseBirths{catalog(), "CaseBirths", QStringLiteral(
+    "SELECT JSXH00, CSRQ00, CSSJ00, JSTS00, YEQK00, YETZ00, FMFS00, HYPL00, YEXB00, JSYS00, JSYSMC"
+    " FROM BA_BRJSXX WHERE LSH000=:LSH ORDER BY JSXH00")};
+// Charge items only: a drug line's number is no charge item's.
+inline const SqlStatement CaseFeeSums{catalog(), "CaseFeeSums", QStringLiteral(
+    "SELECT coalesce(c.BAXMID, 0) AS BAXMID, sum(a.HJJE00) AS HJJE00 FROM ZY_FYMX00 a"
+    " JOIN ZY_BRFY00 b ON b.DJH000 = a.DJH000 JOIN BM_YYSFXM c ON a.XMLB00 = '0' AND c.SFXMID = a.XMBH00"
+    " WHERE b.ZYID00=:LSH GROUP BY coalesce(c.BAXMID, 0)")};
+inline const SqlStatement CaseFeeTotal{catalog(), "CaseFeeTotal", QStringLiteral(
+    "SELECT sum(a.HJJE00) AS HJJE00 FROM ZY_FYMX00 a JOIN ZY_BRFY00 b ON b.DJH000 = a.DJH000"
+    " JOIN BM_YYSFXM c ON a.XMLB00 = '0' AND c.SFXMID = a.XMBH00 WHERE b.ZYID00=:LSH AND coalesce(c.BAXMID, 0) <> 0")};
+inline const SqlStatement CaseFeeCodes{catalog(), "CaseFeeCodes", QStringLiteral(
+    "SELECT FYDM00, FYMC00, BZFH00, XSSX00, SYBZ00 FROM XT_FYDM00 WHERE SYBZ00='1' ORDER BY XSSX00")};
+inline const SqlStatement CaseOperations{catalog(), "CaseOperations", QStringLiteral(
+    "SELECT SSXH00, SSRQ00, SSBM00, SSMC00, SSYS00, SSYSMC, IYS000, IYSMC0, IIYS00, IIYSMC, MZFS00, MZYS00, MZYSMC,"
+    " QKDJ00, YHDJ00 FROM BA_BRSSXX WHERE LSH000=:LSH ORDER BY SSXH00")};
+
 }  // namespace patients_sql

@@ -19,6 +19,7 @@
 #include "data/exact_number.h"
 #include "finance/finance_hub_form.h"
 #include "finance/finance_screens.h"
+#include "income/income_run.h"
 #include "kit/screen_registry.h"
 #include "session/sign_on_state.h"
 #include "support/message_recorder.h"
@@ -353,6 +354,35 @@ private Q_SLOTS:
         QCOMPARE(set.columns.at(26).title, QStringLiteral("挂号人数|其它"));
         QCOMPARE(set.columns.at(26).fieldName, QStringLiteral("TEMP25"));
         QCOMPARE(set.columns.last().fieldName, QStringLiteral("TEMP29"));
+    }
+
+    // Clinics beyond the layout's columns are named in the warning and get no column; the
+    // columns shown keep their own clinics' figures.
+    void departmentsBeyondTheColumnsAreNamed()
+    {
+        QVERIFY(m_fx.admin(inSchema(QStringLiteral(
+            "INSERT INTO qvs.BM_BMBM00 (BMBH00, BH0000, BMMC00, BMXZ00, FLAG00, CZBZ00, PXXH00)"
+            " SELECT 880000 + n, 'Z' || (1000 + n), '测试诊室' || n, '1', '1', '1', 9000 + n FROM generate_series(1, 200) n"))));
+        m_fx.addUndo(inSchema(QStringLiteral("DELETE FROM qvs.BM_BMBM00 WHERE BMBH00 BETWEEN 880001 AND 880200")));
+        const auto list = departments(QStringLiteral("MZ"));
+        const int capacity = IncomeVariation::FinanceHub(true).departmentCapacity();
+        QVERIFY(list.size() > capacity);
+        QStringList leftOut;
+        for (qsizetype k = capacity; k < list.size(); ++k)
+            leftOut << list.at(k).second;
+
+        MessageRecorder messages;
+        auto hub = openHub();
+        click(layoutButton(hub.get(), 0));
+        QCOMPARE(messages.count(), 1);
+        const QString warning = messages.last().text;
+        QVERIFY2(warning.contains(leftOut.join(QStringLiteral("、"))), qPrintable(warning));
+        QVERIFY2(!warning.contains(QString::number(list.last().first)), qPrintable(warning));
+        const DataGrid *grid = hub->incomeGrid(0);
+        QCOMPARE(grid->columnCount(), 3 + capacity);
+        QCOMPARE(grid->title(2 + capacity), list.at(capacity - 1).second);
+        // TEMP199 is the procedure's sort key, never a department's figures.
+        QVERIFY2(grid->fieldName(2 + capacity).mid(4).toInt() <= 198, qPrintable(grid->fieldName(2 + capacity)));
     }
 
     void withoutTheIncomeRightNothingRuns()

@@ -12,18 +12,22 @@
 #include <QTimeEdit>
 
 #include <memory>
+#include <stdexcept>
 
 #include "controls/expand_combo_box.h"
 #include "controls/user_mask_edit.h"
 #include "data/exact_number.h"
 #include "finance/charge_item_analysis_form.h"
+#include "finance/finance_hub_form.h"
 #include "finance/fee_offsets_form.h"
 #include "finance/receipt_audit_form.h"
 #include "finance/receipt_books_form.h"
 #include "session/sign_on_state.h"
 #include "support/message_recorder.h"
+#include "support/print_checks.h"
 #include "support/screen_fixture.h"
 #include "support/test_registry.h"
+#include "support/widget_fit.h"
 
 namespace {
 
@@ -84,6 +88,38 @@ private Q_SLOTS:
     void init() { m_fx.initTest(); }
     void cleanup() { m_fx.cleanupTest(); }
     void cleanupTestCase() { m_fx.tearDown(); }
+
+    // Each screen, maximised in the main window's work area of a 1024×768 screen, shows every
+    // control whole; the receipt audit in both of its filter bars.
+    void screensFitTheWorkArea_data()
+    {
+        QTest::addColumn<int>("screen");
+        QTest::newRow("财务管理") << 0;
+        QTest::newRow("财务管理, 门诊费用分析") << 1;
+        QTest::newRow("收费项目分析") << 2;
+        QTest::newRow("医院冲帐信息") << 3;
+        QTest::newRow("医院稽核管理") << 4;
+        QTest::newRow("医院稽核管理 by 现金") << 5;
+        QTest::newRow("医院票据领用管理") << 6;
+    }
+    void screensFitTheWorkArea()
+    {
+        QFETCH(int, screen);
+        MessageRecorder messages;
+        QWidget *form = screen <= 1   ? static_cast<QWidget *>(new TFrm_CWXX)
+                        : screen == 2 ? static_cast<QWidget *>(new TFrm_FYCX)
+                        : screen == 3 ? static_cast<QWidget *>(new Tfrm_czxx)
+                        : screen <= 5 ? static_cast<QWidget *>(new Tfrm_pjjh)
+                                      : new TfrmZYSF_PJGL00;
+        const QStringList cut = qvtest::cutOffInWorkArea(form, [form, screen] {
+            if (screen == 1)
+                static_cast<TFrm_CWXX *>(form)->eBtnMZClick();
+            if (screen == 5)
+                form->findChild<TExpandComboBox *>(QStringLiteral("expndfs"))->setCurrentIndex(2);
+        });
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.texts().join(u'\n')));
+    }
 
     // --- charge-item analysis ----------------------------------------------------------------
 
@@ -178,6 +214,47 @@ private Q_SLOTS:
         QCOMPARE(screen->detailGrid()->rowCount(), 0);
     }
 
+    // 打印 prints the grid with its fonts black, and gives the grid its colours back afterwards,
+    // also when printing fails. The printout has the report's title, the condition line, the
+    // department and preparer under the rows, and the amounts as numbers.
+    void chargeItemPrintout()
+    {
+        auto screen = runChargeItems(true);
+        DataGrid *totals = screen->totalsGrid();
+        QVERIFY(totals->rowCount() > 0);
+        QPalette red = totals->palette();
+        red.setColor(QPalette::Text, Qt::red);
+        totals->setPalette(red);
+        QColor during;
+        QString faults;
+        {
+            qvtest::PreviewCapture preview([&] { during = totals->palette().color(QPalette::Text); });
+            click(screen->control<QPushButton>(QStringLiteral("BitBtnPrint")));
+            QCOMPARE(preview.documents.size(), 1);
+            const PageDocument &printout = preview.documents.first();
+            const QStringList texts = printout.pageTexts(0);
+            QVERIFY(texts.contains(HospitalName + QStringLiteral("收费项目统计分析表")));
+            QVERIFY2(texts.contains(QStringLiteral("记账日期:%1 至 %2病人 单价≥0元 金额≥0.00元 的统计分析数据").arg(ymd(m_start), ymd(m_stop))),
+                     qPrintable(texts.mid(0, 3).join(u'\n')));
+            QVERIFY(texts.contains(QStringLiteral("统计部门：") + CurDeptName + QStringLiteral(" 制表人：") + CurUserName));
+            QCOMPARE(texts.filter(QStringLiteral("打印时间：")).size(), 1);
+            faults = qvtest::numberCellFaults(totals, 0, QStringLiteral("SFJE00"), &printout);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+        QCOMPARE(during, QColor(Qt::black));
+        QCOMPARE(totals->palette().color(QPalette::Text), QColor(Qt::red));
+
+        bool failed = false;
+        try {
+            qvtest::PreviewCapture preview([] { throw std::runtime_error("printer gone"); });
+            screen->BitBtnPrintClick();
+        } catch (const std::runtime_error &) {
+            failed = true;
+        }
+        QVERIFY(failed);
+        QCOMPARE(totals->palette().color(QPalette::Text), QColor(Qt::red));
+    }
+
     // --- fee offsets -------------------------------------------------------------------------
 
     void offsetLinesWithTheirTargets()
@@ -207,6 +284,20 @@ private Q_SLOTS:
             QCOMPARE(targets->rowCount(), want);
             QCOMPARE(cell(targets, 0, QStringLiteral("DJH000")).toString(), target);
         }
+
+        // Answering No prints the offset voucher's lines, under the operator and page number.
+        MessageRecorder messages;
+        messages.queueAnswer(QMessageBox::No);
+        qvtest::PreviewCapture preview;
+        click(screen->control<QPushButton>(QStringLiteral("BitBtn3")));
+        QCOMPARE(preview.documents.size(), 1);
+        const QStringList texts = preview.documents.first().pageTexts(0);
+        for (const QString &text : {HospitalName + QStringLiteral("被冲销帐目明细"), QStringLiteral("操作员:") + CurUserName,
+                                    QStringLiteral("第 1 页"),
+                                    QStringLiteral("打印日期:") + QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd"))})
+            QVERIFY2(texts.contains(text), qPrintable(text));
+        const QString faults = qvtest::numberCellFaults(targets, 0, QStringLiteral("HJJE00"), &preview.documents.first());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
     }
 
     // --- receipt audit ---------------------------------------------------------------------

@@ -31,14 +31,12 @@ namespace {
 // MKNBMC, held by the hub screens) that have no screen yet.
 const QStringList kNotBuiltYet = {
     // forms of the main window's actions
-    QStringLiteral("Frm_Ylxx"),
     QStringLiteral("FrmYS_WXCFTJ"), QStringLiteral("FRMWH_ICDJBFL"),
     QStringLiteral("FrmZH_MZKSJBTJ"),
     // the reviewed rankings' reviewer modules
     QStringLiteral("ZH_YPXSPMSH"), QStringLiteral("ZH_YPMZCFFXSH"),
     // the medical hub's modules
-    QStringLiteral("ZH_MJZFX"), QStringLiteral("ZH_ZYFX"), QStringLiteral("ZH_CYJBFX"), QStringLiteral("ZH_BRBLXX"),
-    QStringLiteral("ZH_ZYFXXW"), QStringLiteral("ZH_BRFYCX"), QStringLiteral("ZH_BRFYXXCXDY"),
+    QStringLiteral("ZH_BRFYCX"), QStringLiteral("ZH_BRFYXXCXDY"),
     QStringLiteral("ZH_BRFYXXCXFYMC"),
 };
 

@@ -55,6 +55,9 @@
 #if __has_include("patients/patients_sql.h")
 #include "patients/patients_sql.h"
 #endif
+#if __has_include("medical_info/medical_info_sql.h")
+#include "medical_info/medical_info_sql.h"
+#endif
 #if __has_include("analyses/analyses_sql.h")
 #include "analyses/analyses_sql.h"
 #endif
@@ -108,6 +111,9 @@ QList<const SqlCatalog *> catalogs()
 #endif
 #if __has_include("patients/patients_sql.h")
     all << &patients_sql::catalog();
+#endif
+#if __has_include("medical_info/medical_info_sql.h")
+    all << &medical_info_sql::catalog();
 #endif
 #if __has_include("analyses/analyses_sql.h")
     all << &analyses_sql::catalog();

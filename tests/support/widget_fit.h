@@ -14,6 +14,8 @@
 #include <QTableView>
 #include <QWidget>
 
+#include <functional>
+
 namespace qvtest {
 
 // One line per control cut off: class, name, and its rectangle in the window.
@@ -41,8 +43,9 @@ inline QStringList cutOffControls(QWidget *window)
 
 // Shows `form` maximised in the main window's work area at 1024×768 (the screen less the frame,
 // menus, tool bar and status bar) and lists what does not fit: the controls cut off, and a
-// minimum width wider than the area. The form goes with the area on return.
-inline QStringList cutOffInWorkArea(QWidget *form)
+// minimum width wider than the area. `arrange`, when given, runs once the form is shown, to
+// put it into the state measured. The form goes with the area on return.
+inline QStringList cutOffInWorkArea(QWidget *form, const std::function<void()> &arrange = {})
 {
     QMdiArea frame;
     frame.resize(1016, 620);
@@ -53,6 +56,10 @@ inline QStringList cutOffInWorkArea(QWidget *form)
     if (!QTest::qWaitForWindowExposed(&frame))
         return {QStringLiteral("the work area was never shown")};
     QCoreApplication::processEvents();
+    if (arrange) {
+        arrange();
+        QCoreApplication::processEvents();
+    }
     QStringList out = cutOffControls(&frame);
     if (form->minimumSizeHint().width() > sub->contentsRect().width())
         out << QStringLiteral("minimum width %1 > %2").arg(form->minimumSizeHint().width()).arg(sub->contentsRect().width());
