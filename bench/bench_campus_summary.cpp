@@ -1,86 +1,97 @@
-// Times building the daily report's campus summary (page 7) on a copy of the demo hospital:
-//   build     the summary as the report builds it: the campus list, one comprehensive load per
-//             campus and one for the whole hospital into the panel, the boxes filled from it;
-//   function  the same procedure calls alone (SP_ZH_ZHRBXX_FY per campus, SP_ZH_ZHRBXX), sent as
-//             psql sends them, timed on the client.
-// build/function shows what the screen adds to the procedures.
+// Times the daily report's campus summary (page 7) on a copy of the demo hospital for a day, a
+// month and a year (range mode), three ways in each round (see bench_three_way.h):
+//   function  the procedure calls the summary makes (SP_ZH_ZHRBXX_FY per campus, then
+//             SP_ZH_ZHRBXX), sent as psql sends them;
+//   plain     one SELECT over the business rows giving each campus's and the whole hospital's
+//             registrations, outpatient and inpatient income, admissions, discharges and
+//             patients in hospital;
+//   program   "统计" on the summary page: the campus list, one comprehensive load per campus and
+//             one for the whole hospital into the panel (with its new-high notice), the boxes
+//             filled from it.
 //     bench_campus_summary [settings file] [rounds]
-#include <QApplication>
+#include <QDateEdit>
 #include <QSqlQuery>
 #include <QTextStream>
 
-#include "bench_settings.h"
-#include "platform/fonts.h"
+#include "bench_three_way.h"
 #include "daily_report/campus_summary.h"
 #include "daily_report/daily_report_form.h"
 #include "daily_report/daily_report_sql.h"
-#include "data/data_module.h"
-#include "session/message_service.h"
-#include "session/sign_on_state.h"
+#include "session/shared_settings.h"
+
+namespace {
+
+const QString kPlain = QStringLiteral(
+    "WITH ks AS (SELECT BMBH00, coalesce(nullif(trim(YYID00), ''), '?') AS yy FROM BM_BMBM00),"
+    " mz AS (SELECT coalesce(k.yy, '*') AS yy, count(*) AS gh FROM SF_BRXXB0 r JOIN ks k ON k.BMBH00 = r.GHKS00"
+    "        WHERE r.GHRQ00 BETWEEN :s AND :e AND coalesce(r.THBZ00, '0') <> '1' GROUP BY ROLLUP (k.yy)),"
+    " mzf AS (SELECT coalesce(k.yy, '*') AS yy, sum(f.HJJE00) AS ze, sum(f.HJJE00) FILTER (WHERE f.XMLB00 = '1') AS yp"
+    "         FROM SF_BRFY00 b JOIN SF_FYMX00 f ON f.DJH000 = b.DJH000 JOIN ks k ON k.BMBH00 = f.KDKS00"
+    "         WHERE b.CZRQ00 BETWEEN :s AND :e GROUP BY ROLLUP (k.yy)),"
+    " zyf AS (SELECT coalesce(k.yy, '*') AS yy, sum(f.HJJE00) AS ze, sum(f.HJJE00) FILTER (WHERE f.XMLB00 = '1') AS yp"
+    "         FROM ZY_BRFY00 b JOIN ZY_FYMX00 f ON f.DJH000 = b.DJH000 JOIN ks k ON k.BMBH00 = f.KDKS00"
+    "         WHERE b.CZRQ00 BETWEEN :s AND :e GROUP BY ROLLUP (k.yy)),"
+    " zy AS (SELECT coalesce(k.yy, '*') AS yy, count(*) FILTER (WHERE z.BQJSRQ BETWEEN :s AND :e) AS ry,"
+    "               count(*) FILTER (WHERE z.CYDJRQ BETWEEN :s AND :e) AS cy,"
+    "               count(*) FILTER (WHERE z.RYRQ00 <= :e AND (z.CYRQ00 IS NULL OR z.CYRQ00 > :e)) AS zy"
+    "        FROM ZY_BRXXB0 z JOIN ks k ON k.BMBH00 = z.DQBQ00"
+    "        WHERE z.RYRQ00 <= :e AND (z.CYRQ00 IS NULL OR z.CYRQ00 >= :s OR z.CYDJRQ >= :s)"
+    "        GROUP BY ROLLUP (k.yy))"
+    " SELECT yy, coalesce(mzf.ze, 0) + coalesce(zyf.ze, 0) AS total, mzf.ze, zyf.ze, mz.gh, zy.zy, zy.ry, zy.cy,"
+    "        round(coalesce(mzf.ze, 0) / nullif(mz.gh, 0), 2) AS per_visit"
+    "   FROM mz FULL JOIN mzf USING (yy) FULL JOIN zyf USING (yy) FULL JOIN zy USING (yy)");
+
+}  // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    useChineseApplicationFont();
-    const int rounds = benchRounds(argc, argv, 5);
-    const QMap<QString, QString> env = readBenchSettings(argc, argv);
-    if (env.isEmpty())
+    BenchApplication app(argc, argv);
+    // Loads store closed days: they run on a copy, never on the demo itself. The new-high
+    // notices are part of the loads, not errors.
+    StatBenchRun bench(false);
+    if (!bench.open(argc, argv, QStringLiteral("qv_bench_campus"), 7))
         return 2;
-    // Loads store closed days: they run on a copy, never on the demo itself.
-    const QString source = env.value(QStringLiteral("PGDATABASE"));
-    const QString copy = QStringLiteral("qv_bench_campus");
-    if (!copyBenchDatabase(env, copy))
-        return 2;
-
-    // The new-high notices are part of the loads, not errors.
-    CountingPresenter presenter(false);
-    setMessagePresenter(&presenter);
-    TfrmDB db;
-    if (!openBenchSession(db, env, copy))
-        return 2;
+    TfrmDB &db = bench.db;
     tagBenchSession(db);
-    CurUserId = QStringLiteral("1001");
+    StatSetting::ZH_YZRB_CXXZRQ = QStringLiteral("Y");  // the pickers' range
 
-    // The report as opened at noon: yesterday's figures.
-    TFrm_YZRB form;
-    const QDateTime noon(QDate::fromString(benchDayBack(db, 0), QStringLiteral("yyyyMMdd")), QTime(12, 0));
-    form.setClock([noon] { return noon; });
-    form.resize(1200, 800);
-    form.show();
-    QCoreApplication::processEvents();
-    const QString start = form.runStartDate(), stop = form.runStopDate();
-
-    QStringList campuses;
+    ThreeWayTable table;
+    QStringList campuses, loaded;
     {
-        QSqlQuery q = db.open(daily_report_sql::SummaryCampuses);
-        while (q.next())
-            campuses << q.value(0).toString().trimmed();
-    }
-    QList<BenchStatement> calls;
-    for (const QString &campus : campuses)
-        calls << BenchStatement{daily_report_sql::CampusIndicators,
-                                {{QStringLiteral("start"), start}, {QStringLiteral("stop"), stop}, {QStringLiteral("campus"), campus}}};
-    calls << BenchStatement{daily_report_sql::Indicators, {{QStringLiteral("start"), start}, {QStringLiteral("stop"), stop}}};
+        TFrm_YZRB form;
+        const QDateTime noon(QDate::fromString(benchDayBack(db, 0), QStringLiteral("yyyyMMdd")), QTime(12, 0));
+        form.setClock([noon] { return noon; });
+        form.resize(1200, 800);
+        form.show();
+        QCoreApplication::processEvents();
+        form.ShowSection(7);
 
-    QList<double> build, function;
-    for (int round = 0; round < rounds; ++round) {
-        build << elapsedMs([&] { form.campusSummary()->BuildBranchSummary(); });
-        double ms = 0;
-        for (const BenchStatement &call : calls)
-            ms += psqlStatementMs(call);
-        function << ms;
+        {
+            QSqlQuery q = db.open(daily_report_sql::SummaryCampuses);
+            while (q.next())
+                campuses << q.value(0).toString().trimmed();
+        }
+        const QList<BenchRange> ranges = benchRanges(db);
+        const auto ymd = [](const QString &text) { return QDate::fromString(text, QStringLiteral("yyyyMMdd")); };
+        for (int round = 0; round < bench.rounds; ++round) {
+            for (const BenchRange &r : ranges) {
+                form.control<QDateEdit>(QStringLiteral("DtpStartDate"))->setDate(ymd(r.start));
+                form.control<QDateEdit>(QStringLiteral("DtpStopDate"))->setDate(ymd(r.stop));
+                const double program = elapsedMs([&] { form.Button1Click(); });
+                double function = 0;
+                for (const QString &campus : campuses)
+                    function += psqlStatementMs(daily_report_sql::CampusIndicators,
+                                                {{QStringLiteral("start"), r.start}, {QStringLiteral("stop"), r.stop},
+                                                 {QStringLiteral("campus"), campus}});
+                function += psqlStatementMs(daily_report_sql::Indicators, {{QStringLiteral("start"), r.start}, {QStringLiteral("stop"), r.stop}});
+                table.add(QStringLiteral("campus summary"), r, program, function, psqlStatementMs(kPlain, rangeParams(r)));
+            }
+        }
+        loaded = form.campusSummary()->loadOrder();
+        form.close();
     }
-    form.close();
-    dropBenchDatabase(copy);
-
-    QTextStream out(stdout);
-    const double b = median(build), f = median(function);
-    out << "campus summary on a copy of " << source << ", " << campuses.size() << " campuses + the whole hospital, "
-        << rounds << " rounds, medians in ms\n";
-    out << "build " << QString::number(b, 'f', 1) << "  function " << QString::number(f, 'f', 1) << "  build/function "
-        << QString::number(f > 0 ? b / f : 0, 'f', 2) << '\n';
-    if (presenter.errors > 0)
-        out << presenter.errors << " errors: the figures are void\n";
-    return presenter.errors > 0 ? 1 : 0;
+    return bench.finish(QStringLiteral("campus summary (%1 campuses + the whole hospital, loads %2)")
+                            .arg(campuses.size())
+                            .arg(loaded.join(u',')),
+                        table);
 }

@@ -150,13 +150,9 @@ int main(int argc, char **argv)
     for (int round = 0; round < rounds; ++round) {
         for (const Range &r : ranges) {
             client[r.name] << elapsedMs([&] { panel.LoadComprehensiveReport(r.start, r.stop); });
-            // the panel's statements: the indicators and the three new-high queries
+            // the panel's statement: the indicators with the new highs of the range
             const SqlParams days{{QStringLiteral("start"), r.start}, {QStringLiteral("stop"), r.stop}};
-            const SqlParams months{{QStringLiteral("start"), r.start.left(6)}, {QStringLiteral("stop"), r.stop.left(6)}};
-            const QList<Statement> statements{{daily_report_sql::Indicators, days},
-                                              {daily_report_sql::DayHighs, days},
-                                              {daily_report_sql::WeekHighs, days},
-                                              {daily_report_sql::MonthHighs, months}};
+            const QList<Statement> statements{{daily_report_sql::IndicatorsAndHighs, days}};
             floors(r.name, statements);
             // The same statements through the data module alone: what the panel's fields and
             // notice add is the difference to the figure above.

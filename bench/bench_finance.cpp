@@ -1,25 +1,22 @@
-// Times the finance hub's statistics on a copy of the demo hospital for a month and a year: the
-// whole-hospital income layout (SP_ZH_SRTJ00 "QYKS" with the hub's order, result and widths) and
-// the charge-item analysis (SP_ZH_SFXMCX by item and by accounting item), each three ways,
-// round-robin:
-//   run       the screen's own statements through the data module: the parameter row, the
-//             procedure with bound values, its rows read (and measured), deleted and committed;
-//   program   the procedure's call within that run, as the program sends it;
+// Times the finance hub's statistics on a copy of the demo hospital for a day, a month and a
+// year: the whole-hospital income layout (SP_ZH_SRTJ00 "QYKS" with the hub's order, result and
+// widths) and the charge-item analysis (SP_ZH_SFXMCX by item and by accounting item), three
+// ways in each round:
+//   program   the procedure's call within the screen's run: the parameter row written, the
+//             call with bound values (the data module's one round trip with its transaction
+//             and savepoint), the rows read, deleted and committed; the call is timed;
 //   function  the procedure alone, sent as psql sends it (values written in), timed on the client;
-//   plain     a plain query summing the same charge lines by the same groups: the floor.
-// program/function shows what the client adds, function/plain what the procedure adds.
+//   plain     one plain query over the same charge lines computing the same figures.
+// prog/func shows what the client adds, func/plain what the procedure adds.
 //     bench_finance [settings file] [rounds]
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTextStream>
 
 #include <functional>
-#include <map>
 
 #include "bench_settings.h"
+#include "bench_three_way.h"
 #include "data/binding.h"
 #include "data/data_module.h"
 #include "finance/finance_sql.h"
@@ -32,18 +29,33 @@ namespace {
 
 using Statement = BenchStatement;
 
-// The charge lines of both kinds in [:s, :e] summed by `groups` (over the line f), the floor.
-QString plainSums(const QString &groups, const QString &where)
+// The charge lines of both kinds booked in [:s, :e] (over the line f), `where` narrowing them.
+QString chargeLines(const QString &columns, const QString &where)
 {
     return QStringLiteral(
-               "SELECT count(*) FROM ("
-               " SELECT %1, sum(f.HJJE00) FROM SF_BRFY00 b JOIN SF_FYMX00 f ON f.DJH000 = b.DJH000"
-               "  WHERE b.CZRQ00 BETWEEN :s AND :e%2 GROUP BY %1"
+               "SELECT %1 FROM SF_BRFY00 b JOIN SF_FYMX00 f ON f.DJH000 = b.DJH000 WHERE b.CZRQ00 BETWEEN :s AND :e%2"
                " UNION ALL"
-               " SELECT %1, sum(f.HJJE00) FROM ZY_BRFY00 b JOIN ZY_FYMX00 f ON f.DJH000 = b.DJH000"
-               "  WHERE b.CZRQ00 BETWEEN :s AND :e%2 GROUP BY %1) x")
-        .arg(groups, where);
+               " SELECT %1 FROM ZY_BRFY00 b JOIN ZY_FYMX00 f ON f.DJH000 = b.DJH000 WHERE b.CZRQ00 BETWEEN :s AND :e%2")
+        .arg(columns, where);
 }
+
+// The income layout's floor: the lines summed by ordering and executing department and item.
+const QString kPlainIncome =
+    QStringLiteral("SELECT count(*) FROM (SELECT x.KDKS00, x.ZXKS00, x.XMLB00, x.XMBH00, sum(x.HJJE00) FROM (")
+    + chargeLines(QStringLiteral("f.KDKS00, f.ZXKS00, f.XMLB00, f.XMBH00, f.HJJE00"), QString())
+    + QStringLiteral(") x GROUP BY 1, 2, 3, 4) t");
+// The charge items' totals with their names, note, unit and price.
+const QString kPlainByItem =
+    QStringLiteral("SELECT i.SFXMID, i.XMMC00, i.BZ0000, i.DW0000, i.SFJE00, t.je"
+                   " FROM (SELECT x.XMBH00, sum(x.HJJE00) AS je FROM (")
+    + chargeLines(QStringLiteral("f.XMBH00, f.HJJE00"), QStringLiteral(" AND f.XMLB00 = '0'"))
+    + QStringLiteral(") x GROUP BY x.XMBH00) t JOIN BM_YYSFXM i ON i.SFXMID = t.XMBH00");
+// The accounting items' totals with their names and codes.
+const QString kPlainByAccounting =
+    QStringLiteral("SELECT coalesce(i.HSXMID, 0), h.HSXMMC, h.HSXMBH, sum(x.HJJE00) FROM (")
+    + chargeLines(QStringLiteral("f.XMBH00, f.HJJE00"), QStringLiteral(" AND f.XMLB00 = '0'"))
+    + QStringLiteral(") x JOIN BM_YYSFXM i ON i.SFXMID = x.XMBH00 LEFT JOIN BM_YYHSXM h ON h.HSXMID = i.HSXMID"
+                     " GROUP BY 1, 2, 3");
 
 struct Figure {
     QString name;
@@ -57,7 +69,7 @@ struct Figure {
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int rounds = benchRounds(argc, argv, 3);
+    const int rounds = benchRounds(argc, argv, 7);
     const QMap<QString, QString> env = readBenchSettings(argc, argv);
     if (env.isEmpty())
         return 2;
@@ -72,11 +84,7 @@ int main(int argc, char **argv)
     int failures = 0;
     try {
         tagBenchSession(db);
-        const auto dayBack = [&db](int days) { return benchDayBack(db, days); };
-        const QString yesterday = dayBack(1);
-        struct Range { QString name, start, stop; };
-        const QList<Range> ranges{{QStringLiteral("a month"), dayBack(30), yesterday},
-                                  {QStringLiteral("a year"), dayBack(365), yesterday}};
+        const QList<BenchRange> ranges = benchRanges(db);
 
         const QString parameterFlag = ReportKey::Income + SessionTag;
         const auto writeParameterRow = [&](const QString &start, const QString &stop) {
@@ -126,51 +134,31 @@ int main(int argc, char **argv)
 
         const QList<Figure> figures{
             {QStringLiteral("whole-hospital income"), hubIncome,
-             [&] { return Statement{income_sql::IncomeRun, incomeCall}; },
-             plainSums(QStringLiteral("f.KDKS00, f.ZXKS00, f.XMLB00, f.XMBH00"), QString())},
-            {QStringLiteral("charge items by item"), chargeItems(true),
-             [&] { return Statement{finance_sql::ChargeItemRun, itemCall(true)}; },
-             plainSums(QStringLiteral("f.XMBH00"), QStringLiteral(" AND f.XMLB00 = '0'"))},
-            {QStringLiteral("charge items by accounting item"), chargeItems(false),
-             [&] { return Statement{finance_sql::ChargeItemRun, itemCall(false)}; },
-             plainSums(QStringLiteral("f.XMBH00"), QStringLiteral(" AND f.XMLB00 = '0'"))}};
+             [&] { return Statement{income_sql::IncomeRun, incomeCall}; }, kPlainIncome},
+            {QStringLiteral("charge items"), chargeItems(true),
+             [&] { return Statement{finance_sql::ChargeItemRun, itemCall(true)}; }, kPlainByItem},
+            {QStringLiteral("accounting items"), chargeItems(false),
+             [&] { return Statement{finance_sql::ChargeItemRun, itemCall(false)}; }, kPlainByAccounting}};
 
-        std::map<QString, QList<double>> run, program, function, plain;
+        ThreeWayTable table;
         for (int round = 0; round < rounds; ++round) {
-            for (const Range &r : ranges) {
+            for (const BenchRange &r : ranges) {
                 for (const Figure &f : figures) {
-                    const QString name = f.name + QStringLiteral(", ") + r.name;
-                    run[name] << elapsedMs([&] { f.run(r.start, r.stop); });
-                    program[name] << callMs;
+                    f.run(r.start, r.stop);
+                    const double program = callMs;
                     // The parameter row of the range is in place for the function alone.
                     writeParameterRow(r.start, r.stop);
-                    function[name] << psqlStatementMs(f.function());
+                    const double function = psqlStatementMs(f.function());
                     db.execute(kit_sql::DeleteFlagRows, {{QStringLiteral("flag"), f.function().params.value(QStringLiteral("flag"))}});
                     db.ExecSQLText(QStringLiteral("Commit"));
-                    plain[name] << psqlStatementMs({f.plain, {{QStringLiteral("s"), r.start}, {QStringLiteral("e"), r.stop}}});
+                    table.add(f.name, r, program, function, psqlStatementMs({f.plain, rangeParams(r)}));
                 }
             }
         }
-
         QTextStream out(stdout);
-        out << "finance hub statistics on a copy of " << source << ", " << rounds << " rounds, medians in ms\n";
-        const auto row = [&out](const QString &figure, const QStringList &cells) {
-            QString line = QStringLiteral("%1").arg(figure, -42);
-            for (const QString &cell : cells)
-                line += QStringLiteral(" %1").arg(cell, 10);
-            out << line << '\n';
-        };
-        row(QStringLiteral("figure"), {QStringLiteral("run"), QStringLiteral("program"), QStringLiteral("function"),
-                                       QStringLiteral("plain"), QStringLiteral("prog/func"), QStringLiteral("func/plain")});
-        for (const Range &r : ranges) {
-            for (const Figure &f : figures) {
-                const QString name = f.name + QStringLiteral(", ") + r.name;
-                const double p = median(program[name]), fn = median(function[name]), pl = median(plain[name]);
-                row(name, {QString::number(median(run[name]), 'f', 1), QString::number(p, 'f', 1), QString::number(fn, 'f', 1),
-                           QString::number(pl, 'f', 1), QString::number(fn > 0 ? p / fn : 0, 'f', 2),
-                           QString::number(pl > 0 ? fn / pl : 0, 'f', 2)});
-            }
-        }
+        out << "finance hub statistics on a copy of " << source << ", " << rounds << " rounds, medians in ms, load average "
+            << loadAverage() << '\n';
+        table.print(out);
     } catch (const DbError &e) {
         QTextStream(stderr) << "failed: " << e.message() << "\n  in: " << e.statement() << '\n';
         ++failures;

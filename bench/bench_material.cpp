@@ -1,135 +1,98 @@
-// Times the material pages' queries of the director's daily report on a copy of the demo
-// hospital for a month and a year: the medical materials issued to the departments (page 9,
-// both check boxes: the drug stores' class-3 issues and the material charge items of
-// outpatients and inpatients) and the materials used on patients (page 10), three ways,
-// round-robin:
-//   program   the screen's statement through the data module with bound values, every row read;
-//   function  the same statement sent as psql sends it (values written in), timed on the client;
-//   plain     plain queries over the same rows: the ledger's issues and the material fee lines of
-//             the range, each read once (the floor of any query over these rows).
-// program/function shows what the client adds, function/plain what the query adds to reading
-// the rows.
+// Times the material pages of the director's daily report on a copy of the demo hospital for a
+// day, a month and a year, three ways in each round (see bench_three_way.h):
+//   page 9, medical issues  (both check boxes: the drug stores' class-3 issues and the material
+//                           charge items of outpatients and inpatients);
+//   page 10, material use   (inpatients and outpatients);
+// each as its statement sent as psql sends it ("function"), one plain SELECT over the same rows
+// grouping them as the page does ("plain"), and "统计" on the page, the grid filled ("program").
 //     bench_material [settings file] [rounds]
-#include <QCoreApplication>
-#include <QSqlQuery>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QTextStream>
 
-#include <map>
-
-#include "bench_settings.h"
+#include "bench_three_way.h"
+#include "daily_report/daily_report_form.h"
 #include "daily_report/daily_report_sql.h"
-#include "data/data_module.h"
+#include "daily_report/material_pages.h"
 
 namespace {
 
-const QStringList kPlainIssues{
-    QStringLiteral("SELECT count(*), sum(FCSL00) FROM YK_YPMXZ0 WHERE JZXZ00 = 'C' AND LBBH00 = '3' AND JZRQ00 BETWEEN :s AND :e"),
-    QStringLiteral("SELECT count(*), sum(b.XMSL00) FROM SF_FYMX00 b JOIN BM_YYSFXM a ON a.SFXMID = b.XMBH00"
-                   " WHERE b.XMLB00 = '0' AND a.BMGZID = '1' AND b.ZXRQ00 BETWEEN :s AND :e"),
-    QStringLiteral("SELECT count(*), sum(b.XMSL00) FROM ZY_FYMX00 b JOIN BM_YYSFXM a ON a.SFXMID = b.XMBH00"
-                   " WHERE b.XMLB00 = '0' AND a.BMGZID = '1' AND b.ZXRQ00 BETWEEN :s AND :e")};
-const QStringList kPlainUse{
-    QStringLiteral("SELECT count(*), sum(b.HJJE00) FROM SF_FYMX00 b JOIN BM_YYSFXM a ON a.SFXMID = b.XMBH00"
-                   " WHERE b.XMLB00 = '0' AND a.BMGZID = '1' AND b.CZRQ00 BETWEEN :s AND :e"),
-    QStringLiteral("SELECT count(*), sum(b.HJJE00) FROM ZY_FYMX00 b JOIN BM_YYSFXM a ON a.SFXMID = b.XMBH00"
-                   " WHERE b.XMLB00 = '0' AND a.BMGZID = '1' AND b.CZRQ00 BETWEEN :s AND :e")};
-
-struct Query {
-    QString name;
-    QString sql;
-    SqlParams (*params)(const QString &, const QString &);
-    QStringList plain;
-};
+// The issues of the range by department, material, day and prices, as page 9 groups them.
+const QString kPlainIssues = QStringLiteral(
+    "SELECT dept, item, day, price, sum(qty), sum(amount) FROM ("
+    " SELECT CRBMBH AS dept, YPNM00::text AS item, JZRQ00 AS day, FCDJ00 AS price, FCSL00 AS qty, FCJE00 AS amount"
+    "   FROM YK_YPMXZ0 WHERE JZXZ00 = 'C' AND LBBH00 = '3' AND JZRQ00 BETWEEN :s AND :e"
+    " UNION ALL"
+    " SELECT b.KDKS00, b.XMBH00::text, b.ZXRQ00, b.XMDJ00, b.XMSL00, b.HJJE00"
+    "   FROM SF_FYMX00 b JOIN BM_YYSFXM a ON a.SFXMID = b.XMBH00"
+    "  WHERE b.XMLB00 = '0' AND a.BH0000 LIKE '9%' AND a.BMGZID = '1' AND b.ZXRQ00 BETWEEN :s AND :e"
+    " UNION ALL"
+    " SELECT b.KDKS00, b.XMBH00::text, b.ZXRQ00, b.XMDJ00, b.XMSL00, b.HJJE00"
+    "   FROM ZY_FYMX00 b JOIN BM_YYSFXM a ON a.SFXMID = b.XMBH00"
+    "  WHERE b.XMLB00 = '0' AND a.BH0000 LIKE '9%' AND a.BMGZID = '1' AND b.ZXRQ00 BETWEEN :s AND :e"
+    ") x GROUP BY 1, 2, 3, 4");
+// The material items of the range by department, patient, item and day, as page 10 groups them.
+const QString kPlainUse = QStringLiteral(
+    "SELECT dept, patient, item, day, sum(qty), sum(amount) FROM ("
+    " SELECT b.KDKS00 AS dept, f.MZH000 AS patient, b.XMBH00 AS item, b.CZRQ00 AS day, b.XMSL00 AS qty, b.HJJE00 AS amount"
+    "   FROM SF_FYMX00 b JOIN BM_YYSFXM a ON a.SFXMID = b.XMBH00 JOIN SF_BRFY00 f ON f.DJH000 = b.DJH000"
+    "  WHERE b.XMLB00 = '0' AND a.BH0000 LIKE '9%' AND a.BMGZID = '1' AND b.CZRQ00 BETWEEN :s AND :e"
+    " UNION ALL"
+    " SELECT b.KDKS00, r.ZYH000, b.XMBH00, b.CZRQ00, b.XMSL00, b.HJJE00"
+    "   FROM ZY_FYMX00 b JOIN BM_YYSFXM a ON a.SFXMID = b.XMBH00 JOIN ZY_BRFY00 f ON f.DJH000 = b.DJH000"
+    "   JOIN ZY_BRXXB0 r ON r.ZYID00 = f.ZYID00"
+    "  WHERE b.XMLB00 = '0' AND a.BH0000 LIKE '9%' AND a.BMGZID = '1' AND b.CZRQ00 BETWEEN :s AND :e"
+    ") x GROUP BY 1, 2, 3, 4");
 
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    const int rounds = benchRounds(argc, argv, 5);
-    const QMap<QString, QString> env = readBenchSettings(argc, argv);
-    if (env.isEmpty())
+    BenchApplication app(argc, argv);
+    StatBenchRun bench;
+    if (!bench.open(argc, argv, QStringLiteral("qv_bench_material"), 7))
         return 2;
-    const QString source = env.value(QStringLiteral("PGDATABASE"));
-    const QString copy = QStringLiteral("qv_bench_material");
-    if (!copyBenchDatabase(env, copy))
-        return 2;
-    TfrmDB db;
-    if (!openBenchSession(db, env, copy))
-        return 2;
-    CountingPresenter presenter;
-    setMessagePresenter(&presenter);
-    int failures = 0;
-    try {
-        const QString today = benchDayBack(db, 0);
-        struct Range { QString name, start, stop; };
-        const QList<Range> ranges{{QStringLiteral("a month"), benchDayBack(db, 29), today},
-                                  {QStringLiteral("a year"), benchDayBack(db, 364), today}};
-        const QList<Query> queries{
-            {QStringLiteral("page 9, medical issues"), daily_report_sql::MaterialIssuesMedical,
-             [](const QString &s, const QString &e) {
-                 return SqlParams{{QStringLiteral("start"), s}, {QStringLiteral("stop"), e}, {QStringLiteral("dept"), QString()},
-                                  {QStringLiteral("mz"), QStringLiteral("1")}, {QStringLiteral("zy"), QStringLiteral("1")}};
-             },
-             kPlainIssues},
-            {QStringLiteral("page 10, material use"), daily_report_sql::MaterialUse,
-             [](const QString &s, const QString &e) {
-                 return SqlParams{{QStringLiteral("start"), s}, {QStringLiteral("stop"), e}, {QStringLiteral("item"), QString()},
-                                  {QStringLiteral("mz"), QStringLiteral("1")}, {QStringLiteral("zy"), QStringLiteral("1")}};
-             },
-             kPlainUse}};
 
-        std::map<QString, QList<double>> program, function, plain;
-        std::map<QString, int> rows;
-        for (int round = 0; round < rounds; ++round) {
-            for (const Range &r : ranges) {
-                for (const Query &q : queries) {
-                    const QString name = q.name + QStringLiteral(", ") + r.name;
-                    const SqlParams params = q.params(r.start, r.stop);
-                    program[name] << elapsedMs([&] {
-                        QSqlQuery result = db.open(q.sql, params);
-                        int n = 0;
-                        while (result.next()) {
-                            for (int c = 0; c < result.record().count(); ++c)
-                                result.value(c);
-                            ++n;
-                        }
-                        rows[name] = n;
-                    });
-                    function[name] << psqlStatementMs(q.sql, params);
-                    double floor = 0;
-                    for (const QString &sql : q.plain)
-                        floor += psqlStatementMs(sql, {{QStringLiteral("s"), r.start}, {QStringLiteral("e"), r.stop}});
-                    plain[name] << floor;
-                }
-            }
-        }
+    ThreeWayTable table;
+    {
+        TFrm_YZRB form;
+        form.resize(1200, 800);
+        form.show();
+        QCoreApplication::processEvents();
+        MaterialPages *pages = form.materialPages();
+        form.ShowSection(9);
+        form.control<QComboBox>(QStringLiteral("cbb_LB2"))->setCurrentText(MaterialCategory::Medical);
+        form.control<QCheckBox>(QStringLiteral("chk_MZ2"))->setChecked(true);
+        form.control<QCheckBox>(QStringLiteral("chk_ZY2"))->setChecked(true);
+        form.ShowSection(10);
+        form.control<QCheckBox>(QStringLiteral("chk_MZ"))->setChecked(true);
+        form.control<QCheckBox>(QStringLiteral("chk_ZY"))->setChecked(true);
 
-        QTextStream out(stdout);
-        out << "material pages on a copy of " << source << ", " << rounds << " rounds, medians in ms\n";
-        const auto line = [&out](const QString &figure, const QStringList &cells) {
-            QString text = QStringLiteral("%1").arg(figure, -36);
-            for (const QString &cell : cells)
-                text += QStringLiteral(" %1").arg(cell, 10);
-            out << text << '\n';
+        const auto ymd = [](const QString &text) { return QDate::fromString(text, QStringLiteral("yyyyMMdd")); };
+        const auto setRange = [&](const char *from, const char *to, const BenchRange &r) {
+            form.control<QDateEdit>(QLatin1String(from))->setDate(ymd(r.start));
+            form.control<QDateEdit>(QLatin1String(to))->setDate(ymd(r.stop));
         };
-        line(QStringLiteral("query"), {QStringLiteral("rows"), QStringLiteral("program"), QStringLiteral("function"),
-                                       QStringLiteral("plain"), QStringLiteral("prog/func"), QStringLiteral("func/plain")});
-        for (const Range &r : ranges) {
-            for (const Query &q : queries) {
-                const QString name = q.name + QStringLiteral(", ") + r.name;
-                const double p = median(program[name]), fn = median(function[name]), pl = median(plain[name]);
-                line(name, {QString::number(rows[name]), QString::number(p, 'f', 1), QString::number(fn, 'f', 1),
-                            QString::number(pl, 'f', 1), QString::number(fn > 0 ? p / fn : 0, 'f', 2),
-                            QString::number(pl > 0 ? fn / pl : 0, 'f', 2)});
+        const QList<BenchRange> ranges = benchRanges(bench.db);
+        for (int round = 0; round < bench.rounds; ++round) {
+            for (const BenchRange &r : ranges) {
+                const SqlParams both{{QStringLiteral("start"), r.start}, {QStringLiteral("stop"), r.stop},
+                                     {QStringLiteral("mz"), QStringLiteral("1")}, {QStringLiteral("zy"), QStringLiteral("1")}};
+                setRange("dtp_KSRQ2", "dtp_JSRQ2", r);
+                SqlParams issues = both;
+                issues.insert(QStringLiteral("dept"), QString());
+                table.add(QStringLiteral("page 9, medical issues"), r, elapsedMs([&] { pages->btn_TJ2Click(); }),
+                          psqlStatementMs(daily_report_sql::MaterialIssuesMedical, issues), psqlStatementMs(kPlainIssues, rangeParams(r)));
+
+                setRange("dtp_KSRQ1", "dtp_JSRQ1", r);
+                SqlParams use = both;
+                use.insert(QStringLiteral("item"), QString());
+                table.add(QStringLiteral("page 10, material use"), r, elapsedMs([&] { pages->btn_TJ3Click(); }),
+                          psqlStatementMs(daily_report_sql::MaterialUse, use), psqlStatementMs(kPlainUse, rangeParams(r)));
             }
         }
-    } catch (const DbError &e) {
-        QTextStream(stderr) << "failed: " << e.message() << "\n  in: " << e.statement() << '\n';
-        ++failures;
+        form.close();
     }
-    setMessagePresenter(nullptr);
-    db.closeAll();
-    dropBenchDatabase(copy);
-    return failures + presenter.errors ? 1 : 0;
+    return bench.finish(QStringLiteral("material pages"), table);
 }

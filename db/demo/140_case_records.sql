@@ -213,8 +213,19 @@ SELECT f.ZYID00, x.FYDM00, sum(m.HJJE00)
   JOIN BA_FYXX00 x ON x.BAXMID = i.BAXMID
  GROUP BY f.ZYID00, x.FYDM00;
 
+-- Other clinical data of the cases: virus tests, diagnosis agreement, follow-up; an allergy for
+-- one case in seven and a pathology diagnosis for the operated ones.
+UPDATE BA_BRZYXX a SET HBSAG0 = '阴性', HCVAB0 = '阴性', HIVAB0 = '阴性', MZCYFH = '符合', RYCYFH = '符合',
+       QJCS00 = 0, CGCS00 = 0, SFSJ00 = '否', SFSZ00 = CASE WHEN a.LSH000 % 4 = 0 THEN '是' ELSE '否' END,
+       GMYW00 = CASE WHEN a.LSH000 % 7 = 0 THEN '青霉素' END,
+       BLZD00 = CASE WHEN EXISTS (SELECT 1 FROM BA_BRSSXX s WHERE s.LSH000 = a.LSH000) THEN '炎性病变' END;
+
 INSERT INTO BA_BAGD00 (BAH000, ZYCS00, ZYH000, BMBH00, BMMC00, BRXM00, CYRQ00)
 SELECT BAH000, ZYCS00, ZYH000, CYKB00, CYKBMC, BRXM00, CYRQ00 FROM BA_BRZYXX;
 
 DROP TABLE qv_case_doctor, qv_case_role;
 ANALYZE BA_BRZYXX, BA_BRZDXX, BA_BAYSXX, BA_YSXX00, BA_BRJSXX, BA_BRSSXX, BA_BRFYXX, BA_BAGD00, XT_ZD0000;
+
+-- The birth province the home page shows for a case without one; empty shows none.
+INSERT INTO XT_XTCS00 (NAME00, VALUE0, SYXT00, YYID00, BZ0000) VALUES
+    ('BA_MRCSSF', '', 'B', NULL, '病案首页出生地省为空时显示的省份');

@@ -13,15 +13,17 @@ LANGUAGE sql STABLE AS $$
 $$;
 
 -- A ratio as the panel shows it: "12.34%", "0.00%" when there is nothing to divide by.
+-- STABLE like the to_char it calls: so it is inlined into its callers' plans instead of
+-- being planned again at every call site (an IMMUTABLE label is refused for inlining).
 CREATE FUNCTION ZH_BL(p_part numeric, p_whole numeric) RETURNS text
-LANGUAGE sql IMMUTABLE AS $$
+LANGUAGE sql STABLE AS $$
     SELECT CASE WHEN coalesce(p_whole, 0) = 0 THEN '0.00%'
                 ELSE to_char(round(coalesce(p_part, 0) * 100 / p_whole, 2), 'FM9999999990.00') || '%' END
 $$;
 
 -- An average as a text with two decimals, "0.00" when there is nothing to divide by.
 CREATE FUNCTION ZH_PJ(p_sum numeric, p_count numeric) RETURNS text
-LANGUAGE sql IMMUTABLE AS $$
+LANGUAGE sql STABLE AS $$
     SELECT CASE WHEN coalesce(p_count, 0) = 0 THEN '0.00'
                 ELSE to_char(round(coalesce(p_sum, 0) / p_count, 2), 'FM9999999990.00') END
 $$;
@@ -507,22 +509,39 @@ BEGIN
     RETURN NULL;
 END $$;
 
--- The settings that the stored figures follow: a change forgets them all, trend included.
+-- The settings that the stored figures follow: a change of ZH_YZRB_CFZBTJBZ forgets them all,
+-- trend included. ZH_ZYCWSF shapes only the weeks' and months' occupied beds and bed use
+-- (1018, 1019; the days keep their parts and the panel applies it when it reads): a change
+-- computes the stored weeks and months again from the day values, so the chart never shows
+-- periods computed under the old setting.
 CREATE FUNCTION ZH_RB_SETTING_FORGET() RETURNS trigger
 LANGUAGE plpgsql SET search_path FROM CURRENT AS $$
 DECLARE
     changed boolean := TG_OP = 'TRUNCATE';
+    beds boolean := false;
+    span record;
 BEGIN
     IF TG_OP IN ('UPDATE', 'DELETE') THEN
         changed := changed OR EXISTS (SELECT 1 FROM old_rows WHERE trim(NAME00) = 'ZH_YZRB_CFZBTJBZ');
+        beds := EXISTS (SELECT 1 FROM old_rows WHERE trim(NAME00) = 'ZH_ZYCWSF');
     END IF;
     IF TG_OP IN ('UPDATE', 'INSERT') THEN
         changed := changed OR EXISTS (SELECT 1 FROM new_rows WHERE trim(NAME00) = 'ZH_YZRB_CFZBTJBZ');
+        beds := beds OR EXISTS (SELECT 1 FROM new_rows WHERE trim(NAME00) = 'ZH_ZYCWSF');
     END IF;
     IF changed THEN
         PERFORM ZH_RB_LOCK(false);
         DELETE FROM ZH_RB_DAY;
         PERFORM ZH_TJZB_FORGET('');
+    ELSIF beds THEN
+        -- exclusively, as a storer: two rewrites of the same periods must not interleave
+        PERFORM ZH_RB_LOCK(true);
+        SELECT min(TJRQ00) AS first, max(TJRQ00) AS last INTO span FROM ZH_TJZB00;
+        IF span.first IS NOT NULL THEN
+            PERFORM ZH_TJZB_PERIODS(
+                to_char(to_date(span.first, 'YYYYMMDD') - (extract(isodow FROM to_date(span.first, 'YYYYMMDD'))::integer - 1), 'YYYYMMDD'),
+                substr(span.first, 1, 6), span.last);
+        END IF;
     END IF;
     RETURN NULL;
 END $$;
@@ -891,6 +910,7 @@ DECLARE
     stop text := to_char(least(ZH_RB_DATE(p_stop, '结束日期'), ZH_RB_LAST_CLOSED()), 'YYYYMMDD');
     w_start text := to_char(first_day - (extract(isodow FROM first_day)::integer - 1), 'YYYYMMDD');
     m_start text := substr(p_start, 1, 6);
+    first_gone text;
 BEGIN
     IF p_start > stop THEN
         RETURN;
@@ -899,8 +919,24 @@ BEGIN
     -- Store the closed days first: storing them fills their trend values too, which must not
     -- happen in the middle of the rewrite below.
     PERFORM count(*) FROM ZH_RB_STORED_DAYS(p_start, stop, '0');
-    DELETE FROM ZH_TJZB00 WHERE TJRQ00 BETWEEN p_start AND stop;
-    INSERT INTO ZH_TJZB00 (TJBH00, TJRQ00, TJJG00) SELECT * FROM ZH_TJZB_DAYS(p_start, stop);
+    -- Only what changed is written: equal values rewritten would cost a write each and make
+    -- the new-high triggers search the whole history again for nothing.
+    WITH n AS (SELECT * FROM ZH_TJZB_DAYS(p_start, stop)),
+    gone AS (
+        DELETE FROM ZH_TJZB00 t
+         WHERE t.TJRQ00 BETWEEN p_start AND stop
+           AND NOT EXISTS (SELECT 1 FROM n WHERE n.tjbh00 = t.TJBH00 AND n.tjrq00 = t.TJRQ00)
+        RETURNING t.TJRQ00),
+    put AS (
+        INSERT INTO ZH_TJZB00 (TJBH00, TJRQ00, TJJG00)
+        SELECT n.* FROM n LEFT JOIN ZH_TJZB00 o ON o.TJBH00 = n.tjbh00 AND o.TJRQ00 = n.tjrq00
+         WHERE o.TJBH00 IS NULL OR o.TJJG00 IS DISTINCT FROM n.tjjg00
+        ON CONFLICT (TJBH00, TJRQ00) DO UPDATE SET TJJG00 = excluded.TJJG00)
+    SELECT min(TJRQ00) INTO first_gone FROM gone;
+    -- the deletion's trigger may fire after the writes' one: the highs from it on found again
+    IF first_gone IS NOT NULL THEN
+        PERFORM ZH_TJZB_XG_FILL('D', first_gone);
+    END IF;
 
     -- the weeks and months those days touch, with the derived numbers (090_trends.sql)
     PERFORM ZH_TJZB_PERIODS(w_start, m_start, stop);
@@ -1017,6 +1053,29 @@ SELECT t.TJBH00, t.PERIOD AS TJRQ00, substr(t.PERIOD, 1, 4) || '年' || substr(t
        t.TJJG00, t.MAXVAL, n.TJMC00
   FROM ZH_TJZB_XG t JOIN ZH_TJZBMC n ON n.TJBH00 = t.TJBH00 AND n.XGBZ00 = 'Y'
  WHERE t.KIND = 'M';
+
+-- The new highs of the days, weeks and months (by "YYYYMM") of a range as the panel's notice
+-- reads them, for the same round trip as the figures: one JSON array of [kind ("D", "W",
+-- "M"), period text, name, value, over] in each view's order. A failure comes back as its
+-- message in failure: the figures it travels with stand. VOLATILE and given one of those
+-- figures (p_after), so it runs after them and sees the trend values their storing wrote.
+CREATE FUNCTION ZH_RB_NEW_HIGHS(p_start text, p_stop text, p_after numeric, OUT highs text, OUT failure text)
+LANGUAGE plpgsql AS $$
+BEGIN
+    SELECT coalesce(json_agg(json_build_array(h.kind, h.tjrq01, h.tjmc00, h.tjjg00::text, h.oversl::text)), '[]')::text
+      INTO highs
+      FROM (SELECT 'D' AS kind, tjrq01, tjmc00, round(tjjg00, 2) AS tjjg00, round(tjjg00 - maxval, 2) AS oversl
+              FROM vw_zh_max000 WHERE tjrq00 >= p_start AND tjrq00 <= p_stop
+            UNION ALL
+            SELECT 'W', tjrq01, tjmc00, round(tjjg00, 2), round(tjjg00 - maxval, 2)
+              FROM vw_zh_zmax00 WHERE TJKSRQ >= p_start AND TJJSRQ <= p_stop
+            UNION ALL
+            SELECT 'M', tjrq01, tjmc00, round(tjjg00, 2), round(tjjg00 - maxval, 2)
+              FROM vw_zh_ymax00 WHERE tjrq00 >= substr(p_start, 1, 6) AND tjrq00 <= substr(p_stop, 1, 6)) h;
+EXCEPTION WHEN others THEN
+    highs := NULL;
+    failure := SQLERRM;
+END $$;
 
 -- Outpatient statistics run. Reads the parameter row "SUMDATE" + the session tag (the digits
 -- at the end of V_FLAG00): dates and times, the campus pattern (TEMP90, against the
@@ -1147,6 +1206,14 @@ BEGIN
                UNION ALL
                SELECT -9999, 0, sum(ze), sum(yp), sum(gh) FROM l0 HAVING count(*) > 0),
         r1 AS (SELECT ks, ys, pos, c, sj FROM r0 UNION ALL SELECT -9999, 0, pos, sum(c), sum(sj) FROM r0 GROUP BY pos),
+        -- a row's registrations in all and by position, as one array: one grouping pass instead
+        -- of a look-up per row and position
+        r2 AS (SELECT k.ks, k.ys, sum(r1.c) AS ghhj, sum(r1.sj) AS sj,
+                      array_agg(coalesce(r1.c, 0)::text ORDER BY p.pos) AS cnt
+                 FROM (SELECT DISTINCT ks, ys FROM r1) k
+                CROSS JOIN generate_series(1, $5 - 1) p(pos)
+                 LEFT JOIN r1 ON r1.ks = k.ks AND r1.ys = k.ys AND r1.pos = p.pos
+                GROUP BY k.ks, k.ys),
         f1 AS (SELECT * FROM f0
                UNION ALL
                SELECT -9999, 0, sum(ze), sum(yp), sum(xy), sum(zy), sum(cy), sum(jy), sum(zd), sum(hc)
@@ -1155,11 +1222,12 @@ BEGIN
         rows AS (
             SELECT g.ks, g.ys, coalesce(f1.ze, 0) AS ze, coalesce(f1.yp, 0) AS yp, f1.xy, f1.zy, f1.cy,
                    coalesce(f1.jy, 0) AS jy, f1.zd, coalesce(f1.hc, 0) AS hc,
-                   coalesce((SELECT sum(c) FROM r1 WHERE r1.ks = g.ks AND r1.ys = g.ys), 0) AS ghhj,
-                   coalesce((SELECT sum(sj) FROM r1 WHERE r1.ks = g.ks AND r1.ys = g.ys), 0) AS sj,
+                   coalesce(r2.ghhj, 0) AS ghhj, coalesce(r2.sj, 0) AS sj,
+                   coalesce(r2.cnt, array_fill('0'::text, ARRAY[$5 - 1])) AS cnt,
                    coalesce(c1.cf, 0) AS cf, coalesce(c1.cfzy, 0) AS cfzy, coalesce(c1.cfcy, 0) AS cfcy,
                    l1.ze AS lze, l1.yp AS lyp, l1.gh AS lgh
               FROM g LEFT JOIN f1 ON f1.ks = g.ks AND f1.ys = g.ys
+              LEFT JOIN r2 ON r2.ks = g.ks AND r2.ys = g.ys
               LEFT JOIN c1 ON c1.ks = g.ks AND c1.ys = g.ys
               LEFT JOIN l1 ON l1.ks = g.ks AND l1.ys = g.ys)
         INSERT INTO BM_ZHTJ00_TEMP00 (FLAG00, BMBH00, BMMC00, TEMP99, TEMP98, FYHJ00, TEMP100, TEMP101, TEMP102,
@@ -1184,16 +1252,15 @@ BEGIN
                                           'FM9999999990.00') END,
                %s
           FROM (SELECT rows.*,
-                       ARRAY[rows.ghhj::text]
-                       || ARRAY(SELECT coalesce((SELECT r1.c FROM r1 WHERE r1.ks = rows.ks AND r1.ys = rows.ys
-                                                    AND r1.pos = k), 0)::text
-                                  FROM generate_series(1, $5 - 1) k ORDER BY k)
+                       ARRAY[rows.ghhj::text] || rows.cnt
                        || ARRAY[to_char(rows.ze - rows.yp, 'FM9999999990.00'), to_char(rows.yp, 'FM9999999990.00'),
                                 ZH_BL(rows.yp, rows.ze), ZH_PJ(rows.ze, rows.ghhj), ZH_PJ(rows.yp, rows.ghhj),
                                 ZH_BL(rows.cfzy, rows.cf), ZH_BL(rows.cfcy, rows.cf),
                                 ZH_BL(coalesce(rows.zy, 0), rows.yp), ZH_BL(coalesce(rows.cy, 0), rows.yp),
                                 ZH_BL(rows.yp - coalesce(rows.zy, 0), rows.ze)] AS v
-                  FROM rows) x
+                  -- OFFSET 0 keeps v one value per row: flattened, each v[k] below would copy
+                  -- the whole array expression into the plan and compute it again
+                  FROM rows OFFSET 0) x
           LEFT JOIN BM_BMBM00 d ON d.BMBH00 = x.ks
           LEFT JOIN BM_YGBM00 e ON e.YGBH00 = x.ys
         $q$, cols, vals)

@@ -26,7 +26,11 @@ SELECT 9999, '其它', '2';
 CREATE FUNCTION SP_ZH_SFXMCX(V_FLAG00 text, V_SFXMID numeric, V_DJ0000 numeric, V_SFXMBZ text,
                              V_SFZJE0 numeric, V_FBBH00 integer, V_HSXMID integer, V_MZZY00 text)
 RETURNS void
-LANGUAGE plpgsql SET jit = off AS $$
+LANGUAGE plpgsql SET jit = off
+-- Plans for the values given: a filter left at "all" then costs nothing, and a session that runs
+-- the analysis again and again never falls back to a generic plan, which aggregates the charge
+-- lines once per charge item.
+SET plan_cache_mode = force_custom_plan AS $$
 DECLARE
     flag text := trim(V_FLAG00);
     kind text := upper(coalesce(trim(V_MZZY00), ''));

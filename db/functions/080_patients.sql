@@ -120,7 +120,8 @@ CREATE VIEW VW_SF_MZCF00_LS0000 AS
 SELECT g.GHH000, coalesce(nullif(trim(to_jsonb(c)->>'cxbz00'), ''), 'Z')::varchar(1) AS CXBZ00,
        c.CFLSH0, l.CFID00, l.YPMC00, l.YPGG00, l.YPZSL0, l.CFDW00, l.LSDJ00,
        ys.ZWXM00 AS YSXM00, sr.ZWXM00 AS SRRXM0, concat(c.SRRQ00, ' ', c.SRSJ00) AS SRRQSJ,
-       fy.ZWXM00 AS FYRXM0, NULL::varchar(20) AS LYRXM0, yf.BMMC00, c.FYRQ00 AS FYRQSJ
+       fy.ZWXM00 AS FYRXM0, NULL::varchar(20) AS LYRXM0, yf.BMMC00, c.FYRQ00 AS FYRQSJ,
+       c.YSGZH0, c.SRRQ00, c.FYRQ00, g.XM0000 AS BRXM00
   FROM SF_BRXXB0 g
   JOIN YF_MZCF00 c ON c.GHID00 = g.GHID00
   JOIN YF_MZCFMX l ON l.CFLSH0 = c.CFLSH0
@@ -158,11 +159,15 @@ CREATE VIEW VW_BQ_YPYZ00_CDQY22 AS
 SELECT o.YZID00, o.YZMXID, o.ZYID00, o.CLBZ00, o.YZZT00, o.YZNR00, o.YZNR01, o.YPMC00, o.YPGG00, o.LYL000,
        o.ZYFYDW, o.PCMC00, o.YPYFMC, o.YZMXSM, concat(o.ZQS000, o.ZQDW00) AS ZQSDW0, o.ZQCYTS, o.XMYFMC,
        concat(o.LRRQ00, ' ', o.LRSJ00) AS LRRQSJ, kz.ZWXM00, o.ZXRQ00, tz.ZWXM00 AS TZYSXM, tr.ZWXM00 AS TZRXM0,
-       CASE WHEN o.TZRQ00 IS NOT NULL THEN concat(o.TZRQ00, ' ', o.TZSJ00) END AS TZRQSJ, o.PSMC00
+       CASE WHEN o.TZRQ00 IS NOT NULL THEN concat(o.TZRQ00, ' ', o.TZSJ00) END AS TZRQSJ, o.PSMC00,
+       o.KZYS00, o.LRRQ00, o.QYRQ00, o.YYZF00, lr.ZWXM00 AS LRRXM0, hd.ZWXM00 AS HDRXM0, o.TZRQ00,
+       (SELECT z.ZYH000 FROM ZY_BRXXB0 z WHERE z.ZYID00 = o.ZYID00) AS ZYH000
   FROM BQ_YPYZ00 o
   LEFT JOIN BM_YGBM00 kz ON kz.YGBH00 = o.KZYS00
   LEFT JOIN BM_YGBM00 tz ON tz.YGBH00 = o.TZYS00
-  LEFT JOIN BM_YGBM00 tr ON tr.YGBH00 = o.TZR000;
+  LEFT JOIN BM_YGBM00 tr ON tr.YGBH00 = o.TZR000
+  LEFT JOIN BM_YGBM00 lr ON lr.YGBH00 = o.LRR000
+  LEFT JOIN BM_YGBM00 hd ON hd.YGBH00 = o.HDR000;
 
 -- Inpatient prescription lines. CXBZ00 'Z' is an ordinary prescription; CFXZ00 the drug's
 -- special class ('1' toxic, '2' narcotic, '3' psychotropic).
@@ -171,11 +176,17 @@ SELECT c.ZYID00, coalesce(nullif(trim(c.CXBZ00), ''), 'Z')::varchar(1) AS CXBZ00
        l.YPMC00, l.YPGG00, l.YPZSL0, l.CFDW00, l.LSDJ00, ys.ZWXM00 AS YSXM00,
        concat(c.SRRQ00, ' ', c.SRSJ00) AS SRRQSJ,
        CASE WHEN c.JZRQ00 IS NOT NULL THEN concat(c.JZRQ00, ' ', c.JZSJ00) END AS JZRQSJ, c.CFZT00,
-       CASE to_jsonb(d)->>'tssx00' WHEN '4' THEN '1' WHEN '1' THEN '2' WHEN '2' THEN '3' WHEN '3' THEN '3' END::char(1) AS CFXZ00
+       CASE to_jsonb(d)->>'tssx00' WHEN '4' THEN '1' WHEN '1' THEN '2' WHEN '2' THEN '3' WHEN '3' THEN '3' END::char(1) AS CFXZ00,
+       c.ZYH000, c.YSGZH0, c.SRRQ00, c.FYRQ00, c.BRXM00, sr.ZWXM00 AS CZYXM0, fy.ZWXM00 AS FYRXM0,
+       ly.ZWXM00 AS LYRXM0, yf.BMMC00
   FROM YF_ZYCF00 c
   JOIN YF_ZYCFMX l ON l.CFLSH0 = c.CFLSH0
   LEFT JOIN BM_YD0000 d ON d.YPNM00 = l.YPNM00
-  LEFT JOIN BM_YGBM00 ys ON ys.YGBH00 = c.YSGZH0;
+  LEFT JOIN BM_YGBM00 ys ON ys.YGBH00 = c.YSGZH0
+  LEFT JOIN BM_YGBM00 sr ON sr.YGBH00 = c.SRRY00
+  LEFT JOIN BM_YGBM00 fy ON fy.YGBH00 = c.FYRY00
+  LEFT JOIN BM_YGBM00 ly ON ly.YGBH00 = c.LYRY00
+  LEFT JOIN BM_BMBM00 yf ON yf.BMBH00 = c.YFBMBH;
 
 -- Drugs charged to inpatients by day of dispensing, for a patient's drug summary over all his
 -- admissions. ZFBL00 is the part the patient pays himself by fee category.

@@ -22,24 +22,35 @@ $$;
 CREATE FUNCTION ZH_TJZB_PERIOD_VALUES(p_first text, p_last text, p_weeks boolean)
 RETURNS TABLE (period text, tjbh00 text, tjjg00 numeric)
 LANGUAGE sql STABLE AS $$
-    WITH d AS (
-        SELECT CASE WHEN p_weeks
-                    THEN to_char(to_date(t.TJRQ00, 'YYYYMMDD') - (extract(isodow FROM to_date(t.TJRQ00, 'YYYYMMDD'))::integer - 1), 'YYYYMMDD')
-                    ELSE substr(t.TJRQ00, 1, 6) END AS period,
-               t.TJBH00, t.TJRQ00, coalesce(t.TJJG00, 0) AS v
-          FROM ZH_TJZB00 t
+    -- each day's period worked out once per day, not once per indicator and day
+    WITH cal AS (
+        SELECT x.TJRQ00,
+               CASE WHEN p_weeks
+                    THEN to_char(to_date(x.TJRQ00, 'YYYYMMDD') - (extract(isodow FROM to_date(x.TJRQ00, 'YYYYMMDD'))::integer - 1), 'YYYYMMDD')
+                    ELSE substr(x.TJRQ00, 1, 6) END AS period
+          FROM (SELECT DISTINCT TJRQ00 FROM ZH_TJZB00 WHERE TJRQ00 BETWEEN p_first AND p_last AND TJBH00 < '1000') x),
+    d AS (
+        SELECT c.period, t.TJBH00, t.TJRQ00, coalesce(t.TJJG00, 0) AS v
+          FROM ZH_TJZB00 t JOIN cal c ON c.TJRQ00 = t.TJRQ00
          WHERE t.TJRQ00 BETWEEN p_first AND p_last AND t.TJBH00 < '1000'),
-    discharged AS (
-        SELECT TJRQ00, v AS cy FROM d WHERE TJBH00 = '0008'),
+    -- the discharged patients' average fee (0028) of a period, weighted by the discharges
+    -- (0008) of its days: the two numbers side by side per day, then summed per period
+    per_discharge AS (
+        SELECT period, coalesce(round(sum(fee * cy) / nullif(sum(cy), 0), 2), 0) AS v
+          FROM (SELECT period, TJRQ00, max(v) FILTER (WHERE TJBH00 = '0028') AS fee,
+                       max(v) FILTER (WHERE TJBH00 = '0008') AS cy
+                  FROM d WHERE TJBH00 IN ('0008', '0028') GROUP BY period, TJRQ00) x
+         WHERE fee IS NOT NULL
+         GROUP BY period),
     base AS (
         SELECT d.period, d.TJBH00,
                CASE ZH_TJZB_PERIOD_KIND(d.TJBH00)
                     WHEN 'avg' THEN round(avg(d.v), 2)
                     WHEN 'max' THEN max(d.v)
-                    WHEN 'per_discharge' THEN coalesce(round(sum(d.v * c.cy) / nullif(sum(c.cy), 0), 2), 0)
+                    WHEN 'per_discharge' THEN min(p.v)
                     ELSE sum(d.v) END AS v,
                sum(d.v) AS total
-          FROM d LEFT JOIN discharged c ON c.TJRQ00 = d.TJRQ00
+          FROM d LEFT JOIN per_discharge p ON p.period = d.period AND d.TJBH00 = '0028'
          GROUP BY d.period, d.TJBH00),
     s AS (
         SELECT period,
@@ -62,11 +73,15 @@ LANGUAGE sql STABLE AS $$
                coalesce(sum(total) FILTER (WHERE TJBH00 = '0033'), 0) AS n0033,
                coalesce(sum(total) FILTER (WHERE TJBH00 = '0035'), 0) AS n0035
           FROM base GROUP BY period),
+    -- the setting read once and the days counted from the calendar, not once per period
+    days AS (
+        SELECT period, count(*) AS days FROM cal GROUP BY period),
     o AS (
         SELECT s.*, s.n0016 + s.n0018 AS qy, s.n0017 + s.n0019 AS qy_yp,
-               CASE WHEN left(ZH_CS('ZH_ZYCWSF', '0'), 1) = '0' THEN s.n0013 + s.n0015 ELSE s.n0033 END - s.n0035 AS occupied,
-               (SELECT count(DISTINCT TJRQ00) FROM d WHERE d.period = s.period) AS days
-          FROM s),
+               CASE WHEN c.by_beds THEN s.n0013 + s.n0015 ELSE s.n0033 END - s.n0035 AS occupied,
+               coalesce(n.days, 0) AS days
+          FROM s CROSS JOIN (SELECT left(ZH_CS('ZH_ZYCWSF', '0'), 1) = '0' AS by_beds) c
+          LEFT JOIN days n ON n.period = s.period),
     deposits AS (
         SELECT CASE WHEN p_weeks
                     THEN to_char(to_date(CZRQ00, 'YYYYMMDD') - (extract(isodow FROM to_date(CZRQ00, 'YYYYMMDD'))::integer - 1), 'YYYYMMDD')
@@ -114,25 +129,60 @@ CREATE FUNCTION ZH_TJZB_PERIODS(p_week_start text, p_month_start text, p_stop te
 LANGUAGE plpgsql SET jit = off AS $$
 DECLARE
     year_before text := to_char(to_date(p_month_start, 'YYYYMM') - interval '1 year', 'YYYYMM');
+    last_before text := to_char(to_date(substr(p_stop, 1, 6), 'YYYYMM') - interval '1 year', 'YYYYMM');
     -- a week sums every day it has, also those after p_stop stored earlier
     week_end date := to_date(p_stop, 'YYYYMMDD') + (7 - extract(isodow FROM to_date(p_stop, 'YYYYMMDD'))::integer);
+    first_gone text;
 BEGIN
-    DELETE FROM ZH_ZTJZB0 WHERE TJKSRQ >= p_week_start AND TJKSRQ <= p_stop;
-    INSERT INTO ZH_ZTJZB0 (TJBH00, TJKSRQ, TJJSRQ, TJJG00)
-    SELECT v.tjbh00, v.period, to_char(to_date(v.period, 'YYYYMMDD') + 6, 'YYYYMMDD'), v.tjjg00
-      FROM ZH_TJZB_PERIOD_VALUES(p_week_start, to_char(week_end, 'YYYYMMDD'), true) v
-     WHERE v.period <= p_stop;
+    -- Each rewrite writes only what changed (the rows of the span that are no longer computed
+    -- go): equal values rewritten would cost a write each and make the new-high triggers
+    -- search the whole history again.
+    WITH n AS (
+        SELECT v.tjbh00, v.period AS tjksrq, to_char(to_date(v.period, 'YYYYMMDD') + 6, 'YYYYMMDD') AS tjjsrq, v.tjjg00
+          FROM ZH_TJZB_PERIOD_VALUES(p_week_start, to_char(week_end, 'YYYYMMDD'), true) v
+         WHERE v.period <= p_stop),
+    gone AS (
+        DELETE FROM ZH_ZTJZB0 t
+         WHERE t.TJKSRQ >= p_week_start AND t.TJKSRQ <= p_stop
+           AND NOT EXISTS (SELECT 1 FROM n WHERE n.tjbh00 = t.TJBH00 AND n.tjksrq = t.TJKSRQ)
+        RETURNING t.TJKSRQ),
+    put AS (
+        INSERT INTO ZH_ZTJZB0 (TJBH00, TJKSRQ, TJJSRQ, TJJG00)
+        SELECT n.* FROM n LEFT JOIN ZH_ZTJZB0 o ON o.TJBH00 = n.tjbh00 AND o.TJKSRQ = n.tjksrq
+         WHERE o.TJBH00 IS NULL OR (o.TJJSRQ, o.TJJG00) IS DISTINCT FROM (n.tjjsrq, n.tjjg00)
+        ON CONFLICT (TJBH00, TJKSRQ) DO UPDATE SET TJJSRQ = excluded.TJJSRQ, TJJG00 = excluded.TJJG00)
+    SELECT min(TJKSRQ) INTO first_gone FROM gone;
+    -- the deletion's trigger may fire after the writes' one: the highs from it on found again
+    IF first_gone IS NOT NULL THEN
+        PERFORM ZH_TJZB_XG_FILL('W', first_gone);
+    END IF;
 
-    DELETE FROM ZH_TJZB01 WHERE TJYF00 >= p_month_start AND TJYF00 <= substr(p_stop, 1, 6);
-    INSERT INTO ZH_TJZB01 (TJBH00, TJYF00, TJJG00, TBZZ00, FLAG00)
+    -- the months rewritten and the months a year before them, not the year between
     WITH m AS (
-        SELECT * FROM ZH_TJZB_PERIOD_VALUES(year_before || '01', substr(p_stop, 1, 6) || '31', false))
-    SELECT m.tjbh00, m.period, m.tjjg00,
-           CASE WHEN coalesce(p.tjjg00, 0) = 0 THEN 0 ELSE round((m.tjjg00 - p.tjjg00) * 100 / abs(p.tjjg00), 2) END,
-           '0'
-      FROM m LEFT JOIN m p ON p.tjbh00 = m.tjbh00
-                          AND p.period = to_char(to_date(m.period, 'YYYYMM') - interval '1 year', 'YYYYMM')
-     WHERE m.period >= p_month_start;
+        SELECT * FROM ZH_TJZB_PERIOD_VALUES(year_before || '01', last_before || '31', false)
+        UNION ALL
+        SELECT * FROM ZH_TJZB_PERIOD_VALUES(greatest(p_month_start, to_char(to_date(last_before, 'YYYYMM') + interval '1 month', 'YYYYMM')) || '01',
+                                            substr(p_stop, 1, 6) || '31', false)),
+    n AS (
+        SELECT m.tjbh00, m.period AS tjyf00, m.tjjg00,
+               CASE WHEN coalesce(p.tjjg00, 0) = 0 THEN 0 ELSE round((m.tjjg00 - p.tjjg00) * 100 / abs(p.tjjg00), 2) END AS tbzz00
+          FROM m LEFT JOIN m p ON p.tjbh00 = m.tjbh00
+                              AND p.period = to_char(to_date(m.period, 'YYYYMM') - interval '1 year', 'YYYYMM')
+         WHERE m.period >= p_month_start),
+    gone AS (
+        DELETE FROM ZH_TJZB01 t
+         WHERE t.TJYF00 >= p_month_start AND t.TJYF00 <= substr(p_stop, 1, 6)
+           AND NOT EXISTS (SELECT 1 FROM n WHERE n.tjbh00 = t.TJBH00 AND n.tjyf00 = t.TJYF00)
+        RETURNING t.TJYF00),
+    put AS (
+        INSERT INTO ZH_TJZB01 (TJBH00, TJYF00, TJJG00, TBZZ00, FLAG00)
+        SELECT n.*, '0' FROM n LEFT JOIN ZH_TJZB01 o ON o.TJBH00 = n.tjbh00 AND o.TJYF00 = n.tjyf00
+         WHERE o.TJBH00 IS NULL OR (o.TJJG00, o.TBZZ00, o.FLAG00) IS DISTINCT FROM (n.tjjg00, n.tbzz00, '0')
+        ON CONFLICT (TJBH00, TJYF00) DO UPDATE SET TJJG00 = excluded.TJJG00, TBZZ00 = excluded.TBZZ00, FLAG00 = '0')
+    SELECT min(TJYF00) INTO first_gone FROM gone;
+    IF first_gone IS NOT NULL THEN
+        PERFORM ZH_TJZB_XG_FILL('M', first_gone);
+    END IF;
 END $$;
 
 -- The diagnoses of the registration numbered p_ghh000, in their order, joined by ","; empty

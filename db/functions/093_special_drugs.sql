@@ -12,16 +12,18 @@ SELECT z.YBMC00, z.YBZXLB, f.FBMC00,
 
 -- A drug with the names the rankings show: class, dosage form, pharmacology, supplier and
 -- maker; the generic name is the trade name when the drug has none. Prices per stock unit.
+-- Each name is looked up by its key (at most one row), so a statement that reads no name
+-- plans no lookup: the ranking views join this once per charged line.
 CREATE VIEW VW_ZH_YPMCXX AS
 SELECT d.YPNM00, d.YPBM00, d.YPMC00, coalesce(nullif(trim(d.YPTYM0), ''), d.YPMC00)::varchar(60) AS YPTYM0,
-       d.YPGG00, d.KCDW00, d.DDD000, d.YPMLBZ, d.LBBH00, c.LBMC00, d.JXBH00, j.JXMC00, d.YLBH00, y.YLMC00,
-       g.GHDWMC, s.SCCJZW, d.LSJ000 AS LSDJKC, d.JJ0000 AS GJDJKC, d.KSSJB0, d.ZDJKDJ, d.TSSX00
-  FROM BM_YD0000 d
-  LEFT JOIN BM_YPLB00 c ON c.LBBH00 = d.LBBH00
-  LEFT JOIN BM_YPJX00 j ON j.LBBH00 = d.LBBH00 AND j.JXBH00 = d.JXBH00
-  LEFT JOIN BM_YPYL00 y ON y.LBBH00 = d.LBBH00 AND y.YLBH00 = d.YLBH00
-  LEFT JOIN BM_YPGHDW g ON g.GHDWNM = d.GHDWNM
-  LEFT JOIN BM_YPSCCJ s ON s.SCCJBH = d.SCCJBH;
+       d.YPGG00, d.KCDW00, d.DDD000, d.YPMLBZ, d.LBBH00,
+       (SELECT c.LBMC00 FROM BM_YPLB00 c WHERE c.LBBH00 = d.LBBH00) AS LBMC00, d.JXBH00,
+       (SELECT j.JXMC00 FROM BM_YPJX00 j WHERE j.LBBH00 = d.LBBH00 AND j.JXBH00 = d.JXBH00) AS JXMC00, d.YLBH00,
+       (SELECT y.YLMC00 FROM BM_YPYL00 y WHERE y.LBBH00 = d.LBBH00 AND y.YLBH00 = d.YLBH00) AS YLMC00,
+       (SELECT g.GHDWMC FROM BM_YPGHDW g WHERE g.GHDWNM = d.GHDWNM) AS GHDWMC,
+       (SELECT s.SCCJZW FROM BM_YPSCCJ s WHERE s.SCCJBH = d.SCCJBH) AS SCCJZW,
+       d.LSJ000 AS LSDJKC, d.JJ0000 AS GJDJKC, d.KSSJB0, d.ZDJKDJ, d.TSSX00
+  FROM BM_YD0000 d;
 
 -- One row per charged prescription line: outpatient prescriptions (MZZYBZ 0), inpatient
 -- prescriptions and the drug requests of inpatient orders (MZZYBZ 1), with the drug's names.
@@ -59,23 +61,62 @@ SELECT d.*, l.MZZYBZ, l.CFLSH0, l.YSGZH0, l.KSBH00, k.YYID00, l.JZRQ00, l.FYRQ00
 
 -- A doctor's order samples of one drug: the lines charged from p_start to p_stop ("YYYYMMDD")
 -- in the hospitals p_hospitals ("100001" or "100001,100002"; quotes around it are ignored) of
--- the kind p_kind (0 outpatient, 1 inpatient), oldest first, each as patient "(" date ") "
--- quantity, unit and usage, joined by "；"; at most 840 characters, NULL without lines.
+-- the kind p_kind (0 outpatient, 1 inpatient), oldest first (then by prescription and line),
+-- each as patient "(" date ") " quantity, unit and usage, joined by "；"; at most 840
+-- characters, NULL without lines. The lines of VW_ZH_QYYPXXST, read from the tables of the
+-- kind by the doctor's and the drug's keys.
+-- VOLATILE: a caller's lateral subquery that slices the text is then kept as one call per row
+-- instead of being folded into every slice, each calling it again.
 CREATE FUNCTION SF_ZH_MZZYYZSJCQ(p_start text, p_stop text, p_hospitals text, p_kind integer, p_ypnm00 integer,
                                  p_ysgzh0 integer)
 RETURNS text
-LANGUAGE sql STABLE SET search_path FROM CURRENT AS $$
+LANGUAGE plpgsql VOLATILE SET search_path FROM CURRENT AS $$
+DECLARE
+    hospitals text[] := ARRAY(SELECT trim(h) FROM unnest(string_to_array(replace(p_hospitals, '''', ''), ',')) h);
+    unit text;
+BEGIN
+    SELECT d.KCDW00 INTO unit FROM BM_YD0000 d WHERE d.YPNM00 = p_ypnm00;
+    IF NOT FOUND THEN
+        RETURN NULL;
+    END IF;
     -- 120 lines fill the 840 characters whatever their length.
-    SELECT left(string_agg(s.t, '；' ORDER BY s.JZRQ00, s.CFLSH0), 840)
-      FROM (SELECT concat_ws(' ', concat(v.BRXM00, '(', v.JZRQ00, ')'), trim_scale(v.KCDWSL) || v.KCDW00,
-                             nullif(v.YFSM00, '')) AS t, v.JZRQ00, v.CFLSH0
-              FROM VW_ZH_QYYPXXST v
-             WHERE v.YPNM00 = p_ypnm00 AND v.YSGZH0 = p_ysgzh0 AND v.MZZYBZ = p_kind
-               AND v.JZRQ00 BETWEEN p_start AND p_stop
-               AND v.YYID00 = ANY (SELECT trim(h) FROM unnest(string_to_array(replace(p_hospitals, '''', ''), ',')) h)
-             ORDER BY v.JZRQ00, v.CFLSH0
-             LIMIT 120) s
-$$;
+    IF p_kind = 0 THEN
+        RETURN (SELECT left(string_agg(s.t, '；' ORDER BY s.JZRQ00, s.CFLSH0, s.n), 840)
+                  FROM (SELECT concat_ws(' ', concat(b.XM0000, '(', b.JZRQ00, ')'), trim_scale(a.YPZSL0) || unit,
+                                         nullif(concat_ws(' ', trim_scale(a.CSL000) || a.JLDW00, a.PCMC00, a.YPYFMC), ''))
+                                   AS t, b.JZRQ00, b.CFLSH0, a.CFID00 AS n
+                          FROM YF_MZCF00 b
+                          JOIN YF_MZCFMX a ON a.CFLSH0 = b.CFLSH0
+                          JOIN BM_BMBM00 k ON k.BMBH00 = b.GHKS00
+                         WHERE b.YSGZH0 = p_ysgzh0 AND b.JZRQ00 BETWEEN p_start AND p_stop
+                           AND b.CFZT00 NOT IN ('0', '9') AND a.YPNM00 = p_ypnm00
+                           AND k.YYID00::text = ANY (hospitals)
+                         ORDER BY b.JZRQ00, b.CFLSH0, a.CFID00
+                         LIMIT 120) s);
+    ELSIF p_kind = 1 THEN
+        RETURN (SELECT left(string_agg(s.t, '；' ORDER BY s.JZRQ00, s.CFLSH0, s.n), 840)
+                  FROM (SELECT concat_ws(' ', concat(l.BRXM00, '(', l.JZRQ00, ')'), trim_scale(l.YPZSL0) || unit,
+                                         nullif(concat_ws(' ', trim_scale(l.CSL000) || l.JLDW00, l.PCMC00, l.YPYFMC), ''))
+                                   AS t, l.JZRQ00, l.CFLSH0, l.n
+                          FROM (SELECT b.BRXM00, b.JZRQ00, b.CFLSH0, a.CFID00 AS n, b.DQKS00, a.YPZSL0, a.CSL000,
+                                       a.JLDW00, a.PCMC00, a.YPYFMC
+                                  FROM YF_ZYCF00 b
+                                  JOIN YF_ZYCFMX a ON a.CFLSH0 = b.CFLSH0
+                                 WHERE b.YSGZH0 = p_ysgzh0 AND b.JZRQ00 BETWEEN p_start AND p_stop
+                                   AND b.CFZT00 NOT IN ('0', '9') AND a.YPNM00 = p_ypnm00
+                                UNION ALL
+                                SELECT a.BRXM00, a.JZRQ00, a.CKDH00, a.YPQLPC, a.DQKS00, a.YPZSL0, a.CSL000,
+                                       a.JLDW00, a.PCMC00, a.YPYFMC
+                                  FROM YF_YZYPSQ a
+                                 WHERE a.YSGZH0 = p_ysgzh0 AND a.JZRQ00 BETWEEN p_start AND p_stop
+                                   AND a.QLZT00 = '2' AND a.YPNM00 = p_ypnm00) l
+                          JOIN BM_BMBM00 k ON k.BMBH00 = l.DQKS00
+                         WHERE k.YYID00::text = ANY (hospitals)
+                         ORDER BY l.JZRQ00, l.CFLSH0, l.n
+                         LIMIT 120) s);
+    END IF;
+    RETURN NULL;
+END $$;
 
 -- The special-drug ranking (SP_ZH_TSYPXLCX): the daily ranking of the session's "SUMSR" range
 -- over every hospital, kept to the drugs with a special attribute, the attribute V_SXBH00 and

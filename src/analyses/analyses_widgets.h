@@ -12,13 +12,3 @@ T *named(T *widget, const char *name)
     widget->setObjectName(QLatin1String(name));
     return widget;
 }
-
-inline GridColumn gridColumn(const QString &field, const QString &title, int width, const QString &format = {})
-{
-    GridColumn c;
-    c.fieldName = field;
-    c.title = title;
-    c.width = width;
-    c.displayFormat = format;
-    return c;
-}

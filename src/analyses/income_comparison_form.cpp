@@ -22,9 +22,9 @@ namespace {
 QList<GridColumn> triple(const QString &value, const QString &tb, const QString &nb, const QString &top,
                          const QString &bottom, const QString &format = QStringLiteral("0.00"))
 {
-    return {gridColumn(value, top + u'|' + bottom, 80, format),
-            gridColumn(tb, top + QStringLiteral("|同比增长"), 70, QStringLiteral("0.00")),
-            gridColumn(nb, top + QStringLiteral("|年同比增长"), 70, QStringLiteral("0.00"))};
+    return {GridColumn::shown(value, top + u'|' + bottom, 80, format),
+            GridColumn::shown(tb, top + QStringLiteral("|同比增长"), 70, QStringLiteral("0.00")),
+            GridColumn::shown(nb, top + QStringLiteral("|年同比增长"), 70, QStringLiteral("0.00"))};
 }
 
 QList<GridColumn> incomeTriples()
@@ -37,8 +37,8 @@ QList<GridColumn> incomeTriples()
 
 QList<GridColumn> departmentColumns(bool inpatient)
 {
-    QList<GridColumn> c{gridColumn(QStringLiteral("KSBMMC"), QStringLiteral("科室"), 100),
-                        gridColumn(QStringLiteral("TJYF00"), QStringLiteral("统计月份"), 60)};
+    QList<GridColumn> c{GridColumn::shown(QStringLiteral("KSBMMC"), QStringLiteral("科室"), 100),
+                        GridColumn::shown(QStringLiteral("TJYF00"), QStringLiteral("统计月份"), 60)};
     c += triple(QStringLiteral("RC0000"), QStringLiteral("RC00TB"), QStringLiteral("RC00NB"),
                 inpatient ? QStringLiteral("占用床位日") : QStringLiteral("门急诊人次"),
                 inpatient ? QStringLiteral("床位日") : QStringLiteral("人次"), QStringLiteral("0"));
@@ -53,8 +53,8 @@ QList<GridColumn> departmentColumns(bool inpatient)
 
 QList<GridColumn> dischargeColumns()
 {
-    return QList<GridColumn>{gridColumn(QStringLiteral("KSBMMC"), QStringLiteral("科室"), 100),
-                             gridColumn(QStringLiteral("TJYF00"), QStringLiteral("统计月份"), 60)}
+    return QList<GridColumn>{GridColumn::shown(QStringLiteral("KSBMMC"), QStringLiteral("科室"), 100),
+                             GridColumn::shown(QStringLiteral("TJYF00"), QStringLiteral("统计月份"), 60)}
            + triple(QStringLiteral("CYRS00"), QStringLiteral("CYRSTB"), QStringLiteral("CYRSNB"), QStringLiteral("出院人数"), QStringLiteral("人数"), QStringLiteral("0"))
            + triple(QStringLiteral("CYPJ00"), QStringLiteral("CYPJTB"), QStringLiteral("CYPJNB"), QStringLiteral("人均费用"), QStringLiteral("费用"))
            + triple(QStringLiteral("CYTS00"), QStringLiteral("CYTSTB"), QStringLiteral("CYTSNB"), QStringLiteral("平均住院日"), QStringLiteral("数量"))
@@ -64,9 +64,9 @@ QList<GridColumn> dischargeColumns()
 
 QList<GridColumn> personalColumns(bool inpatient)
 {
-    QList<GridColumn> c{gridColumn(QStringLiteral("KSBMMC"), QStringLiteral("科室"), 100),
-                        gridColumn(QStringLiteral("YGZWXM"), QStringLiteral("医生"), 70),
-                        gridColumn(QStringLiteral("TJYF00"), QStringLiteral("统计月份"), 60)};
+    QList<GridColumn> c{GridColumn::shown(QStringLiteral("KSBMMC"), QStringLiteral("科室"), 100),
+                        GridColumn::shown(QStringLiteral("YGZWXM"), QStringLiteral("医生"), 70),
+                        GridColumn::shown(QStringLiteral("TJYF00"), QStringLiteral("统计月份"), 60)};
     c += triple(QStringLiteral("RC0000"), QStringLiteral("RCTB00"), QStringLiteral("RCNB00"),
                 inpatient ? QStringLiteral("收治人次") : QStringLiteral("门急诊人次"), QStringLiteral("人次"), QStringLiteral("0"));
     c += triple(QStringLiteral("RJFY00"), QStringLiteral("RJFYTB"), QStringLiteral("RJFYNB"),

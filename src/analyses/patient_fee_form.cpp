@@ -32,7 +32,7 @@ const QString kReviewer = QStringLiteral("审核人");
 QList<GridColumn> feeColumns(bool inpatient)
 {
     auto column = [](const char *field, const QString &title, int width) {
-        return gridColumn(QLatin1String(field), title, width);
+        return GridColumn::shown(QLatin1String(field), title, width);
     };
     QList<GridColumn> c{column("brblh0", inpatient ? QStringLiteral("病案号") : QStringLiteral("病历号"), 90),
                         column("kdksmc", QStringLiteral("开单科室"), 80),

@@ -30,17 +30,17 @@ const QString kAll = QStringLiteral("全部");
 
 QList<GridColumn> visitColumns()
 {
-    QList<GridColumn> c{gridColumn(QStringLiteral("DJRQ00"), QStringLiteral("日期"), 70),
-                        gridColumn(QStringLiteral("JZLB00"), QStringLiteral("就诊类别"), 60),
-                        gridColumn(QStringLiteral("CFZLB0"), QStringLiteral("初/复诊"), 60),
-                        gridColumn(QStringLiteral("DYFW00"), QStringLiteral("地域范围"), 60),
-                        gridColumn(QStringLiteral("GHHZYH"), QStringLiteral("挂号号/住院号"), 110),
-                        gridColumn(QStringLiteral("BRXM00"), QStringLiteral("姓名"), 70),
-                        gridColumn(QStringLiteral("BRXB00"), QStringLiteral("性别"), 40),
-                        gridColumn(QStringLiteral("SFYB00"), QStringLiteral("是否医保"), 60),
-                        gridColumn(QStringLiteral("YBMC00"), QStringLiteral("省市农合医保类别"), 120),
-                        gridColumn(QStringLiteral("ZW0000"), QStringLiteral("职务"), 60),
-                        gridColumn(QStringLiteral("ZFY000"), QStringLiteral("总费用"), 90)};
+    QList<GridColumn> c{GridColumn::shown(QStringLiteral("DJRQ00"), QStringLiteral("日期"), 70),
+                        GridColumn::shown(QStringLiteral("JZLB00"), QStringLiteral("就诊类别"), 60),
+                        GridColumn::shown(QStringLiteral("CFZLB0"), QStringLiteral("初/复诊"), 60),
+                        GridColumn::shown(QStringLiteral("DYFW00"), QStringLiteral("地域范围"), 60),
+                        GridColumn::shown(QStringLiteral("GHHZYH"), QStringLiteral("挂号号/住院号"), 110),
+                        GridColumn::shown(QStringLiteral("BRXM00"), QStringLiteral("姓名"), 70),
+                        GridColumn::shown(QStringLiteral("BRXB00"), QStringLiteral("性别"), 40),
+                        GridColumn::shown(QStringLiteral("SFYB00"), QStringLiteral("是否医保"), 60),
+                        GridColumn::shown(QStringLiteral("YBMC00"), QStringLiteral("省市农合医保类别"), 120),
+                        GridColumn::shown(QStringLiteral("ZW0000"), QStringLiteral("职务"), 60),
+                        GridColumn::shown(QStringLiteral("ZFY000"), QStringLiteral("总费用"), 90)};
     c[2].footerKind = FooterKind::Text;
     c[2].footerText = QStringLiteral("合计");
     c[4].footerKind = FooterKind::Count;

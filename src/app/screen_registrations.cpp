@@ -8,6 +8,8 @@
 #include "controls/input_edit.h"
 #include "controls/input_settings.h"
 #include "daily_report/daily_report_screens.h"
+#include "diseases/diseases_screens.h"
+#include "drug_store/drug_store_screens.h"
 #include "drugs/drugs_screens.h"
 #include "finance/finance_screens.h"
 #include "frame/frame_screens.h"
@@ -20,6 +22,7 @@
 #include "notices/notices_screens.h"
 #include "notices/system_notices.h"
 #include "patients/patients_screens.h"
+#include "records/records_screens.h"
 
 namespace {
 
@@ -34,8 +37,11 @@ void RegisterApplicationScreens()
     RegisterScreens(NoticesScreens());
     RegisterScreens(AnalysesScreens());
     RegisterScreens(DrugScreens());
+    RegisterScreens(DrugStoreScreens());
     RegisterScreens(PatientScreens());
     RegisterScreens(MedicalInfoScreens());
+    RegisterScreens(RecordScreens());
+    RegisterScreens(DiseaseScreens());
 }
 
 }  // namespace

@@ -24,15 +24,6 @@ void AuditLogGrid::print(const GridReportTexts &texts, QWidget *parent) const
         PrintGridReport(m_grid->printSource(), texts, parent);
 }
 
-GridColumn LogColumn(const QString &fieldName, const QString &title, int width)
-{
-    GridColumn column;
-    column.fieldName = fieldName;
-    column.title = title;
-    column.width = width;
-    return column;
-}
-
 GridReportTexts LogReportTexts(const QString &title, const QString &subtitle, const QString &footer)
 {
     GridReportTexts texts;

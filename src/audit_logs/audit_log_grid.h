@@ -30,8 +30,6 @@ private:
     TDBgridEhAgent *m_chooser;
 };
 
-// A text column of a log grid.
-GridColumn LogColumn(const QString &fieldName, const QString &title, int width);
 // The grid printer's texts of a log report.
 GridReportTexts LogReportTexts(const QString &title, const QString &subtitle, const QString &footer);
 

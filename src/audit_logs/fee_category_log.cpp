@@ -22,13 +22,13 @@ namespace {
 QList<GridColumn> feeCategoryColumns()
 {
     return {
-        LogColumn(QStringLiteral("BRBLH0"), QStringLiteral("病历号"), 100),
-        LogColumn(QStringLiteral("BRXM00"), QStringLiteral("姓名"), 80),
-        LogColumn(QStringLiteral("BRXB00"), QStringLiteral("性别"), 40),
-        LogColumn(QStringLiteral("CZYXM0"), QStringLiteral("操作员"), 80),
-        LogColumn(QStringLiteral("CZRQ00"), QStringLiteral("操作日期"), 80),
-        LogColumn(QStringLiteral("NEWXX0"), QStringLiteral("新费别"), 100),
-        LogColumn(QStringLiteral("OLDXX0"), QStringLiteral("旧费别"), 100),
+        GridColumn::shown(QStringLiteral("BRBLH0"), QStringLiteral("病历号"), 100),
+        GridColumn::shown(QStringLiteral("BRXM00"), QStringLiteral("姓名"), 80),
+        GridColumn::shown(QStringLiteral("BRXB00"), QStringLiteral("性别"), 40),
+        GridColumn::shown(QStringLiteral("CZYXM0"), QStringLiteral("操作员"), 80),
+        GridColumn::shown(QStringLiteral("CZRQ00"), QStringLiteral("操作日期"), 80),
+        GridColumn::shown(QStringLiteral("NEWXX0"), QStringLiteral("新费别"), 100),
+        GridColumn::shown(QStringLiteral("OLDXX0"), QStringLiteral("旧费别"), 100),
     };
 }
 

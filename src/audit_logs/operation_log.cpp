@@ -21,12 +21,12 @@ namespace {
 QList<GridColumn> operationLogColumns()
 {
     return {
-        LogColumn(QStringLiteral("CZBMC0"), QStringLiteral("表"), 140),
-        LogColumn(QStringLiteral("CZLXMC"), QStringLiteral("操作类型"), 60),
-        LogColumn(QStringLiteral("CZRQMC"), QStringLiteral("日期"), 100),
-        LogColumn(QStringLiteral("CZSJ00"), QStringLiteral("时间"), 70),
-        LogColumn(QStringLiteral("ZWXM00"), QStringLiteral("员工"), 70),
-        LogColumn(QStringLiteral("CZNR00"), QStringLiteral("操作内容"), 420),
+        GridColumn::shown(QStringLiteral("CZBMC0"), QStringLiteral("表"), 140),
+        GridColumn::shown(QStringLiteral("CZLXMC"), QStringLiteral("操作类型"), 60),
+        GridColumn::shown(QStringLiteral("CZRQMC"), QStringLiteral("日期"), 100),
+        GridColumn::shown(QStringLiteral("CZSJ00"), QStringLiteral("时间"), 70),
+        GridColumn::shown(QStringLiteral("ZWXM00"), QStringLiteral("员工"), 70),
+        GridColumn::shown(QStringLiteral("CZNR00"), QStringLiteral("操作内容"), 420),
     };
 }
 

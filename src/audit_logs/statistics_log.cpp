@@ -20,12 +20,12 @@ namespace {
 QList<GridColumn> statisticsLogColumns()
 {
     return {
-        LogColumn(QStringLiteral("CDMC00"), QStringLiteral("菜单名称"), 120),
-        LogColumn(QStringLiteral("TJRQ00"), QStringLiteral("统计日期"), 80),
-        LogColumn(QStringLiteral("TJSJ00"), QStringLiteral("统计时间"), 70),
-        LogColumn(QStringLiteral("CZRYXX"), QStringLiteral("操作人员"), 120),
-        LogColumn(QStringLiteral("TJYY00"), QStringLiteral("使用事由"), 160),
-        LogColumn(QStringLiteral("TJTJ00"), QStringLiteral("统计条件"), 360),
+        GridColumn::shown(QStringLiteral("CDMC00"), QStringLiteral("菜单名称"), 120),
+        GridColumn::shown(QStringLiteral("TJRQ00"), QStringLiteral("统计日期"), 80),
+        GridColumn::shown(QStringLiteral("TJSJ00"), QStringLiteral("统计时间"), 70),
+        GridColumn::shown(QStringLiteral("CZRYXX"), QStringLiteral("操作人员"), 120),
+        GridColumn::shown(QStringLiteral("TJYY00"), QStringLiteral("使用事由"), 160),
+        GridColumn::shown(QStringLiteral("TJTJ00"), QStringLiteral("统计条件"), 360),
     };
 }
 

@@ -9,9 +9,9 @@
 #include <QLocale>
 #include <QRegularExpressionValidator>
 
-namespace {
+#include "controls/enter_key.h"
 
-bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+namespace {
 
 QRegularExpression numberPattern(TCCAdvEdit::TEditType type)
 {
@@ -124,7 +124,7 @@ void TCCAdvEdit::focusOutEvent(QFocusEvent *event)
 void TCCAdvEdit::keyPressEvent(QKeyEvent *event)
 {
     // The keypad's Enter moves on too.
-    if (EnterToTab && isEnterKey(event->key()) && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (EnterToTab && IsEnterKey(event->key()) && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         event->accept();
         MoveFocusOn(this, true);
         return;
@@ -211,7 +211,7 @@ bool TFormKey::eventFilter(QObject *watched, QEvent *event)
     if (key->modifiers() & ~Qt::KeypadModifier)
         return false;
     const bool inEdit = qobject_cast<QLineEdit *>(w) != nullptr;
-    const bool enter = isEnterKey(key->key());
+    const bool enter = IsEnterKey(key->key());
     // Enter on a button presses it.
     if (enter && qobject_cast<QAbstractButton *>(w))
         return false;

@@ -9,6 +9,7 @@
 #include <QSqlRecord>
 
 #include "controls/controls_sql.h"
+#include "controls/enter_key.h"
 #include "controls/input_popup.h"
 #include "data/binding.h"
 #include "platform/ansi_text.h"
@@ -363,14 +364,13 @@ namespace {
 
 bool isDigitKey(int key) { return key >= Qt::Key_0 && key <= Qt::Key_9; }
 bool isLetterKey(int key) { return key >= Qt::Key_A && key <= Qt::Key_Z; }
-bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 bool isKeypad(const QKeyEvent *e) { return e->modifiers() & Qt::KeypadModifier; }
 
 // Keys whose own action the edit performs; every other key is swallowed.
 bool isProcessedKey(const QKeyEvent *e)
 {
     const int key = e->key();
-    return isEnterKey(key) || key == Qt::Key_Space || key == Qt::Key_Left || key == Qt::Key_Down ||
+    return IsEnterKey(key) || key == Qt::Key_Space || key == Qt::Key_Left || key == Qt::Key_Down ||
            key == Qt::Key_Delete || isDigitKey(key) || isLetterKey(key) || isKeypad(e) ||
            (key >= Qt::Key_F1 && key <= Qt::Key_F12);
 }
@@ -418,7 +418,7 @@ void TInputEditBDE::keyPressEvent(QKeyEvent *event)
     if (!typed.isEmpty())
         LastTypedChar = typed.at(0);
 
-    if (isEnterKey(key)) {
+    if (IsEnterKey(key)) {
         if (m_enterBh && !text().trimmed().isEmpty() && !ValueJustChosen) {
             LastEnterLookupResult = LookupExact(text().trimmed());
             if (!LastEnterLookupResult) {
@@ -457,7 +457,7 @@ void TInputEditBDE::keyReleaseEvent(QKeyEvent *event)
     if (m_enterBh && (isDigitKey(key) || isLetterKey(key) || keypadDigit || (isKeypad(event) && key == Qt::Key_Period)))
         return;
     const bool open = opensList(LastTypedChar) || isDigitKey(key) || isLetterKey(key) || key == Qt::Key_Space ||
-                      (isEnterKey(key) && m_enterBh && !LastEnterLookupResult);
+                      (IsEnterKey(key) && m_enterBh && !LastEnterLookupResult);
     if (open)
         openPopup();
     LastTypedChar = QChar();

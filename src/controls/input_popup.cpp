@@ -26,6 +26,7 @@
 #include <optional>
 
 #include "controls/controls_sql.h"
+#include "controls/enter_key.h"
 
 Q_DECLARE_LOGGING_CATEGORY(lcLookup)
 
@@ -204,8 +205,6 @@ bool boldFirstColumn(const QString &dataBaseName)
     }
     return *bold;
 }
-
-bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
 }  // namespace
 
@@ -659,7 +658,7 @@ void TfrmdisplayinputBDE::handleKeyUp(QKeyEvent *event)
 {
     const int key = event->key();
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    if ((isEnterKey(key) || (key == Qt::Key_Space && !ctrl)) && isVisible())
+    if ((IsEnterKey(key) || (key == Qt::Key_Space && !ctrl)) && isVisible())
         ChooseRow();
     else if (key == Qt::Key_Escape)
         CancelPopup();
@@ -681,14 +680,14 @@ bool TfrmdisplayinputBDE::eventFilter(QObject *watched, QEvent *event)
         if (watched == m_editInput)
             return EditInputKeyDown(key);
         const int k = key->key();
-        return k == Qt::Key_Escape || isEnterKey(k);
+        return k == Qt::Key_Escape || IsEnterKey(k);
     }
     if (event->type() == QEvent::KeyRelease) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->isAutoRepeat())
             return true;
         handleKeyUp(key);
-        return watched == m_grid || isEnterKey(key->key()) || key->key() == Qt::Key_Escape;
+        return watched == m_grid || IsEnterKey(key->key()) || key->key() == Qt::Key_Escape;
     }
     return false;
 }

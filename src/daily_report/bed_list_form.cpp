@@ -28,14 +28,6 @@ constexpr int kPrintMargin = 20;  // 2 mm
 
 QFont pageLineFont() { return QFont(QStringLiteral("宋体"), 10); }
 
-GridColumn hiddenColumn(const char *field)
-{
-    GridColumn c;
-    c.fieldName = QLatin1String(field);
-    c.visible = false;
-    return c;
-}
-
 }  // namespace
 
 void DrawPageLines(PageDocument &document, const PageLineTexts &header, const PageLineTexts &footer)
@@ -122,8 +114,8 @@ void TFrm_cwmx::buildWidgets()
         ListColumn("CWF000", QStringLiteral("床位费"), 70, FooterKind::Sum),
         ListColumn("RYRQSJ", QStringLiteral("入院日期"), 130),
         ListColumn("CZYXM0", QStringLiteral("操作员"), 70),
-        hiddenColumn("RYRQ00"), hiddenColumn("RYSJ00"), hiddenColumn("RYCWH0"), hiddenColumn("CWYJ00"),
-        hiddenColumn("RYBQ00"), hiddenColumn("LBBH00"), hiddenColumn("FBMC00"), hiddenColumn("BQH000"),
+        GridColumn::hidden("RYRQ00"), GridColumn::hidden("RYSJ00"), GridColumn::hidden("RYCWH0"), GridColumn::hidden("CWYJ00"),
+        GridColumn::hidden("RYBQ00"), GridColumn::hidden("LBBH00"), GridColumn::hidden("FBMC00"), GridColumn::hidden("BQH000"),
     });
     DBGMX->setFooterVisible(true);
 

@@ -18,6 +18,7 @@
 #include "daily_report/daily_report_sql.h"
 #include "data/transaction_guard.h"
 #include "kit/guarded_work.h"
+#include "kit/open_screen.h"
 #include "kit/screen_registry.h"
 #include "reporting/chart_view.h"
 #include "reporting/data_grid.h"
@@ -88,31 +89,7 @@ BedFigures CalcBedFigures(qint64 inPlace, qint64 occupied, qint64 open, qint64 q
 
 QWidget *OpenDrillDownScreen(QWidget *from, const QString &formName)
 {
-    QWidget *screen = nullptr;
-    try {
-        screen = CreateScreen(u'T' + formName);
-    } catch (const std::exception &e) {
-        ShowError(QString::fromUtf8(e.what()));
-        return nullptr;
-    }
-    if (!screen) {
-        ShowError(NotRegisteredText(formName));
-        return nullptr;
-    }
-    screen->setAttribute(Qt::WA_DeleteOnClose);
-    QMdiArea *area = nullptr;
-    for (QWidget *w = from; w && !area; w = w->parentWidget())
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(w))
-            area = sub->mdiArea();
-    if (area) {
-        QMdiSubWindow *sub = area->addSubWindow(screen);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        screen->show();
-        area->setActiveSubWindow(sub);
-    } else {
-        screen->show();
-    }
-    return screen;
+    return OpenScreenByName(formName, from, {.reuseOpen = false});
 }
 
 void MaximiseInFrame(QWidget *screen)

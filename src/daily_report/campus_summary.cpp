@@ -287,8 +287,10 @@ QLineEdit *CampusSummary::AddBranchField(QGroupBox *box, int key, int top, int l
         edit->setMouseTracking(true);
         edit->installEventFilter(this);
         edit->show();
+        // A new field shows 0; a field of an earlier build keeps its text until the caller
+        // writes the new figure (laying out a "0" in between would cost as much as the figure).
+        edit->setText(QStringLiteral("0"));
     }
-    edit->setText(QStringLiteral("0"));
     return edit;
 }
 

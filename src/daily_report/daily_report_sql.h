@@ -27,15 +27,14 @@ inline const SqlStatement Indicators{catalog(), "Indicators", QStringLiteral(
     "SELECT * FROM SP_ZH_ZHRBXX(:start, :stop)")};
 inline const SqlStatement CampusIndicators{catalog(), "CampusIndicators", QStringLiteral(
     "SELECT * FROM SP_ZH_ZHRBXX_FY(:start, :stop, :campus)")};
-// New highs of the days, weeks and months of a range (the months by "YYYYMM").
-inline const QString NewHighColumns = QStringLiteral(
-    "SELECT tjbh00, tjrq01, round(tjjg00 - maxval, 2) AS oversl, round(tjjg00, 2) AS tjjg00, tjmc00 FROM ");
-inline const SqlStatement DayHighs{catalog(), "DayHighs",
-    NewHighColumns + QStringLiteral("vw_zh_max000 WHERE tjrq00 >= :start AND tjrq00 <= :stop")};
-inline const SqlStatement WeekHighs{catalog(), "WeekHighs",
-    NewHighColumns + QStringLiteral("vw_zh_zmax00 WHERE TJKSRQ >= :start AND TJJSRQ <= :stop")};
-inline const SqlStatement MonthHighs{catalog(), "MonthHighs",
-    NewHighColumns + QStringLiteral("vw_zh_ymax00 WHERE tjrq00 >= :start AND tjrq00 <= :stop")};
+// The panel's load: the figures and, in the same round trip, the new highs of the range for
+// its notice (highs, or failure when they could not be read).
+inline const QString WithNewHighs = QStringLiteral(
+    "SELECT r.*, h.highs, h.failure FROM %1 r CROSS JOIN LATERAL ZH_RB_NEW_HIGHS(:start, :stop, r.V_ZSR000) h");
+inline const SqlStatement IndicatorsAndHighs{catalog(), "IndicatorsAndHighs",
+    WithNewHighs.arg(QStringLiteral("SP_ZH_ZHRBXX(:start, :stop)"))};
+inline const SqlStatement CampusIndicatorsAndHighs{catalog(), "CampusIndicatorsAndHighs",
+    WithNewHighs.arg(QStringLiteral("SP_ZH_ZHRBXX_FY(:start, :stop, :campus)"))};
 
 // --- campus summary (page 7) and indicator trend chart (Tfrm_rbzst) ---------------------------
 // The trend tables brought up to the last closed day before a series is read.

@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -267,18 +269,19 @@ QString noticeNumber(const QVariant &value)
     return formatted.isEmpty() ? text : formatted;
 }
 
-QList<NewHighRow> readNewHighs(TfrmDB &db, const QString &sql, const QString &start, const QString &stop)
+// The notice of a range's new highs from the rows the load brought along (ZH_RB_NEW_HIGHS):
+// [kind, period text, name, value, over] each.
+QString newHighNotice(const QString &highs)
 {
-    QSqlQuery q = db.open(sql, {{QStringLiteral("start"), start}, {QStringLiteral("stop"), stop}});
-    // The columns looked up once: the driver builds the whole record for every lookup by name.
-    const QSqlRecord record = q.record();
-    const int day = record.indexOf(QStringLiteral("tjrq01")), name = record.indexOf(QStringLiteral("tjmc00"));
-    const int value = record.indexOf(QStringLiteral("tjjg00")), over = record.indexOf(QStringLiteral("oversl"));
-    QList<NewHighRow> rows;
-    while (q.next())
-        rows << NewHighRow{q.value(day).toString(), q.value(name).toString(), noticeNumber(q.value(value)),
-                           noticeNumber(q.value(over))};
-    return rows;
+    QList<NewHighRow> days, weeks, months;
+    for (const QJsonValue &item : QJsonDocument::fromJson(highs.toUtf8()).array()) {
+        const QJsonArray r = item.toArray();
+        const QString k = r.at(0).toString();
+        QList<NewHighRow> &rows = k == u"D" ? days : k == u"W" ? weeks : months;
+        rows << NewHighRow{r.at(1).toString(), r.at(2).toString(), noticeNumber(r.at(3).toString()),
+                           noticeNumber(r.at(4).toString())};
+    }
+    return NewHighNoticeText(days, weeks, months);
 }
 
 }  // namespace
@@ -545,7 +548,10 @@ QWidget *IndicatorPanel::control(const QString &name) const
 void IndicatorPanel::setFieldText(const QString &name, const QString &text)
 {
     QLineEdit *e = field(name);
-    e->setText(text);
+    // An equal text is left alone: setting it lays the text out again for nothing (a campus
+    // summary writes every field once per campus), and signals nothing either way.
+    if (e->text() != text)
+        e->setText(text);
     e->setCursorPosition(0);  // a long text shows its beginning
 }
 
@@ -559,11 +565,13 @@ bool IndicatorPanel::LoadComprehensiveReport(const QString &start, const QString
 {
     const bool maySee = MaySeeRestricted(StatSetting::ZH_CJFYSFSZQX, CurUserId);
     QSqlRecord row;
+    // the new highs travel with the figures: one round trip per load
+    const QString &sql = campusId.isEmpty() ? daily_report_sql::IndicatorsAndHighs
+                                            : daily_report_sql::CampusIndicatorsAndHighs;
     const bool loaded = ReadGuarded(kLoadFailed, [&](TfrmDB &db) {
         SqlParams params{{QStringLiteral("start"), start}, {QStringLiteral("stop"), stop}};
         if (!campusId.isEmpty())
             params.insert(QStringLiteral("campus"), campusId);
-        const QString &sql = campusId.isEmpty() ? daily_report_sql::Indicators : daily_report_sql::CampusIndicators;
         QSqlQuery q = db.open(sql, params);
         if (!q.next())
             throw DbError(QStringLiteral("没有返回统计结果"), sql);
@@ -607,12 +615,13 @@ bool IndicatorPanel::LoadComprehensiveReport(const QString &start, const QString
     }
 
     // The figures stand; a failing notice query only costs the notice.
-    QString notice;
-    ReadGuarded(QString(), [&](TfrmDB &db) {
-        notice = NewHighNoticeText(readNewHighs(db, daily_report_sql::DayHighs, start, stop),
-                                   readNewHighs(db, daily_report_sql::WeekHighs, start, stop),
-                                   readNewHighs(db, daily_report_sql::MonthHighs, start.left(6), stop.left(6)));
-    });
+    const QString failure = row.value(QStringLiteral("failure")).toString();
+    if (!failure.isEmpty()) {
+        const DbError error(failure, sql);
+        ShowErrorMessage(GuardedErrorCaption, error.message(), error.details());
+        return true;
+    }
+    const QString notice = newHighNotice(row.value(QStringLiteral("highs")).toString());
     if (!notice.isEmpty())
         ShowWarning(notice);
     return true;

@@ -31,20 +31,9 @@ const QString kWholeHospital = QStringLiteral("0");
 const QString kRatedBedsSetting = QStringLiteral("ZH_ZYRBZYSSFQKSCWS");
 const QString kRatedBedsTitle = QStringLiteral("住院病人动态|额定床位数");
 
-GridColumn column(const QString &field, const QString &title, int width, Qt::Alignment alignment = {})
+GridColumn withAlignment(GridColumn c, Qt::Alignment alignment)
 {
-    GridColumn c;
-    c.fieldName = field;
-    c.title = title;
-    c.width = width;
     c.alignment = alignment;
-    return c;
-}
-
-GridColumn hidden(const QString &field)
-{
-    GridColumn c = column(field, field, 60);
-    c.visible = false;
     return c;
 }
 
@@ -56,29 +45,29 @@ QList<GridColumn> inpatientColumns()
     const QString days = QStringLiteral("出院病人住院天数|");
     const QString costs = QStringLiteral("出院病人总费用|");
     return {
-        column(QStringLiteral("BMMC00"), QStringLiteral("病  区"), 102),
-        column(QStringLiteral("KSMC00"), QStringLiteral("科室"), 90),
-        column(QStringLiteral("SJYSXM"), QStringLiteral("医生"), 156),
-        column(QStringLiteral("RYRS00"), moves + QStringLiteral("入院"), 35),
-        column(QStringLiteral("CYRS00"), moves + QStringLiteral("出院"), 36),
-        column(QStringLiteral("ZRRS00"), moves + QStringLiteral("转入"), 31),
-        column(QStringLiteral("ZCRS00"), moves + QStringLiteral("转出"), 30),
-        column(QStringLiteral("ZYRS00"), moves + QStringLiteral("在院数"), 50),
-        column(QStringLiteral("ZYCWS0"), moves + QStringLiteral("占用床位数"), 64),
-        column(QStringLiteral("SFXM12"), days + QStringLiteral("总天数"), 55),
-        column(QStringLiteral("PJZYTS"), days + QStringLiteral("人均天数"), 47, right),
-        column(QStringLiteral("HJFJE0"), costs + QStringLiteral("合   计"), 88),
-        column(QStringLiteral("YLFJE0"), costs + QStringLiteral("医疗费"), 86),
-        column(QStringLiteral("YPFJE0"), costs + QStringLiteral("药品费"), 86),
-        column(QStringLiteral("SFXM09"), costs + QStringLiteral("药 品比 率"), 55, right),
-        column(QStringLiteral("SFXM10"), costs + QStringLiteral("人均费用"), 85),
-        column(QStringLiteral("SFXM13"), costs + QStringLiteral("人天费用"), 72),
-        column(QStringLiteral("SFXM166"), costs + QStringLiteral("基药金额"), 67),
-        column(QStringLiteral("SFXM167"), costs + QStringLiteral("基药比率"), 88, right),
-        hidden(QStringLiteral("BMBH00")),
-        hidden(QStringLiteral("SFXM15")),
-        hidden(QStringLiteral("SFXM55")),
-        hidden(QStringLiteral("SFXM111")),
+        GridColumn::shown(QStringLiteral("BMMC00"), QStringLiteral("病  区"), 102),
+        GridColumn::shown(QStringLiteral("KSMC00"), QStringLiteral("科室"), 90),
+        GridColumn::shown(QStringLiteral("SJYSXM"), QStringLiteral("医生"), 156),
+        GridColumn::shown(QStringLiteral("RYRS00"), moves + QStringLiteral("入院"), 35),
+        GridColumn::shown(QStringLiteral("CYRS00"), moves + QStringLiteral("出院"), 36),
+        GridColumn::shown(QStringLiteral("ZRRS00"), moves + QStringLiteral("转入"), 31),
+        GridColumn::shown(QStringLiteral("ZCRS00"), moves + QStringLiteral("转出"), 30),
+        GridColumn::shown(QStringLiteral("ZYRS00"), moves + QStringLiteral("在院数"), 50),
+        GridColumn::shown(QStringLiteral("ZYCWS0"), moves + QStringLiteral("占用床位数"), 64),
+        GridColumn::shown(QStringLiteral("SFXM12"), days + QStringLiteral("总天数"), 55),
+        withAlignment(GridColumn::shown(QStringLiteral("PJZYTS"), days + QStringLiteral("人均天数"), 47), right),
+        GridColumn::shown(QStringLiteral("HJFJE0"), costs + QStringLiteral("合   计"), 88),
+        GridColumn::shown(QStringLiteral("YLFJE0"), costs + QStringLiteral("医疗费"), 86),
+        GridColumn::shown(QStringLiteral("YPFJE0"), costs + QStringLiteral("药品费"), 86),
+        withAlignment(GridColumn::shown(QStringLiteral("SFXM09"), costs + QStringLiteral("药 品比 率"), 55), right),
+        GridColumn::shown(QStringLiteral("SFXM10"), costs + QStringLiteral("人均费用"), 85),
+        GridColumn::shown(QStringLiteral("SFXM13"), costs + QStringLiteral("人天费用"), 72),
+        GridColumn::shown(QStringLiteral("SFXM166"), costs + QStringLiteral("基药金额"), 67),
+        withAlignment(GridColumn::shown(QStringLiteral("SFXM167"), costs + QStringLiteral("基药比率"), 88), right),
+        GridColumn::hidden(QStringLiteral("BMBH00")),
+        GridColumn::hidden(QStringLiteral("SFXM15")),
+        GridColumn::hidden(QStringLiteral("SFXM55")),
+        GridColumn::hidden(QStringLiteral("SFXM111")),
     };
 }
 
@@ -191,7 +180,7 @@ bool InpatientSection::LoadInpatientReport(const QString &start, const QString &
     qint64 number = 0;
     // One unit: the parameter row, the new result and the removal of the one it replaces.
     const bool ran = RunGuarded(QString(), [&](TfrmDB &db) {
-        requireStatSession();
+        // SetStatDateRange checks the session's tag first (one look-up, not two).
         SetStatDateRange(ReportKey::Inpatient, start, stop, defaultDate);
         number = db.queryValue(daily_report_sql::InpatientRun,
                                {{QStringLiteral("Psfbhjz"), includeEmergency ? QStringLiteral("1") : QStringLiteral("0")}})

@@ -32,34 +32,6 @@ constexpr ParameterKey kConsumablesLines{"ZH_ZHRBDYSFDYGDHC", "N"};
 constexpr ParameterKey kBedLabels{"ZH_YZRBBCSYLXSFS", "N"};
 constexpr int kGridPrintMargin = 20;  // 2 mm
 
-// The grid's title colours turn black for the print and come back on every way out.
-class BlackTitles {
-public:
-    explicit BlackTitles(DataGrid *grid) : m_grid(grid)
-    {
-        for (int c = 0; c < grid->columnCount(); ++c) {
-            GridColumn column = grid->column(c);
-            m_colours << column.titleColor;
-            column.titleColor = Qt::black;
-            grid->setColumn(c, column);
-        }
-    }
-    ~BlackTitles()
-    {
-        for (int c = 0; c < m_colours.size() && c < m_grid->columnCount(); ++c) {
-            GridColumn column = m_grid->column(c);
-            column.titleColor = m_colours.at(c);
-            m_grid->setColumn(c, column);
-        }
-    }
-    BlackTitles(const BlackTitles &) = delete;
-    BlackTitles &operator=(const BlackTitles &) = delete;
-
-private:
-    DataGrid *m_grid;
-    QList<QColor> m_colours;
-};
-
 }  // namespace
 
 IndicatorTexts PanelTexts(const IndicatorPanel &panel)
@@ -159,7 +131,7 @@ void TFrm_YZRB::Button2Click()
     DataGrid *grid = page == 1 ? m_outpatient->grid() : m_inpatient->grid();
     if (grid->rowCount() == 0)
         return;
-    const BlackTitles black(grid);
+    const BlackGridFonts black(grid);
     const PageDocument document = GridPrintDocument(page, m_clock ? m_clock().date() : QDate::currentDate());
     PagePreviewWindow window(document, this);
     window.setObjectName(page == 1 ? QStringLiteral("PrintDBGridEhMZ") : QStringLiteral("PrintDBGridEhZY"));

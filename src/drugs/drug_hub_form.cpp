@@ -9,26 +9,31 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <cmath>
 #include <utility>
 
 #include "controls/date_routines.h"
+#include "controls/user_mask_edit.h"
 #include "data/data_module.h"
-#include "drugs/drug_print.h"
 #include "drugs/drugs_screens.h"
 #include "drugs/drugs_sql.h"
+#include "drugs/prescription_list_form.h"
 #include "drugs/reviewer_chains.h"
 #include "kit/guarded_work.h"
+#include "kit/open_screen.h"
 #include "kit/screen_registry.h"
 #include "kit/stat_services.h"
 #include "reporting/data_grid.h"
+#include "reporting/grid_printer.h"
 #include "session/drug_state.h"
 #include "session/login_profile.h"
 #include "session/message_service.h"
 #include "session/parameter_keys.h"
 #include "session/parameter_store.h"
+#include "session/prescription_filter.h"
 #include "session/shared_settings.h"
 #include "session/sign_on_state.h"
 
@@ -115,6 +120,54 @@ void showFields(QList<GridColumn> &columns, const QStringList &fields, bool visi
         if (fields.contains(c.fieldName))
             c.visible = visible;
     }
+}
+
+// The prescription drill-down behind the ZH_YPMZCFFXSH reviewer: the threshold list of the
+// hub's pickers from the hub's threshold.
+void OpenThresholdList(TFrm_Ypxx *hub)
+{
+    int id = -1;
+    QString name;
+    if (!drugReviewerService().check(QStringLiteral("身份验证"), QStringLiteral("审核人"),
+                                     QStringLiteral("ZH_YPMZCFFXSH"), id, name)) {
+        hub->FormActivate();
+        return;
+    }
+    CfmxReviewerId = id;
+    CfmxReviewerName = name;
+    auto *form = new TFrm_cfmx;
+    form->startPicker()->setDate(hub->startPicker()->date());
+    form->stopPicker()->setDate(hub->stopPicker()->date());
+    form->thresholdEdit()->setText(QString::number(hub->amountThreshold()));
+    form->BtnQueryClick();
+    ShowDrillDown(hub, form);
+}
+
+// The largest prescriptions of the focused row (a department, or "0" the whole hospital) over
+// the last run's dates, matched by the row's largest amount of each category as the analysis
+// returned them (exact decimal texts). The whole hospital's range is on the entry date.
+void OpenLargestList(TFrm_Ypxx *hub)
+{
+    DataGrid *grid = hub->grid();
+    const int row = grid->currentRow();
+    if (row < 0 || row >= grid->rowCount())
+        return;
+    const auto field = [grid, row](const char *name) {
+        return grid->value(row, grid->findColumn(QLatin1String(name))).toString().trimmed();
+    };
+    const QString department = field("BMBH00");
+    PrescriptionListFilter filter;
+    filter.start = hub->startDateText();
+    filter.stop = hub->stopDateText();
+    filter.byEntryDate = department == u"0";
+    filter.department = department == u"0" ? QString() : department;
+    filter.westernAmount = field("XYZDCF");
+    filter.patentAmount = field("CYZDCF");
+    filter.herbalAmount = field("ZYZDCF");
+    filter.caption = field("BMMC00") + QStringLiteral("的最大处方明细");
+    auto *form = new TFrm_zdcfmx;
+    form->OpenPrescriptions(filter);
+    ShowDrillDown(hub, form);
 }
 
 }  // namespace
@@ -247,6 +300,17 @@ void TFrm_Ypxx::connectSignals()
     connect(action(QStringLiteral("ZH_TXYPXXTJ")), &QAction::triggered, this, &TFrm_Ypxx::SpecialDrugsClick);
     connect(action(QStringLiteral("ZH_YPSSPMTJ")), &QAction::triggered, this, &TFrm_Ypxx::TopNClick);
     connect(button(QStringLiteral("epEfTrRndBtn2")), &QPushButton::clicked, this, &QWidget::close);
+
+    auto *largest = new QAction(QStringLiteral("最大处方明细"), DBGridEh1);
+    largest->setObjectName(QStringLiteral("N1"));
+    connect(largest, &QAction::triggered, this, [this] { OpenLargestList(this); });
+    for (QTableView *view : {DBGridEh1->view(), DBGridEh1->frozenView()}) {
+        if (!view)
+            continue;
+        view->setContextMenuPolicy(Qt::ActionsContextMenu);
+        view->addAction(largest);
+        connect(view, &QTableView::doubleClicked, this, [this] { OpenThresholdList(this); });
+    }
 }
 
 void TFrm_Ypxx::showEvent(QShowEvent *event)
@@ -364,7 +428,7 @@ void TFrm_Ypxx::BitBtn1Click()
         texts.title = QStringLiteral("门诊处方分析表");
         texts.subtitle = QStringLiteral("日期:") + StartD->date().toString(QStringLiteral("yyyy.MM.dd")) + QStringLiteral("--")
             + StopD->date().toString(QStringLiteral("yyyy.MM.dd"));
-        PreviewDrugGrid(DBGridEh1, texts, this);
+        PreviewGridOwnPrint(DBGridEh1, texts, this);
     } catch (const std::exception &) {
         ShowInfo(QStringLiteral("打印机出错！"));
     }
@@ -396,44 +460,5 @@ void TFrm_Ypxx::TopNClick()
 
 void TFrm_Ypxx::OpenByName(const QString &formName)
 {
-    for (QWidget *w : QApplication::allWidgets()) {
-        const bool form = !w->parentWidget() || qobject_cast<QMdiSubWindow *>(w->parentWidget());
-        if (!form || w->objectName().compare(formName, Qt::CaseInsensitive) != 0)
-            continue;
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget())) {
-            sub->show();
-            if (sub->mdiArea())
-                sub->mdiArea()->setActiveSubWindow(sub);
-        }
-        w->show();
-        w->raise();
-        w->activateWindow();
-        return;
-    }
-    QWidget *created = nullptr;
-    try {
-        created = CreateScreen(u'T' + formName);
-    } catch (const std::exception &) {
-        created = nullptr;
-    }
-    if (!created) {
-        ShowError(NotRegisteredText(formName));
-        return;
-    }
-    if (created->objectName().isEmpty())
-        created->setObjectName(formName);
-    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-    QMdiArea *area = sub ? sub->mdiArea() : nullptr;
-    // The rankings derive from the root form but are children of the frame as well.
-    if (area && qobject_cast<TfrmRootModel *>(created)) {
-        QMdiSubWindow *child = area->addSubWindow(created);
-        child->setAttribute(Qt::WA_DeleteOnClose);
-        created->show();
-        area->setActiveSubWindow(child);
-        return;
-    }
-    created->setAttribute(Qt::WA_DeleteOnClose);
-    created->show();
-    created->raise();
-    created->activateWindow();
+    OpenScreenByName(formName, this, {.rootModelsInFrame = true});
 }

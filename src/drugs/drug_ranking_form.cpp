@@ -21,7 +21,6 @@
 #include "controls/input_edit.h"
 #include "controls/user_mask_edit.h"
 #include "data/data_module.h"
-#include "drugs/drug_print.h"
 #include "drugs/drugs_sql.h"
 #include "kit/guarded_work.h"
 #include "kit/stat_services.h"
@@ -509,13 +508,8 @@ void DrugRankingForm::FormShow()
     m_state.rankMaxRows = ranking::ResolveRankMaxRows(maxRows, unlimited);
     applyRankMode();
     if (Profile().blackFontTheme == u"Y") {
-        for (DataGrid *g : {DBGSH, DBGridEh1}) {
-            for (int c = 0; c < g->columnCount(); ++c) {
-                GridColumn col = g->column(c);
-                col.titleColor = Qt::black;
-                g->setColumn(c, col);
-            }
-        }
+        for (DataGrid *g : {DBGSH, DBGridEh1})
+            g->setTitleFontColor(Qt::black);
     }
     memberShow();
     if (m_member.hospitalBox)
@@ -876,7 +870,7 @@ void DrugRankingForm::PrintRanking(int flag)
     if (grid->rowCount() == 0)
         return;
     texts.title = HospitalName + kind;
-    PreviewDrugGrid(grid, texts, this);
+    PreviewGridOwnPrint(grid, texts, this);
 }
 
 void DrugRankingForm::ExportClick()

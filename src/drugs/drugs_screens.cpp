@@ -2,6 +2,7 @@
 
 #include "drugs/daily_ranking_form.h"
 #include "drugs/drug_hub_form.h"
+#include "drugs/invalid_prescriptions_form.h"
 #include "drugs/prescription_list_form.h"
 #include "drugs/monthly_ranking_form.h"
 #include "drugs/returned_drugs_form.h"
@@ -49,8 +50,15 @@ const ScreenDeclaration &LargestPrescriptionsScreen()
     return screen;
 }
 
+const ScreenDeclaration &InvalidPrescriptionsScreen()
+{
+    static const ScreenDeclaration screen{QStringLiteral("FrmYS_WXCFTJ"), ModuleAction::ZH_WXCFTJ,
+                                          QStringLiteral("无效门诊处方统计"), &NewScreen<TFrmYS_WXCFTJ>};
+    return screen;
+}
+
 const QList<ScreenDeclaration> &DrugScreens()
 {
-    static const QList<ScreenDeclaration> screens{DrugHubScreen(), ReturnedDrugsScreen(), WardDrugIncomeScreen(), DailyRankingScreen(), MonthlyRankingScreen(), DrugTopNScreen(), SpecialDrugSalesScreen(), LargestPrescriptionsScreen()};
+    static const QList<ScreenDeclaration> screens{DrugHubScreen(), ReturnedDrugsScreen(), WardDrugIncomeScreen(), DailyRankingScreen(), MonthlyRankingScreen(), DrugTopNScreen(), SpecialDrugSalesScreen(), LargestPrescriptionsScreen(), InvalidPrescriptionsScreen()};
     return screens;
 }

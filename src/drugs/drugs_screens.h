@@ -18,5 +18,8 @@ const ScreenDeclaration &SpecialDrugSalesScreen();
 // 门诊处方详细信息, TFrm_zdcfmx: the largest prescriptions, opened anew by name (the daily report).
 const ScreenDeclaration &LargestPrescriptionsScreen();
 
+// 门诊无效处方统计, TFrmYS_WXCFTJ: opened by the main window's action ZH_WXCFTJ.
+const ScreenDeclaration &InvalidPrescriptionsScreen();
+
 // Every screen of the area, for the application's registration.
 const QList<ScreenDeclaration> &DrugScreens();

@@ -302,8 +302,9 @@ inline const SqlStatement RankingHospitalBox{catalog(), "RankingHospitalBox", QS
 // The prescriptions of a date range (entry or booking date by :byEntry "Y"), of one ordering
 // department (:department, null: all) or of one campus's departments (:campus, null or "0":
 // the whole hospital, rows without a department included), voided prescriptions and returns
-// left out as the daily report counts them: with :amount null the largest of each drug
-// category, else those of exactly that amount. Largest first.
+// left out as the daily report counts them: with :amount the prescriptions of exactly that
+// amount; else with :xyAmount, :cyAmount, :zyAmount those of each category's given amount (the
+// drug hub's row); with neither the largest of each drug category. Largest first.
 inline const SqlStatement LargestPrescriptions{catalog(), "LargestPrescriptions", QStringLiteral(
     "with rx as (select a.*, max(a.CFZJE0) over (partition by a.YPDLBH) as LBZDJE from YF_MZCF00 a"
     " where (cast(:byEntry as text) = 'Y' and a.SRRQ00 between :start and :stop"
@@ -329,8 +330,11 @@ inline const SqlStatement LargestPrescriptions{catalog(), "LargestPrescriptions"
     " a.GHKS00, a.YSGZH0, (select BMMC00 from BM_BMBM00 where BMBH00 = a.SSKS00) as SSKSMC,"
     " a.BZMC00, a.JZRQ00, a.BRDZ00, a.BZ0000"
     " from rx a"
-    " where case when cast(:amount as numeric) is null then a.CFZJE0 = a.LBZDJE"
-    "  else a.CFZJE0 = cast(:amount as numeric) end"
+    " where case when cast(:amount as numeric) is not null then a.CFZJE0 = cast(:amount as numeric)"
+    "  when coalesce(cast(:xyAmount as numeric), cast(:cyAmount as numeric), cast(:zyAmount as numeric)) is not null"
+    "  then a.YPDLBH = '0' and a.CFZJE0 = cast(:xyAmount as numeric) or a.YPDLBH = '1' and a.CFZJE0 = cast(:cyAmount as numeric)"
+    "   or a.YPDLBH = '2' and a.CFZJE0 = cast(:zyAmount as numeric)"
+    "  else a.CFZJE0 = a.LBZDJE end"
     " order by a.CFZJE0 desc, a.JZRQ00, a.CFLSH0")};
 // The drug lines of one prescription: quantity with its unit, price and amount (0 for a drug the
 // patient brought), the usage as the prescription form writes it.
@@ -348,5 +352,119 @@ inline const SqlStatement PrescriptionLines{catalog(), "PrescriptionLines", QStr
     " from YF_MZCFMX l join YF_MZCF00 h on h.CFLSH0 = l.CFLSH0"
     " where l.CFLSH0 = cast(:CFLSH0 as bigint)"
     " order by l.CFID00")};
+
+// --- outpatient prescription lists: threshold list, reprint, invalid and uncharged ----------
+// The prescriptions of the range of this session's "SUMZCFFX" row (VW_ZH_MZCFFX reads it
+// through the package flag) whose amount reaches :cfzje, of the ordering department :bmbh, the
+// category :lbbh and the doctor :ysgzh ("0" for each: all). Largest first; the date and number
+// texts are digits, which byte order sorts as the Chinese collation does, at a fraction of its
+// cost.
+inline const SqlStatement ThresholdPrescriptions{catalog(), "ThresholdPrescriptions", QStringLiteral(
+    "select CFLSH0, YPDLBH, FBMC00, CFZJE0, YSXM00, GHKSMC, YSZD00, JZRQ01, CFXZ00, GHH000, BRXM00, XB0000, CSRQ00,"
+    " FYRQ00, SRRQ00, CFZT00, CFSRBZ, CZYXM0, GHKS00, YSGZH0, SSKSMC, BZMC00, JZRQ00, BRDZ00, BZ0000"
+    " from VW_ZH_MZCFFX"
+    " where (cast(:bmbh as text) = '0' or GHKS00 = cast(:bmbh as integer))"
+    " and (cast(:lbbh as text) = '0' or LBBH00 = cast(:lbbh as text))"
+    " and (cast(:ysgzh as text) = '0' or YSGZH0 = cast(:ysgzh as integer))"
+    " and CFZJE0 >= cast(:cfzje as numeric)"
+    " order by CFZJE0 desc, JZRQ00 collate \"C\", CFLSH0 collate \"C\"")};
+
+// The prescriptions a doctor wrote from :KSRQ00 to :JSRQ00 (entry date) that were never charged
+// ('0') or were voided ('9'), of amount above 0; :bmbh -1, :lbbh "-1", :ysgzh 0 for all. Each
+// unticked (XZ0000 "N"); the number also as a number for the grid (cflsh1).
+inline const SqlStatement UnchargedPrescriptions{catalog(), "UnchargedPrescriptions", QStringLiteral(
+    "select 'N' as XZ0000, a.CFLSH0 as cflsh1,"
+    " case a.YPDLBH when '0' then '西药' when '1' then '中药' when '2' then '草药' end as YPDLBH,"
+    " a.CFZJE0, a.YSXM00, k.BMMC00 as GHKSMC, concat(a.JZRQ00, ' ', a.JZSJ00) as JZRQ01, ZH_CFXZ_MC(a.CFXZ00) as CFXZ00,"
+    " a.GHH000, a.XM0000 as BRXM00, a.XB0000, a.CSRQ00, concat(a.FYRQ00, ' ', a.FYSJ00) as FYRQ00,"
+    " concat(a.SRRQ00, ' ', a.SRSJ00) as SRRQ00, ZH_CFZT_MC(a.CFZT00) as CFZT00, ZH_CFSRBZ_MC(a.CFSRBZ) as CFSRBZ,"
+    " o.ZWXM00 as CZYXM0, cast(a.CFLSH0 as varchar(16)) as CFLSH0, a.YPDLBH as LBBH00, a.GHKS00, a.YSGZH0"
+    " from YF_MZCF00 a"
+    " left join BM_BMBM00 k on k.BMBH00 = a.GHKS00"
+    " left join BM_YGBM00 o on o.YGBH00 = a.SRRY00"
+    " where a.SRRQ00 between cast(:KSRQ00 as text) and cast(:JSRQ00 as text)"
+    " and a.CFZT00 in ('0', '9') and a.CFZJE0 > 0"
+    " and (cast(:bmbh as integer) = -1 or a.GHKS00 = cast(:bmbh as integer))"
+    " and (cast(:lbbh as text) = '-1' or a.YPDLBH = cast(:lbbh as text))"
+    " and (cast(:ysgzh as integer) = 0 or a.YSGZH0 = cast(:ysgzh as integer))"
+    " order by a.CFLSH0")};
+
+// The print of the ticked prescriptions: one master row (the doctor and the two dates) and
+// the lines of :numbers ("n1,n2,...") in that order, an empty row between two prescriptions.
+inline const SqlStatement UnchargedPrintMaster{catalog(), "UnchargedPrintMaster", QStringLiteral(
+    "select cast(:KFYS00 as text) as KFYS00, cast(:KSRQ00 as text) as KSRQ00, cast(:JZRQ00 as text) as JZRQ00")};
+inline const SqlStatement UnchargedPrintLines{catalog(), "UnchargedPrintLines", QStringLiteral(
+    "with n as (select cast(u.x as bigint) as CFLSH0, u.i from unnest(string_to_array(cast(:numbers as text), ','))"
+    " with ordinality u(x, i)),"
+    " r as (select n.i, 1 as part, l.CFID00, trim(l.YPMC00) as YPMC00, trim(l.YPGG00) as YPGG00,"
+    " cast(trim_scale(l.YPZSL0) as text) as YPZSL0, trim(l.CFDW00) as CFDW00,"
+    " cast(case when coalesce(l.SFZBY0, 'N') = 'N' then l.LSDJ00 else 0 end as text) as LSDJ00,"
+    " cast(case when coalesce(l.SFZBY0, 'N') = 'N' then round(l.LSDJ00 * l.YPZSL0, 2) else 0 end as text) as YPJE00"
+    " from n join YF_MZCFMX l on l.CFLSH0 = n.CFLSH0"
+    " union all select n.i, 0, 0, null, null, null, null, null, null from n where n.i > 1)"
+    " select YPMC00, YPGG00, YPZSL0, CFDW00, LSDJ00, YPJE00 from r order by i, part, CFID00")};
+
+// Per ordering department and doctor, the prescriptions written from :KSRQ00 to :JSRQ00 (entry
+// date, amount above 0) and those of them charged ('1' to '3'), the doctors who wrote more than
+// were charged, then the total row (999999). :YPLB00 "-1", :GHKS00 "-1", :YS0000 "0" for all.
+inline const SqlStatement InvalidPrescriptionCounts{catalog(), "InvalidPrescriptionCounts", QStringLiteral(
+    "with p as (select a.GHKS00, a.YSGZH0, count(*) as KFSL00, sum(a.CFZJE0) as KFJE00,"
+    " count(*) filter (where a.CFZT00 in ('1', '2', '3')) as JZSL00,"
+    " coalesce(sum(a.CFZJE0) filter (where a.CFZT00 in ('1', '2', '3')), 0) as JZJE00"
+    " from YF_MZCF00 a"
+    " where a.CFZJE0 > 0 and a.SRRQ00 between cast(:KSRQ00 as text) and cast(:JSRQ00 as text)"
+    " and a.CFZT00 in ('0', '1', '2', '3', '9')"
+    " and (cast(:YPLB00 as text) = '-1' or a.YPDLBH = cast(:YPLB00 as text))"
+    " and (cast(:GHKS00 as text) = '-1' or a.GHKS00 = cast(:GHKS00 as integer))"
+    " and (cast(:YS0000 as text) = '0' or a.YSGZH0 = cast(:YS0000 as integer))"
+    " group by a.GHKS00, a.YSGZH0),"
+    " k as (select p.*, round(p.KFSL00 - p.JZSL00, 2) as CL0000, round(p.KFJE00 - p.JZJE00, 2) as CE0000 from p"
+    " where round(p.KFSL00 - p.JZSL00, 2) > 0)"
+    " select * from (select e.ZWXM00 as KFYSXM, d.BMMC00 as KFKSMC, cast(k.KFSL00 as numeric) as KFSL00, k.KFJE00,"
+    " cast(k.JZSL00 as numeric) as JZSL00, k.JZJE00, k.CL0000,"
+    " concat(trim_scale(round(k.CL0000 / k.KFSL00, 4) * 100), '%') as CLBL00, k.CE0000, k.GHKS00, k.YSGZH0, 0 as HJ0000"
+    " from k left join BM_YGBM00 e on e.YGBH00 = k.YSGZH0 left join BM_BMBM00 d on d.BMBH00 = k.GHKS00"
+    " union all select '合计：', '', sum(k.KFSL00), sum(k.KFJE00), sum(k.JZSL00), sum(k.JZJE00), sum(k.CL0000),"
+    " concat(trim_scale(round(sum(k.CL0000) / sum(k.KFSL00), 4) * 100), '%'), sum(k.CE0000), 999999, 999999, 1 from k) t"
+    " order by t.HJ0000, t.GHKS00, t.YSGZH0")};
+
+// The departments of the invalid-prescription statistics, "全部部门" (-1) first.
+inline const SqlStatement InvalidPrescriptionDepartments{catalog(), "InvalidPrescriptionDepartments", QStringLiteral(
+    "select -1 as bmbh00, '全部部门' as bmmc00"
+    " union all select bmbh00, bmmc00 from bm_bmbm00 where bmxz00 like '%1%'")};
+
+// The first hospital of the site, for the reprint switch.
+inline const SqlStatement FirstHospitalId{catalog(), "FirstHospitalId", QStringLiteral(
+    "select trim(YYID00) from XT_YYXX00 order by YYID00 limit 1")};
+
+// The reprint: the category and the printing format of a prescription (its own CFDGS0, else
+// SF_YF_GETCFDGS0), outpatient or inpatient; the header and the lines of each kind and
+// category (lines numbered "1.", "2." in ypmc01); the reviewer printed as operator.
+inline const SqlStatement OutpatientPrescriptionFormat{catalog(), "OutpatientPrescriptionFormat", QStringLiteral(
+    "select YPDLBH, coalesce(cast(CFDGS0 as text), SF_YF_GETCFDGS0(cast(CFLSH0 as text), '0')) as CFDGS0"
+    " from YF_MZCF00 where CFLSH0 = cast(:CFLSH0 as bigint)")};
+inline const SqlStatement InpatientPrescriptionFormat{catalog(), "InpatientPrescriptionFormat", QStringLiteral(
+    "select YPDLBH, coalesce(cast(CFDGS0 as text), SF_YF_GETCFDGS0(cast(CFLSH0 as text), '1')) as CFDGS0"
+    " from YF_ZYCF00 where CFLSH0 = cast(:CFLSH0 as bigint)")};
+inline QString reprintHeaderText(const char *view)
+{
+    return QStringLiteral("select * from %1 where CFLSH0 = cast(:CFLSH0 as bigint)").arg(QLatin1String(view));
+}
+inline QString reprintLinesText(const char *view)
+{
+    return QStringLiteral("select v.*, concat(row_number() over (order by v.CFID00), '.', v.YPMC00) as ypmc01 from %1 v"
+                          " where v.CFLSH0 = cast(:CFLSH0 as bigint) and v.CFID00 > 0 order by v.CFID00")
+        .arg(QLatin1String(view));
+}
+inline const SqlStatement ReprintOutpatientHerbalHeader{catalog(), "ReprintOutpatientHerbalHeader", reprintHeaderText("VW_YF_MZZYDY_BZ")};
+inline const SqlStatement ReprintOutpatientHerbalLines{catalog(), "ReprintOutpatientHerbalLines", reprintLinesText("VW_YF_MZZYMX_BZ")};
+inline const SqlStatement ReprintInpatientHerbalHeader{catalog(), "ReprintInpatientHerbalHeader", reprintHeaderText("VW_YF_ZYZYDY_BZ")};
+inline const SqlStatement ReprintInpatientHerbalLines{catalog(), "ReprintInpatientHerbalLines", reprintLinesText("VW_YF_ZYZYMX_BZ")};
+inline const SqlStatement ReprintOutpatientHeader{catalog(), "ReprintOutpatientHeader", reprintHeaderText("VW_YF_MZXYDY_BZ")};
+inline const SqlStatement ReprintOutpatientLines{catalog(), "ReprintOutpatientLines", reprintLinesText("VW_YF_MZXYMX_BZ")};
+inline const SqlStatement ReprintInpatientHeader{catalog(), "ReprintInpatientHeader", reprintHeaderText("VW_YF_ZYXYDY_BZ")};
+inline const SqlStatement ReprintInpatientLines{catalog(), "ReprintInpatientLines", reprintLinesText("VW_YF_ZYXYMX_BZ")};
+inline const SqlStatement ReprintOperator{catalog(), "ReprintOperator", QStringLiteral(
+    "select YGBH00, ZWXM00 from BM_YGBM00 where YGBH00 = cast(:YGBH00 as integer)")};
 
 }  // namespace drugs_sql

@@ -7,12 +7,12 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "drugs/drug_print.h"
 #include "drugs/drugs_screens.h"
 #include "drugs/drugs_sql.h"
 #include "kit/guarded_work.h"
 #include "reporting/data_grid.h"
 #include "reporting/grid_filter.h"
+#include "reporting/grid_printer.h"
 #include "session/shared_settings.h"
 #include "session/sign_on_state.h"
 
@@ -137,5 +137,5 @@ void Tfrm_tycx::BitBtn3Click()
     GridReportTexts texts;
     texts.title = HospitalName + QStringLiteral("退药处方明细");
     texts.footer = QStringLiteral("操作员:") + CurUserName + QStringLiteral("          打印日期：") + TodayText;
-    PreviewDrugGrid(DBGTY, texts, this);
+    PreviewGridOwnPrint(DBGTY, texts, this);
 }

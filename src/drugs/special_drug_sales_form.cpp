@@ -278,7 +278,7 @@ void TfrmYK_TSYPXXTJ::callProcedure(TfrmDB &db, const ranking::RankingChoice &ch
     DetailStartText = choice.start;
     DetailStopText = choice.stop;
     // The daily ranking's inputs without the hospital and the 农合在职 choice.
-    QList<QVariant> values = ranking::DailyProcedureValues(choice, StatFlag(QStringLiteral("SUMYPSH")), state().rankMode);
+    QList<QVariant> values = ranking::DailyProcedureValues(choice, StatFlag(ranking::ResultKey), state().rankMode);
     values.removeAt(3);
     values.removeLast();
     values << attributeCode() << centreCode();

@@ -17,12 +17,12 @@
 
 #include "controls/date_routines.h"
 #include "data/data_module.h"
-#include "drugs/drug_print.h"
 #include "drugs/drugs_screens.h"
 #include "drugs/drugs_sql.h"
 #include "kit/guarded_work.h"
 #include "reporting/chart_view.h"
 #include "reporting/data_grid.h"
+#include "reporting/grid_printer.h"
 #include "session/shared_settings.h"
 #include "session/sign_on_state.h"
 
@@ -307,5 +307,5 @@ void TfrmYF_BQSLTJ::PrintClick()
     texts.subtitle = QStringLiteral("统计部门：") + CurDeptName + QStringLiteral("        日期:") + m_firstDate + u' '
         + m_firstTime + QStringLiteral("  至  ") + m_lastDate + u' ' + m_lastTime;
     texts.footer = QStringLiteral("制表人：") + CurUserName + QStringLiteral("          打印日期：") + TodayText;
-    PreviewDrugGrid(DBGridEh1, texts, this);
+    PreviewGridOwnPrint(DBGridEh1, texts, this);
 }

@@ -37,7 +37,6 @@ const QString kYmd = QStringLiteral("yyyyMMdd");
 const QString kTotals = QStringLiteral("DBGSH");
 const QString kItemFilter = QStringLiteral("FLAG00='1'");
 
-using finance::Column;
 using finance::FooterColumn;
 
 const QList<GridColumn> &totalColumns()
@@ -49,7 +48,7 @@ const QList<GridColumn> &totalColumns()
         FooterColumn(QStringLiteral("SFJE00"), QStringLiteral("金额"), 92, FooterKind::Sum),
         FooterColumn(QStringLiteral("BZ0000"), QStringLiteral("说明"), 288, FooterKind::Text, QStringLiteral("元")),
         [] {
-            GridColumn id = Column(QStringLiteral("SFXMID"), QStringLiteral("SFXMID"), 60);
+            GridColumn id = GridColumn::shown(QStringLiteral("SFXMID"), QStringLiteral("SFXMID"), 60);
             id.visible = false;
             return id;
         }(),
@@ -63,21 +62,21 @@ QList<GridColumn> detailColumns(const QString &patients)
         FooterColumn(QStringLiteral("XM0000"), QStringLiteral("病人姓名"), 70, FooterKind::Text, QStringLiteral("合计：")),
         FooterColumn(QStringLiteral("XMMC00"), QStringLiteral("项目"), 120, FooterKind::Text, patients),
         FooterColumn(QStringLiteral("XMGG00"), QStringLiteral("说明"), 100, FooterKind::Text, QStringLiteral("人")),
-        Column(QStringLiteral("XMDW00"), QStringLiteral("单位"), 40),
-        Column(QStringLiteral("XMDJ00"), QStringLiteral("单价"), 60),
-        Column(QStringLiteral("XMSL00"), QStringLiteral("数量"), 50),
+        GridColumn::shown(QStringLiteral("XMDW00"), QStringLiteral("单位"), 40),
+        GridColumn::shown(QStringLiteral("XMDJ00"), QStringLiteral("单价"), 60),
+        GridColumn::shown(QStringLiteral("XMSL00"), QStringLiteral("数量"), 50),
         FooterColumn(QStringLiteral("HJJE00"), QStringLiteral("金额"), 70, FooterKind::Sum),
         FooterColumn(QStringLiteral("MZH000"), QStringLiteral("住院号挂号号"), 90, FooterKind::Text, QStringLiteral("元")),
-        Column(QStringLiteral("CZRQ00"), QStringLiteral("记账日期"), 120),
-        Column(QStringLiteral("KDKSMC"), QStringLiteral("开单科室")),
-        Column(QStringLiteral("KDYSXM"), QStringLiteral("医生"), 60),
-        Column(QStringLiteral("CZYXM0"), QStringLiteral("记账人"), 60),
-        Column(QStringLiteral("ZXKSMC"), QStringLiteral("执行科室")),
-        Column(QStringLiteral("ZXRXM0"), QStringLiteral("执行人"), 60),
-        Column(QStringLiteral("DJH000"), QStringLiteral("单据号"), 100),
-        Column(QStringLiteral("CXBZ00"), QStringLiteral("备注"), 60),
+        GridColumn::shown(QStringLiteral("CZRQ00"), QStringLiteral("记账日期"), 120),
+        GridColumn::shown(QStringLiteral("KDKSMC"), QStringLiteral("开单科室")),
+        GridColumn::shown(QStringLiteral("KDYSXM"), QStringLiteral("医生"), 60),
+        GridColumn::shown(QStringLiteral("CZYXM0"), QStringLiteral("记账人"), 60),
+        GridColumn::shown(QStringLiteral("ZXKSMC"), QStringLiteral("执行科室")),
+        GridColumn::shown(QStringLiteral("ZXRXM0"), QStringLiteral("执行人"), 60),
+        GridColumn::shown(QStringLiteral("DJH000"), QStringLiteral("单据号"), 100),
+        GridColumn::shown(QStringLiteral("CXBZ00"), QStringLiteral("备注"), 60),
     };
-    GridColumn patient = Column(QStringLiteral("BRID00"), QStringLiteral("BRID00"), 60);
+    GridColumn patient = GridColumn::shown(QStringLiteral("BRID00"), QStringLiteral("BRID00"), 60);
     patient.visible = false;
     columns << patient;
     return columns;
@@ -246,14 +245,8 @@ void TFrm_FYCX::FormShow()
     StopD->setDate(today);
     m_currentGrid = kTotals;
     if (Profile().blackFontTheme == u"Y") {
-        // The titles' font colour; titleColor would paint their background.
-        for (DataGrid *g : {DBGSH, DBGridEh1}) {
-            for (QWidget *titles : {static_cast<QWidget *>(g->header()), static_cast<QWidget *>(g->frozenView()->horizontalHeader())}) {
-                QPalette p = titles->palette();
-                p.setColor(QPalette::ButtonText, Qt::black);
-                titles->setPalette(p);
-            }
-        }
+        for (DataGrid *g : {DBGSH, DBGridEh1})
+            g->setTitleFontColor(Qt::black);
     }
     DBGSH->clear();
     DBGridEh1->clear();
@@ -344,7 +337,7 @@ void TFrm_FYCX::BtnSUMClick()
         return;
     m_run = inputs;
     m_ran = true;
-    finance::ShowRows(DBGSH, totalColumns(), totals);
+    ShowResultRows(DBGSH, totalColumns(), totals);
     // The move onto the first row opens the detail of that row.
     if (DBGSH->rowCount() > 0)
         DBGSH->setCurrentCell(0, 0);
@@ -353,7 +346,7 @@ void TFrm_FYCX::BtnSUMClick()
 
 void TFrm_FYCX::refillDetail()
 {
-    const QVariant id = finance::CurrentValue(DBGSH, QStringLiteral("SFXMID"));
+    const QVariant id = DBGSH->currentValue(QStringLiteral("SFXMID"));
     if (!m_ran || id.isNull() || (!m_run.outpatient && !m_run.inpatient)) {
         DBGridEh1->setRows(detailColumns(QString()), {});
         return;
@@ -369,9 +362,9 @@ void TFrm_FYCX::refillDetail()
         {QStringLiteral("zy"), m_run.inpatient ? 1 : 0},
     };
     ResultRows detail;
-    if (!finance::ReadRows(detail, finance_sql::ChargeItemDetail, params))
+    if (!ReadResultRows(detail, finance_sql::ChargeItemDetail, params))
         return;
-    finance::ShowRows(DBGridEh1, detailColumns(QString()), detail);
+    ShowResultRows(DBGridEh1, detailColumns(QString()), detail);
     // The patients of the lines shown, in the footer of the second column.
     const QString patients = QString::number(finance::DistinctCount(DBGridEh1, QStringLiteral("BRID00")));
     GridColumn second = DBGridEh1->column(1);
@@ -404,8 +397,8 @@ QString TFrm_FYCX::conditionLine(bool forSaving) const
         return line + price + amount + QStringLiteral(" 的统计分析数据");
     }
     line += price + amount + (CheckBoxSFXM->isChecked() ? QStringLiteral(" 收费项目：") : QStringLiteral(" 核算项目："));
-    line += finance::CurrentValue(DBGSH, QStringLiteral("XMMC00")).toString();
-    const QString note = finance::CurrentValue(DBGSH, QStringLiteral("BZ0000")).toString();
+    line += DBGSH->currentValue(QStringLiteral("XMMC00")).toString();
+    const QString note = DBGSH->currentValue(QStringLiteral("BZ0000")).toString();
     if (!note.isEmpty())
         line += u'(' + note + u')';
     return line + QStringLiteral(" 的明细数据");
@@ -432,8 +425,7 @@ void TFrm_FYCX::BitBtnPrintClick()
     DataGrid *grid = currentGrid();
     if (grid->rowCount() == 0)
         return;
-    // The grid shows its fonts black while it prints, and its own colours again afterwards.
-    const finance::BlackGridFonts black(grid);
+    const BlackGridFonts black(grid);
     finance::PreviewPrint(PrintDocument(), HospitalName + reportName(), this);
 }
 

@@ -19,31 +19,30 @@
 
 namespace {
 
-using finance::Column;
 using finance::FooterColumn;
 
 const QList<GridColumn> &offsetColumns()
 {
     static const QList<GridColumn> columns{
         FooterColumn(QStringLiteral("DJH000"), QStringLiteral("冲销单据号"), 100, FooterKind::Text, QStringLiteral("合计")),
-        Column(QStringLiteral("XM0000"), QStringLiteral("病人姓名"), 70),
+        GridColumn::shown(QStringLiteral("XM0000"), QStringLiteral("病人姓名"), 70),
         FooterColumn(QStringLiteral("XMMC00"), QStringLiteral("收费项目"), 120, FooterKind::Count),
         FooterColumn(QStringLiteral("HJJE00"), QStringLiteral("金额"), 70, FooterKind::Sum),
-        Column(QStringLiteral("CZRQSJ"), QStringLiteral("记帐日期"), 120),
-        Column(QStringLiteral("CZYXM0"), QStringLiteral("记帐员"), 60),
-        Column(QStringLiteral("KDYSXM"), QStringLiteral("开嘱医生"), 60),
-        Column(QStringLiteral("YSKSMC"), QStringLiteral("医生科室")),
-        Column(QStringLiteral("KDKSMC"), QStringLiteral("开单科室")),
-        Column(QStringLiteral("ZXYSXM"), QStringLiteral("执行医生"), 60),
-        Column(QStringLiteral("ZXKSMC"), QStringLiteral("执行科室")),
-        Column(QStringLiteral("BQBMMC"), QStringLiteral("病区")),
-        Column(QStringLiteral("CXPJR0"), QStringLiteral("批准人"), 60),
-        Column(QStringLiteral("CXYY00"), QStringLiteral("批准原因"), 100),
-        Column(QStringLiteral("CXBZMZ"), QStringLiteral("冲销标志"), 70),
-        Column(QStringLiteral("MZZYBZ"), QStringLiteral("标志"), 40),
+        GridColumn::shown(QStringLiteral("CZRQSJ"), QStringLiteral("记帐日期"), 120),
+        GridColumn::shown(QStringLiteral("CZYXM0"), QStringLiteral("记帐员"), 60),
+        GridColumn::shown(QStringLiteral("KDYSXM"), QStringLiteral("开嘱医生"), 60),
+        GridColumn::shown(QStringLiteral("YSKSMC"), QStringLiteral("医生科室")),
+        GridColumn::shown(QStringLiteral("KDKSMC"), QStringLiteral("开单科室")),
+        GridColumn::shown(QStringLiteral("ZXYSXM"), QStringLiteral("执行医生"), 60),
+        GridColumn::shown(QStringLiteral("ZXKSMC"), QStringLiteral("执行科室")),
+        GridColumn::shown(QStringLiteral("BQBMMC"), QStringLiteral("病区")),
+        GridColumn::shown(QStringLiteral("CXPJR0"), QStringLiteral("批准人"), 60),
+        GridColumn::shown(QStringLiteral("CXYY00"), QStringLiteral("批准原因"), 100),
+        GridColumn::shown(QStringLiteral("CXBZMZ"), QStringLiteral("冲销标志"), 70),
+        GridColumn::shown(QStringLiteral("MZZYBZ"), QStringLiteral("标志"), 40),
         // The voucher the line takes back, which the lower grid shows.
         [] {
-            GridColumn target = Column(QStringLiteral("CXDJH0"), QStringLiteral("CXDJH0"), 100);
+            GridColumn target = GridColumn::shown(QStringLiteral("CXDJH0"), QStringLiteral("CXDJH0"), 100);
             target.visible = false;
             return target;
         }(),
@@ -54,19 +53,19 @@ const QList<GridColumn> &offsetColumns()
 const QList<GridColumn> &targetColumns()
 {
     static const QList<GridColumn> columns{
-        Column(QStringLiteral("DJH000"), QStringLiteral("被冲单据号"), 100),
-        Column(QStringLiteral("XM0000"), QStringLiteral("姓名"), 70),
-        Column(QStringLiteral("XMMC00"), QStringLiteral("收费项目"), 120),
-        Column(QStringLiteral("HJJE00"), QStringLiteral("金额"), 70),
-        Column(QStringLiteral("CZYXM0"), QStringLiteral("记帐员"), 60),
-        Column(QStringLiteral("CZRQSJ"), QStringLiteral("记帐日期"), 120),
-        Column(QStringLiteral("KDYSXM"), QStringLiteral("开嘱医生"), 60),
-        Column(QStringLiteral("YSKSMC"), QStringLiteral("医生科室")),
-        Column(QStringLiteral("KDKSMC"), QStringLiteral("开单科室")),
-        Column(QStringLiteral("ZXYSXM"), QStringLiteral("执行医生"), 60),
-        Column(QStringLiteral("ZXKSMC"), QStringLiteral("执行科室")),
-        Column(QStringLiteral("BQBMMC"), QStringLiteral("病区")),
-        Column(QStringLiteral("MZZYBZ"), QStringLiteral("标志"), 40),
+        GridColumn::shown(QStringLiteral("DJH000"), QStringLiteral("被冲单据号"), 100),
+        GridColumn::shown(QStringLiteral("XM0000"), QStringLiteral("姓名"), 70),
+        GridColumn::shown(QStringLiteral("XMMC00"), QStringLiteral("收费项目"), 120),
+        GridColumn::shown(QStringLiteral("HJJE00"), QStringLiteral("金额"), 70),
+        GridColumn::shown(QStringLiteral("CZYXM0"), QStringLiteral("记帐员"), 60),
+        GridColumn::shown(QStringLiteral("CZRQSJ"), QStringLiteral("记帐日期"), 120),
+        GridColumn::shown(QStringLiteral("KDYSXM"), QStringLiteral("开嘱医生"), 60),
+        GridColumn::shown(QStringLiteral("YSKSMC"), QStringLiteral("医生科室")),
+        GridColumn::shown(QStringLiteral("KDKSMC"), QStringLiteral("开单科室")),
+        GridColumn::shown(QStringLiteral("ZXYSXM"), QStringLiteral("执行医生"), 60),
+        GridColumn::shown(QStringLiteral("ZXKSMC"), QStringLiteral("执行科室")),
+        GridColumn::shown(QStringLiteral("BQBMMC"), QStringLiteral("病区")),
+        GridColumn::shown(QStringLiteral("MZZYBZ"), QStringLiteral("标志"), 40),
     };
     return columns;
 }
@@ -143,9 +142,9 @@ bool Tfrm_czxx::QueryOffsets()
     ResultRows rows;
     const SqlParams params{{QStringLiteral("qsrq"), FormatDateYMD(false, m_start)},
                            {QStringLiteral("tzrq"), FormatDateYMD(false, m_stop)}};
-    if (!finance::ReadRows(rows, finance_sql::OffsetLines, params))
+    if (!ReadResultRows(rows, finance_sql::OffsetLines, params))
         return false;
-    finance::ShowRows(DBGridEh1, offsetColumns(), rows);
+    ShowResultRows(DBGridEh1, offsetColumns(), rows);
     if (DBGridEh1->rowCount() > 0)
         DBGridEh1->setCurrentCell(0, 0);
     OpenOffsetTarget();
@@ -154,12 +153,12 @@ bool Tfrm_czxx::QueryOffsets()
 
 void Tfrm_czxx::OpenOffsetTarget()
 {
-    const QVariant target = finance::CurrentValue(DBGridEh1, QStringLiteral("CXDJH0"));
+    const QVariant target = DBGridEh1->currentValue(QStringLiteral("CXDJH0"));
     ResultRows rows;
     // A line without a target, or no line, leaves the lower grid empty.
     const SqlParams params{{QStringLiteral("djh"), target.isNull() ? QString() : target.toString()}};
-    if (finance::ReadRows(rows, finance_sql::OffsetTarget, params))
-        finance::ShowRows(DBGridEh2, targetColumns(), rows);
+    if (ReadResultRows(rows, finance_sql::OffsetTarget, params))
+        ShowResultRows(DBGridEh2, targetColumns(), rows);
 }
 
 void Tfrm_czxx::BitBtn1Click()

@@ -13,18 +13,9 @@
 
 namespace finance {
 
-GridColumn Column(const QString &field, const QString &title, int width)
-{
-    GridColumn c;
-    c.fieldName = field;
-    c.title = title;
-    c.width = width;
-    return c;
-}
-
 GridColumn FooterColumn(const QString &field, const QString &title, int width, FooterKind kind, const QString &text)
 {
-    GridColumn c = Column(field, title, width);
+    GridColumn c = GridColumn::shown(field, title, width);
     c.footerKind = kind;
     c.footerText = text;
     return c;
@@ -37,42 +28,6 @@ QLabel *AddLabelled(QHBoxLayout *row, const QString &text, QWidget *control)
     row->addWidget(label);
     row->addWidget(control);
     return label;
-}
-
-bool ReadRows(ResultRows &result, const QString &sql, const SqlParams &params, const QString &purpose)
-{
-    return ReadGuarded(purpose, [&](TfrmDB &db) {
-        QSqlQuery q = db.open(sql, params);
-        result = ReadResultRows(q);
-    });
-}
-
-void ShowRows(DataGrid *grid, QList<GridColumn> columns, const ResultRows &result)
-{
-    QList<int> source;
-    for (GridColumn &c : columns) {
-        const int index = result.fieldIndex(c.fieldName);
-        source.append(index);
-        if (index >= 0)
-            c.type = result.types.at(index);
-    }
-    QList<GridRow> rows;
-    rows.reserve(result.rows.size());
-    for (const GridRow &from : result.rows) {
-        GridRow row(source.size());
-        for (int c = 0; c < source.size(); ++c)
-            if (source.at(c) >= 0)
-                row[c] = from.at(source.at(c));
-        rows.append(std::move(row));
-    }
-    grid->setRows(columns, std::move(rows));
-}
-
-QVariant CurrentValue(const DataGrid *grid, const QString &field)
-{
-    const int row = grid->currentRow();
-    const int column = grid->findColumn(field);
-    return row < 0 || column < 0 ? QVariant() : grid->value(row, column);
 }
 
 int DistinctCount(const DataGrid *grid, const QString &field)
@@ -88,19 +43,6 @@ int DistinctCount(const DataGrid *grid, const QString &field)
     }
     return int(seen.size());
 }
-
-BlackGridFonts::BlackGridFonts(DataGrid *grid)
-    : m_grid(grid)
-    , m_palette(grid->palette())
-    , m_ownPalette(grid->testAttribute(Qt::WA_SetPalette))
-{
-    QPalette black = m_palette;
-    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
-        black.setColor(role, Qt::black);
-    grid->setPalette(black);
-}
-
-BlackGridFonts::~BlackGridFonts() { m_grid->setPalette(m_ownPalette ? m_palette : QPalette()); }
 
 PageDocument GridPrintWithPageLines(const GridPrintSource &grid, const GridReportTexts &titles,
                                     const PageLineTexts &header, const PageLineTexts &footer)

@@ -4,7 +4,6 @@
 // grid's own print with page lines.
 #include <QDate>
 #include <QList>
-#include <QPalette>
 #include <QString>
 #include <QVariant>
 
@@ -19,35 +18,13 @@ class QLabel;
 
 namespace finance {
 
-GridColumn Column(const QString &field, const QString &title, int width = 80);
+// A shown column with its footer.
 GridColumn FooterColumn(const QString &field, const QString &title, int width, FooterKind kind,
                         const QString &text = {});
 // A label with its buddy control, added to `row`; returns the label.
 QLabel *AddLabelled(QHBoxLayout *row, const QString &text, QWidget *control);
-// Reads every row of `sql`; false after an error, which has been shown under `purpose` (an
-// empty purpose: the server's message alone).
-bool ReadRows(ResultRows &result, const QString &sql, const SqlParams &params, const QString &purpose = {});
-// Shows the rows under `columns`, each column taking the result field of its name and type.
-void ShowRows(DataGrid *grid, QList<GridColumn> columns, const ResultRows &result);
-// The current row's value of a field; null without a current row.
-QVariant CurrentValue(const DataGrid *grid, const QString &field);
 // The distinct values of a field over the grid's rows, NULL left out.
 int DistinctCount(const DataGrid *grid, const QString &field);
-
-// Keeps a grid's fonts (cells, titles and footer) black while it prints; the former colours
-// come back when the scope ends, also when printing fails.
-class BlackGridFonts {
-public:
-    explicit BlackGridFonts(DataGrid *grid);
-    ~BlackGridFonts();
-    BlackGridFonts(const BlackGridFonts &) = delete;
-    BlackGridFonts &operator=(const BlackGridFonts &) = delete;
-
-private:
-    DataGrid *m_grid;
-    QPalette m_palette;
-    bool m_ownPalette;
-};
 
 // The grid's own print (each column's alignment kept): `titles.title` and `titles.subtitle` head
 // the first page, `header` and `footer` are written above and below the rows of every page.

@@ -21,6 +21,7 @@
 #include "income/income_sql.h"
 #include "income/income_widgets.h"
 #include "kit/guarded_work.h"
+#include "kit/open_screen.h"
 #include "kit/screen_registry.h"
 #include "kit/stat_services.h"
 #include "session/login_profile.h"
@@ -29,6 +30,9 @@
 #include "session/sign_on_state.h"
 
 namespace {
+
+// The hub's screens start maximised in the frame.
+constexpr OpenScreenOptions kHubScreens{.maximised = true};
 
 const QString kAll = QStringLiteral("全部");
 const QString kYmd = QStringLiteral("yyyyMMdd");
@@ -54,72 +58,9 @@ GridColumn hubColumn(const QString &title, const QString &field, int width, QMet
     return c;
 }
 
-QMdiArea *mdiAreaOf(QWidget *widget)
-{
-    for (QWidget *w = widget; w; w = w->parentWidget())
-        if (auto *area = qobject_cast<QMdiArea *>(w))
-            return area;
-    return nullptr;
-}
-
-bool sameName(const QWidget *form, const QString &name)
-{
-    return form && form->objectName().compare(name, Qt::CaseInsensitive) == 0;
-}
-
 }  // namespace
 
 // --- opening by name ----------------------------------------------------------------------------
-
-QWidget *OpenFinanceForm(QWidget *from, const QString &formName)
-{
-    QMdiArea *area = mdiAreaOf(from);
-    if (area) {
-        const QList<QMdiSubWindow *> children = area->subWindowList(QMdiArea::CreationOrder);
-        for (auto it = children.crbegin(); it != children.crend(); ++it) {
-            if (sameName((*it)->widget(), formName)) {
-                (*it)->show();
-                (*it)->widget()->show();
-                area->setActiveSubWindow(*it);
-                return (*it)->widget();
-            }
-        }
-    }
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
-        if (sameName(*it, formName) && *it != from) {
-            (*it)->show();
-            (*it)->raise();
-            (*it)->activateWindow();
-            return *it;
-        }
-    }
-
-    QPointer<QWidget> form;
-    try {
-        form = CreateScreen(u'T' + formName);
-    } catch (const std::exception &e) {
-        const auto *db = dynamic_cast<const DbError *>(&e);
-        ShowError(db ? db->message() : QString::fromUtf8(e.what()));
-        return nullptr;
-    }
-    if (!form) {
-        ShowError(NotRegisteredText(formName));
-        return nullptr;
-    }
-    if (area && qobject_cast<TfrmOperateModel *>(form)) {
-        QMdiSubWindow *sub = area->addSubWindow(form);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        form->showMaximized();
-        area->setActiveSubWindow(sub);
-    } else {
-        form->setAttribute(Qt::WA_DeleteOnClose);
-        form->show();
-        form->raise();
-        form->activateWindow();
-    }
-    return form;
-}
 
 // --- layouts and columns ------------------------------------------------------------------------
 
@@ -351,11 +292,11 @@ void TFrm_CWXX::connectSignals()
     connect(eBtnZH, &QPushButton::clicked, this, &TFrm_CWXX::eBtnZHClick);
     connect(eBtnMZ, &QPushButton::clicked, this, &TFrm_CWXX::eBtnMZClick);
     connect(eBtnSLTJ, &QPushButton::clicked, this, &TFrm_CWXX::eBtnSLTJClick);
-    connect(epShadowBtn2, &QPushButton::clicked, this, [this] { OpenFinanceForm(this, ReceiptAuditScreen().formName); });
-    connect(epShadowBtn4, &QPushButton::clicked, this, [this] { OpenFinanceForm(this, ReceiptBooksScreen().formName); });
-    connect(epShadowBtn3, &QPushButton::clicked, this, [this] { OpenFinanceForm(this, FeeOffsetsScreen().formName); });
+    connect(epShadowBtn2, &QPushButton::clicked, this, [this] { OpenScreenByName(ReceiptAuditScreen().formName, this, kHubScreens); });
+    connect(epShadowBtn4, &QPushButton::clicked, this, [this] { OpenScreenByName(ReceiptBooksScreen().formName, this, kHubScreens); });
+    connect(epShadowBtn3, &QPushButton::clicked, this, [this] { OpenScreenByName(FeeOffsetsScreen().formName, this, kHubScreens); });
     connect(epShadowBtn1, &QPushButton::clicked, this,
-            [this] { OpenFinanceForm(this, ChargeItemAnalysisScreen().formName); });
+            [this] { OpenScreenByName(ChargeItemAnalysisScreen().formName, this, kHubScreens); });
     connect(epEfTrRndBtn2, &QPushButton::clicked, this, &QWidget::close);
     connect(BitBtn1, &QPushButton::clicked, this, &TFrm_CWXX::BitBtn1Click);
     connect(BitBtn5, &QPushButton::clicked, this, &TFrm_CWXX::BitBtn5Click);
@@ -576,5 +517,5 @@ void TFrm_CWXX::BitBtn7Click()
 
 void TFrm_CWXX::eBtnSLTJClick()
 {
-    OpenFinanceForm(this, StatSetting::ZH_QYTJ == u"1" ? QStringLiteral("frm_sltj_hz") : QStringLiteral("frm_sltj"));
+    OpenScreenByName(StatSetting::ZH_QYTJ == u"1" ? QStringLiteral("frm_sltj_hz") : QStringLiteral("frm_sltj"), this, kHubScreens);
 }

@@ -21,11 +21,6 @@ class QStackedWidget;
 class QTimeEdit;
 class TExpandComboBox;
 
-// Brings the open form of that name to the front (the last opened first, names compared without
-// regard to case), or creates the registered class "T" + name as the application's form; a name
-// without a class shows the not-registered error. Returns the form, or null.
-QWidget *OpenFinanceForm(QWidget *from, const QString &formName);
-
 // An income layout of the hub: its grid, the department kind's code for SP_ZH_SRTJ00 and the run
 // key of its rows.
 struct HubIncomeLayout {

@@ -23,7 +23,6 @@
 
 namespace {
 
-using finance::Column;
 using finance::FooterColumn;
 
 const QString kByType = QStringLiteral("票据类型");
@@ -35,22 +34,22 @@ QList<GridColumn> paymentColumns()
 {
     QList<GridColumn> columns{
         FooterColumn(QStringLiteral("DJH000"), QStringLiteral("单据号"), 100, FooterKind::Text, QStringLiteral("合计")),
-        Column(QStringLiteral("JFLBBB"), QStringLiteral("交费类别"), 60),
-        Column(QStringLiteral("BRXM00"), QStringLiteral("病人姓名"), 70),
+        GridColumn::shown(QStringLiteral("JFLBBB"), QStringLiteral("交费类别"), 60),
+        GridColumn::shown(QStringLiteral("BRXM00"), QStringLiteral("病人姓名"), 70),
         FooterColumn(QStringLiteral("JFJE00"), QStringLiteral("金额"), 80, FooterKind::Sum),
-        Column(QStringLiteral("CZYXM0"), QStringLiteral("收费员"), 60),
-        Column(QStringLiteral("JFRQ00"), QStringLiteral("交费日期"), 70),
-        Column(QStringLiteral("JFSJ00"), QStringLiteral("交费时间"), 60),
-        Column(QStringLiteral("ZFFSMC"), QStringLiteral("支付方式"), 60),
-        Column(QStringLiteral("PLMC00"), QStringLiteral("票据类型"), 100),
-        Column(QStringLiteral("ZPH000"), QStringLiteral("支票号"), 80),
-        Column(QStringLiteral("ZPZH00"), QStringLiteral("单位帐号"), 100),
-        Column(QStringLiteral("ZPKHYH"), QStringLiteral("开票银行"), 100),
-        Column(QStringLiteral("ZPLXR0"), QStringLiteral("联系人"), 60),
-        Column(QStringLiteral("JKBID0"), QStringLiteral("缴款单"), 80),
-        Column(QStringLiteral("jflbbz"), QStringLiteral("标志"), 60),
+        GridColumn::shown(QStringLiteral("CZYXM0"), QStringLiteral("收费员"), 60),
+        GridColumn::shown(QStringLiteral("JFRQ00"), QStringLiteral("交费日期"), 70),
+        GridColumn::shown(QStringLiteral("JFSJ00"), QStringLiteral("交费时间"), 60),
+        GridColumn::shown(QStringLiteral("ZFFSMC"), QStringLiteral("支付方式"), 60),
+        GridColumn::shown(QStringLiteral("PLMC00"), QStringLiteral("票据类型"), 100),
+        GridColumn::shown(QStringLiteral("ZPH000"), QStringLiteral("支票号"), 80),
+        GridColumn::shown(QStringLiteral("ZPZH00"), QStringLiteral("单位帐号"), 100),
+        GridColumn::shown(QStringLiteral("ZPKHYH"), QStringLiteral("开票银行"), 100),
+        GridColumn::shown(QStringLiteral("ZPLXR0"), QStringLiteral("联系人"), 60),
+        GridColumn::shown(QStringLiteral("JKBID0"), QStringLiteral("缴款单"), 80),
+        GridColumn::shown(QStringLiteral("jflbbz"), QStringLiteral("标志"), 60),
     };
-    GridColumn flag = Column(QStringLiteral("JFBZ00"), QStringLiteral("JFBZ00"), 30);
+    GridColumn flag = GridColumn::shown(QStringLiteral("JFBZ00"), QStringLiteral("JFBZ00"), 30);
     flag.visible = false;
     columns << flag;
     return columns;
@@ -221,10 +220,10 @@ bool Tfrm_pjjh::QueryReceipts()
         {QStringLiteral("voided"), voidedOnly ? QStringLiteral("Y") : QStringLiteral("N")},
     };
     ResultRows rows;
-    if (!finance::ReadRows(rows, finance_sql::AuditPayments, params))
+    if (!ReadResultRows(rows, finance_sql::AuditPayments, params))
         return false;
     QList<GridColumn> columns = paymentColumns();
-    finance::ShowRows(dbgmx, columns, rows);
+    ShowResultRows(dbgmx, columns, rows);
     return true;
 }
 

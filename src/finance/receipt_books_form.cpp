@@ -20,16 +20,15 @@
 
 namespace {
 
-using finance::Column;
 
 const QList<GridColumn> &bookColumns()
 {
     static const QList<GridColumn> columns{
-        Column(QStringLiteral("PJLXMC"), QStringLiteral("票据类别"), 110), Column(QStringLiteral("PJQZMC"), QStringLiteral("票据前缀"), 60),
-        Column(QStringLiteral("PJQSH0"), QStringLiteral("起始号"), 80),   Column(QStringLiteral("PJZZH0"), QStringLiteral("终止号"), 80),
-        Column(QStringLiteral("PJFFRQ"), QStringLiteral("发放日期"), 70), Column(QStringLiteral("PJTZRQ"), QStringLiteral("停止日期"), 70),
-        Column(QStringLiteral("SYRXM0"), QStringLiteral("收费员"), 60),   Column(QStringLiteral("CZYXM0"), QStringLiteral("保管员"), 60),
-        Column(QStringLiteral("PJDQH0"), QStringLiteral("正在使用号"), 80),
+        GridColumn::shown(QStringLiteral("PJLXMC"), QStringLiteral("票据类别"), 110), GridColumn::shown(QStringLiteral("PJQZMC"), QStringLiteral("票据前缀"), 60),
+        GridColumn::shown(QStringLiteral("PJQSH0"), QStringLiteral("起始号"), 80),   GridColumn::shown(QStringLiteral("PJZZH0"), QStringLiteral("终止号"), 80),
+        GridColumn::shown(QStringLiteral("PJFFRQ"), QStringLiteral("发放日期"), 70), GridColumn::shown(QStringLiteral("PJTZRQ"), QStringLiteral("停止日期"), 70),
+        GridColumn::shown(QStringLiteral("SYRXM0"), QStringLiteral("收费员"), 60),   GridColumn::shown(QStringLiteral("CZYXM0"), QStringLiteral("保管员"), 60),
+        GridColumn::shown(QStringLiteral("PJDQH0"), QStringLiteral("正在使用号"), 80),
     };
     return columns;
 }
@@ -37,11 +36,11 @@ const QList<GridColumn> &bookColumns()
 const QList<GridColumn> &usageColumns()
 {
     static const QList<GridColumn> columns{
-        Column(QStringLiteral("PLMC00"), QStringLiteral("票据类别"), 110), Column(QStringLiteral("PJXH00"), QStringLiteral("票据序号"), 80),
-        Column(QStringLiteral("CZYXM0"), QStringLiteral("操作员"), 60),    Column(QStringLiteral("DYRQ00"), QStringLiteral("操作日期"), 70),
-        Column(QStringLiteral("DYSJ00"), QStringLiteral("操作时间"), 60),  Column(QStringLiteral("XM0000"), QStringLiteral("姓名"), 60),
-        Column(QStringLiteral("XB0000"), QStringLiteral("性别"), 40),      Column(QStringLiteral("XJJE00"), QStringLiteral("现金金额"), 80),
-        Column(QStringLiteral("ZZJE00"), QStringLiteral("转账金额"), 80),  Column(QStringLiteral("JKDID0"), QStringLiteral("上缴标志"), 80),
+        GridColumn::shown(QStringLiteral("PLMC00"), QStringLiteral("票据类别"), 110), GridColumn::shown(QStringLiteral("PJXH00"), QStringLiteral("票据序号"), 80),
+        GridColumn::shown(QStringLiteral("CZYXM0"), QStringLiteral("操作员"), 60),    GridColumn::shown(QStringLiteral("DYRQ00"), QStringLiteral("操作日期"), 70),
+        GridColumn::shown(QStringLiteral("DYSJ00"), QStringLiteral("操作时间"), 60),  GridColumn::shown(QStringLiteral("XM0000"), QStringLiteral("姓名"), 60),
+        GridColumn::shown(QStringLiteral("XB0000"), QStringLiteral("性别"), 40),      GridColumn::shown(QStringLiteral("XJJE00"), QStringLiteral("现金金额"), 80),
+        GridColumn::shown(QStringLiteral("ZZJE00"), QStringLiteral("转账金额"), 80),  GridColumn::shown(QStringLiteral("JKDID0"), QStringLiteral("上缴标志"), 80),
     };
     return columns;
 }
@@ -163,15 +162,15 @@ bool TfrmZYSF_PJGL00::QueryReceiptBooks()
         {QStringLiteral("keeper"), filterText(edCZY000->text())},
     };
     ResultRows rows;
-    if (!finance::ReadRows(rows, finance_sql::ReceiptBooks, params))
+    if (!ReadResultRows(rows, finance_sql::ReceiptBooks, params))
         return false;
     QList<GridColumn> columns = bookColumns();
     for (const QString &hidden : {QStringLiteral("PJLYID"), QStringLiteral("PJSYR0"), QStringLiteral("PJLXBM")}) {
-        GridColumn c = Column(hidden, hidden, 40);
+        GridColumn c = GridColumn::shown(hidden, hidden, 40);
         c.visible = false;
         columns << c;
     }
-    finance::ShowRows(DBGrid1, columns, rows);
+    ShowResultRows(DBGrid1, columns, rows);
     if (DBGrid1->rowCount() > 0)
         DBGrid1->setCurrentCell(0, 0);
     srcGetPJSYQKDataChange();
@@ -200,13 +199,13 @@ void TfrmZYSF_PJGL00::srcGetPJSYQKDataChange()
         return;
     }
     auto text = [this](const char *field) {
-        return finance::CurrentValue(DBGrid1, QString::fromLatin1(field)).toString().trimmed();
+        return DBGrid1->currentValue(QString::fromLatin1(field)).toString().trimmed();
     };
     const SqlParams params{{QStringLiteral("plmc"), text("PJLXMC")},
                            {QStringLiteral("czy"), text("PJSYR0")},
                            {QStringLiteral("qsh"), text("PJQSH0")},
                            {QStringLiteral("zzh"), text("PJZZH0")}};
     ResultRows rows;
-    if (finance::ReadRows(rows, finance_sql::ReceiptsUsed, params))
-        finance::ShowRows(DBGrid2, usageColumns(), rows);
+    if (ReadResultRows(rows, finance_sql::ReceiptsUsed, params))
+        ShowResultRows(DBGrid2, usageColumns(), rows);
 }

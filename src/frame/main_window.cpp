@@ -43,6 +43,7 @@
 #include "session/message_service.h"
 #include "session/parameter_store.h"
 #include "signon/password_dialogs.h"
+#include "kit/open_screen.h"
 #include "kit/screen_registry.h"
 #include "session/shared_settings.h"
 #include "session/dialog_driver.h"
@@ -191,21 +192,6 @@ QSize screenSize(const QWidget *w)
 {
     const QScreen *screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
     return screen ? screen->geometry().size() : QSize(1280, 800);
-}
-
-// A screen that sets no name of its own keeps the one of the base form it was built on, which
-// like every form's default name is its class name without the "T".
-bool carriesBaseFormName(const QWidget *form)
-{
-    const QString name = form->objectName();
-    if (name.isEmpty())
-        return true;
-    for (const QMetaObject *m = form->metaObject(); m; m = m->superClass()) {
-        const QString className = QString::fromLatin1(m->className());
-        if (className.startsWith(u'T') && QStringView(className).mid(1) == name)
-            return true;
-    }
-    return false;
 }
 
 // While the workstation is locked nothing of the hospital's data may show around the lock
@@ -633,7 +619,7 @@ void TfrmMAIN::OpenFormByName(const QString &formName)
             return;
         }
         // Found again by this name at the next press, instead of opening another copy.
-        if (form->objectName().compare(formName, Qt::CaseInsensitive) != 0 && carriesBaseFormName(form))
+        if (form->objectName().compare(formName, Qt::CaseInsensitive) != 0 && CarriesBaseFormName(form))
             form->setObjectName(formName);
         if (qobject_cast<TfrmOperateModel *>(form)) {
             QMdiSubWindow *sub = m_mdiArea->addSubWindow(form);

@@ -22,100 +22,46 @@
 
 namespace {
 
-GridColumn shown(const QString &field, const QString &title, int width = 80)
-{
-    GridColumn c;
-    c.fieldName = field;
-    c.title = title;
-    c.width = width;
-    return c;
-}
-
-GridColumn hidden(const QString &field)
-{
-    GridColumn c = shown(field, field);
-    c.visible = false;
-    return c;
-}
-
-// The columns' fields taken from the rows read, by name; each column takes its field's type.
-void showRows(DataGrid *grid, QList<GridColumn> columns, const ResultRows &result)
-{
-    QList<int> source;
-    for (GridColumn &c : columns) {
-        const int index = result.fieldIndex(c.fieldName);
-        source.append(index);
-        if (index >= 0)
-            c.type = result.types.at(index);
-    }
-    QList<GridRow> rows;
-    rows.reserve(result.rows.size());
-    for (const GridRow &from : result.rows) {
-        GridRow row(source.size());
-        for (int c = 0; c < source.size(); ++c)
-            if (source.at(c) >= 0)
-                row[c] = from.at(source.at(c));
-        rows.append(std::move(row));
-    }
-    grid->setRows(columns, rows);
-}
-
-bool readRows(ResultRows &result, const QString &sql, const SqlParams &params)
-{
-    return ReadGuarded(QString(), [&](TfrmDB &db) {
-        QSqlQuery q = db.open(sql, params);
-        result = ReadResultRows(q);
-    });
-}
-
 // A value as the text bound for it: a NULL stays NULL (an empty text binds as NULL), a number
 // its exact text as read.
 QString boundText(const QVariant &value) { return value.isNull() ? QString() : value.toString(); }
 
-// The value of the current row's column of a field; null without a current row.
-QVariant currentValue(const DataGrid *grid, const QString &field)
-{
-    const int row = grid->currentRow();
-    const int column = grid->findColumn(field);
-    return row < 0 || column < 0 ? QVariant() : grid->value(row, column);
-}
-
 const QList<GridColumn> &chargeSummaryColumns()
 {
     static const QList<GridColumn> columns{
-        shown(QStringLiteral("XMMC00"), QStringLiteral("项目名称"), 160), shown(QStringLiteral("XMDW00"), QStringLiteral("单位"), 50),
-        shown(QStringLiteral("XMDJ00"), QStringLiteral("单价")),          shown(QStringLiteral("SL0000"), QStringLiteral("数量")),
-        shown(QStringLiteral("JE0000"), QStringLiteral("总金额")),        hidden(QStringLiteral("XMBH00"))};
+        GridColumn::shown(QStringLiteral("XMMC00"), QStringLiteral("项目名称"), 160), GridColumn::shown(QStringLiteral("XMDW00"), QStringLiteral("单位"), 50),
+        GridColumn::shown(QStringLiteral("XMDJ00"), QStringLiteral("单价")),          GridColumn::shown(QStringLiteral("SL0000"), QStringLiteral("数量")),
+        GridColumn::shown(QStringLiteral("JE0000"), QStringLiteral("总金额")),        GridColumn::hidden(QStringLiteral("XMBH00"))};
     return columns;
 }
 
 const QList<GridColumn> &chargeDetailColumns()
 {
     static const QList<GridColumn> columns{
-        shown(QStringLiteral("XM0000"), QStringLiteral("病人姓名")), shown(QStringLiteral("XMMC00"), QStringLiteral("项目名称"), 160),
-        shown(QStringLiteral("SL0000"), QStringLiteral("数量")),     shown(QStringLiteral("KDKS00"), QStringLiteral("开单科室")),
-        shown(QStringLiteral("KDYS00"), QStringLiteral("开单医生")), shown(QStringLiteral("ZXKS00"), QStringLiteral("执行科室")),
-        shown(QStringLiteral("ZXYS00"), QStringLiteral("执行医生")), shown(QStringLiteral("CZRQ00"), QStringLiteral("记账日期"))};
+        GridColumn::shown(QStringLiteral("XM0000"), QStringLiteral("病人姓名")), GridColumn::shown(QStringLiteral("XMMC00"), QStringLiteral("项目名称"), 160),
+        GridColumn::shown(QStringLiteral("SL0000"), QStringLiteral("数量")),     GridColumn::shown(QStringLiteral("KDKS00"), QStringLiteral("开单科室")),
+        GridColumn::shown(QStringLiteral("KDYS00"), QStringLiteral("开单医生")), GridColumn::shown(QStringLiteral("ZXKS00"), QStringLiteral("执行科室")),
+        GridColumn::shown(QStringLiteral("ZXYS00"), QStringLiteral("执行医生")), GridColumn::shown(QStringLiteral("CZRQ00"), QStringLiteral("记账日期"))};
     return columns;
 }
 
 const QList<GridColumn> &treatmentSummaryColumns()
 {
     static const QList<GridColumn> columns{
-        shown(QStringLiteral("ZLXMJC"), QStringLiteral("项目名称"), 160), shown(QStringLiteral("DW0000"), QStringLiteral("单位"), 50),
-        shown(QStringLiteral("DJ0000"), QStringLiteral("单价")),          shown(QStringLiteral("SL0000"), QStringLiteral("已执行数量")),
-        shown(QStringLiteral("YZXSL0"), QStringLiteral("总数量")),        shown(QStringLiteral("YSJE00"), QStringLiteral("总金额")),
-        hidden(QStringLiteral("ZLXMID"))};
+        GridColumn::shown(QStringLiteral("ZLXMJC"), QStringLiteral("项目名称"), 160), GridColumn::shown(QStringLiteral("DW0000"), QStringLiteral("单位"), 50),
+        GridColumn::shown(QStringLiteral("DJ0000"), QStringLiteral("单价")),          GridColumn::shown(QStringLiteral("SL0000"), QStringLiteral("已执行数量")),
+        GridColumn::shown(QStringLiteral("YZXSL0"), QStringLiteral("总数量")),        GridColumn::shown(QStringLiteral("YSJE00"), QStringLiteral("总金额")),
+        GridColumn::hidden(QStringLiteral("ZLXMID"))};
     return columns;
 }
 
 const QList<GridColumn> &treatmentDetailColumns()
 {
     static const QList<GridColumn> columns{
-        shown(QStringLiteral("BRXM00"), QStringLiteral("病人姓名")), shown(QStringLiteral("ZLXMJC"), QStringLiteral("项目名称"), 160),
-        shown(QStringLiteral("SL0000"), QStringLiteral("数量")),     shown(QStringLiteral("ZXSL00"), QStringLiteral("已执行数量")),
-        shown(QStringLiteral("KDYSXM"), QStringLiteral("开单医生")), shown(QStringLiteral("ZXRXM0"), QStringLiteral("执行人")),
-        shown(QStringLiteral("ZXRQ00"), QStringLiteral("执行日期")), shown(QStringLiteral("ZJE000"), QStringLiteral("金额"))};
+        GridColumn::shown(QStringLiteral("BRXM00"), QStringLiteral("病人姓名")), GridColumn::shown(QStringLiteral("ZLXMJC"), QStringLiteral("项目名称"), 160),
+        GridColumn::shown(QStringLiteral("SL0000"), QStringLiteral("数量")),     GridColumn::shown(QStringLiteral("ZXSL00"), QStringLiteral("已执行数量")),
+        GridColumn::shown(QStringLiteral("KDYSXM"), QStringLiteral("开单医生")), GridColumn::shown(QStringLiteral("ZXRXM0"), QStringLiteral("执行人")),
+        GridColumn::shown(QStringLiteral("ZXRQ00"), QStringLiteral("执行日期")), GridColumn::shown(QStringLiteral("ZJE000"), QStringLiteral("金额"))};
     return columns;
 }
 
@@ -286,10 +232,10 @@ void TfrmZH_SFXMHZ::summarise(ItemMode &mode)
     SqlParams params = rangeParams();
     params.insert(QStringLiteral("item"), *mode.item);
     ResultRows summary;
-    if (!readRows(summary, *mode.summarySql, params))
+    if (!ReadResultRows(summary, *mode.summarySql, params))
         return;
     mode.filter->ClearFilters();
-    showRows(mode.summary, *mode.summaryColumns, summary);
+    ShowResultRows(mode.summary, *mode.summaryColumns, summary);
     // The move onto the first row reopens the detail; an empty summary reopens it as well.
     if (mode.summary->rowCount() > 0)
         mode.summary->setCurrentCell(0, 0);
@@ -303,16 +249,16 @@ void TfrmZH_SFXMHZ::qryZLXMSUMAfterScroll() { refillDetail(m_treatment); }
 
 void TfrmZH_SFXMHZ::refillDetail(ItemMode &mode)
 {
-    const QVariant item = currentValue(mode.summary, mode.itemField);
+    const QVariant item = mode.summary->currentValue(mode.itemField);
     if (!item.isNull())
         *mode.item = item.toString();
     // The price goes back as the exact text it was read as.
     SqlParams params = rangeParams();
     params.insert(QStringLiteral("item"), *mode.item);
-    params.insert(QStringLiteral("price"), boundText(currentValue(mode.summary, mode.priceField)));
+    params.insert(QStringLiteral("price"), boundText(mode.summary->currentValue(mode.priceField)));
     ResultRows detail;
-    if (readRows(detail, *mode.detailSql, params))
-        showRows(mode.detail, *mode.detailColumns, detail);
+    if (ReadResultRows(detail, *mode.detailSql, params))
+        ShowResultRows(mode.detail, *mode.detailColumns, detail);
 }
 
 void TfrmZH_SFXMHZ::BitBtn1Click()
@@ -322,8 +268,8 @@ void TfrmZH_SFXMHZ::BitBtn1Click()
     GridReportTexts texts;
     texts.title = CurDeptName + (treatment ? QStringLiteral("诊疗项目") : QStringLiteral("收费项目"));
     texts.subtitle = QStringLiteral(" ");
-    texts.footer = QStringLiteral("汇总: 数量为") + boundText(currentValue(summary, QStringLiteral("SL0000")))
+    texts.footer = QStringLiteral("汇总: 数量为") + boundText(summary->currentValue(QStringLiteral("SL0000")))
                    + QStringLiteral("   金额为")
-                   + boundText(currentValue(summary, treatment ? QStringLiteral("YSJE00") : QStringLiteral("JE0000")));
+                   + boundText(summary->currentValue(treatment ? QStringLiteral("YSJE00") : QStringLiteral("JE0000")));
     PrintGridReport((treatment ? DBGrid4 : DBGrid2)->printSource(), texts, this);
 }

@@ -82,6 +82,35 @@ int ResultRows::fieldIndex(const QString &name) const
     return -1;
 }
 
+void ShowResultRows(DataGrid *grid, QList<GridColumn> columns, const ResultRows &result)
+{
+    QList<int> source;
+    for (GridColumn &c : columns) {
+        const int index = result.fieldIndex(c.fieldName);
+        source.append(index);
+        if (index >= 0)
+            c.type = result.types.at(index);
+    }
+    QList<GridRow> rows;
+    rows.reserve(result.rows.size());
+    for (const GridRow &from : result.rows) {
+        GridRow row(source.size());
+        for (int c = 0; c < source.size(); ++c)
+            if (source.at(c) >= 0)
+                row[c] = from.at(source.at(c));
+        rows.append(std::move(row));
+    }
+    grid->setRows(columns, std::move(rows));
+}
+
+bool ReadResultRows(ResultRows &result, const QString &sql, const SqlParams &params, const QString &purpose)
+{
+    return ReadGuarded(purpose, [&](TfrmDB &db) {
+        QSqlQuery q = db.open(sql, params);
+        result = ReadResultRows(q);
+    });
+}
+
 ResultRows ReadResultRows(QSqlQuery &query)
 {
     ResultRows result;

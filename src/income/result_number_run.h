@@ -82,6 +82,10 @@ struct ResultRows {
     int fieldIndex(const QString &name) const;  // without regard to case; -1 when none
 };
 
+// Shows `result` under `columns`: each column takes the result field of its name (blank when
+// there is none) and that field's type.
+void ShowResultRows(DataGrid *grid, QList<GridColumn> columns, const ResultRows &result);
+
 class ResultNumberRun {
 public:
     // Deletes what a run left for its result number: its BM_YYSFTJ rows, and whatever the
@@ -134,6 +138,9 @@ private:
 
 // Reads every row of a query with its fields and types.
 ResultRows ReadResultRows(QSqlQuery &query);
+// Reads every row of `sql` without a transaction; false after an error, which has been shown
+// under `purpose` (empty: the server's message alone).
+bool ReadResultRows(ResultRows &result, const QString &sql, const SqlParams &params, const QString &purpose = {});
 // The pixel width of a column shown `characters` wide in the grid's font.
 int GridCharacterWidth(const DataGrid *grid, int characters);
 // The column of a field; null when there is none.

@@ -22,6 +22,7 @@
 #include "controls/expand_combo_box.h"
 #include "data/data_module.h"
 #include "kit/guarded_work.h"
+#include "kit/open_screen.h"
 #include "kit/stat_services.h"
 #include "medical_info/medical_info_screens.h"
 #include "medical_info/medical_info_sql.h"
@@ -53,23 +54,6 @@ const QStringList kHelpLines{QStringLiteral("门急诊分析:"),       QStringLi
                              QStringLiteral("用信息、病区分布"),   QStringLiteral("信息。"),
                              QStringLiteral("出院病人疾病分布:"), QStringLiteral("按疾病分类统计各病"),
                              QStringLiteral("种数据")};
-
-GridColumn column(const QString &field, const QString &title, int width, const QString &format = {})
-{
-    GridColumn c;
-    c.fieldName = field;
-    c.title = title;
-    c.width = width;
-    c.displayFormat = format;
-    return c;
-}
-
-GridColumn hidden(const QString &field)
-{
-    GridColumn c = column(field, field, 60);
-    c.visible = false;
-    return c;
-}
 
 QString temp(int k) { return QStringLiteral("TEMP%1").arg(k, 2, 10, QLatin1Char('0')); }
 
@@ -131,28 +115,28 @@ QList<GridColumn> inpatientColumns()
     const QString moves = QStringLiteral("住院病人动态|");
     const QString days = QStringLiteral("出院病人住院天数|");
     const QString costs = QStringLiteral("出院病人总费用|");
-    GridColumn average = column(QStringLiteral("PJZYTS"), days + QStringLiteral("人均天数"), 47);
+    GridColumn average = GridColumn::shown(QStringLiteral("PJZYTS"), days + QStringLiteral("人均天数"), 47);
     average.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    return {column(QStringLiteral("BMMC00"), QStringLiteral("病  区"), 94),
-            column(QStringLiteral("KSMC00"), QStringLiteral("科室"), 90),
-            column(QStringLiteral("SJYSXM"), QStringLiteral("医生"), 156),
-            column(QStringLiteral("RYRS00"), moves + QStringLiteral("入院"), 40),
-            column(QStringLiteral("CYRS00"), moves + QStringLiteral("出院"), 44),
-            column(QStringLiteral("ZRRS00"), moves + QStringLiteral("转 入"), 36),
-            column(QStringLiteral("ZCRS00"), moves + QStringLiteral("转 出"), 37),
-            column(QStringLiteral("ZYRS00"), moves + QStringLiteral("在院数"), 41),
-            column(QStringLiteral("SFXM12"), days + QStringLiteral("总天数"), 55),
+    return {GridColumn::shown(QStringLiteral("BMMC00"), QStringLiteral("病  区"), 94),
+            GridColumn::shown(QStringLiteral("KSMC00"), QStringLiteral("科室"), 90),
+            GridColumn::shown(QStringLiteral("SJYSXM"), QStringLiteral("医生"), 156),
+            GridColumn::shown(QStringLiteral("RYRS00"), moves + QStringLiteral("入院"), 40),
+            GridColumn::shown(QStringLiteral("CYRS00"), moves + QStringLiteral("出院"), 44),
+            GridColumn::shown(QStringLiteral("ZRRS00"), moves + QStringLiteral("转 入"), 36),
+            GridColumn::shown(QStringLiteral("ZCRS00"), moves + QStringLiteral("转 出"), 37),
+            GridColumn::shown(QStringLiteral("ZYRS00"), moves + QStringLiteral("在院数"), 41),
+            GridColumn::shown(QStringLiteral("SFXM12"), days + QStringLiteral("总天数"), 55),
             average,
-            column(QStringLiteral("HJFJE0"), costs + QStringLiteral("合   计"), 103),
-            column(QStringLiteral("YLFJE0"), costs + QStringLiteral("医疗费"), 97),
-            column(QStringLiteral("YPFJE0"), costs + QStringLiteral("药品费"), 103),
-            column(QStringLiteral("SFXM09"), costs + QStringLiteral("药 品比 率"), 55),
-            column(QStringLiteral("SFXM10"), costs + QStringLiteral("人均费用"), 67),
-            column(QStringLiteral("SFXM13"), costs + QStringLiteral("人 天 费 用"), 58),
-            column(QStringLiteral("SFXM31"), costs + QStringLiteral("除中草药的药品比率"), 80),
-            hidden(QStringLiteral("BMBH00")),
-            hidden(QStringLiteral("SFXM15")),
-            hidden(QStringLiteral("XSXH"))};
+            GridColumn::shown(QStringLiteral("HJFJE0"), costs + QStringLiteral("合   计"), 103),
+            GridColumn::shown(QStringLiteral("YLFJE0"), costs + QStringLiteral("医疗费"), 97),
+            GridColumn::shown(QStringLiteral("YPFJE0"), costs + QStringLiteral("药品费"), 103),
+            GridColumn::shown(QStringLiteral("SFXM09"), costs + QStringLiteral("药 品比 率"), 55),
+            GridColumn::shown(QStringLiteral("SFXM10"), costs + QStringLiteral("人均费用"), 67),
+            GridColumn::shown(QStringLiteral("SFXM13"), costs + QStringLiteral("人 天 费 用"), 58),
+            GridColumn::shown(QStringLiteral("SFXM31"), costs + QStringLiteral("除中草药的药品比率"), 80),
+            GridColumn::hidden(QStringLiteral("BMBH00")),
+            GridColumn::hidden(QStringLiteral("SFXM15")),
+            GridColumn::hidden(QStringLiteral("XSXH"))};
 }
 
 // The audited grid's captions of the patient movements and the costs, with their group titles.
@@ -171,38 +155,38 @@ QList<GridColumn> auditedColumns()
 {
     const QString money = QStringLiteral("#,##0.00");
     const QString costs = QStringLiteral("病人总费用|");
-    QList<GridColumn> columns{column(QStringLiteral("BMMC00"), QStringLiteral("病  区"), 94),
-                              column(QStringLiteral("KSMC00"), QStringLiteral("科室"), 90),
-                              column(QStringLiteral("yszid0"), QStringLiteral("医生组"), 100)};
+    QList<GridColumn> columns{GridColumn::shown(QStringLiteral("BMMC00"), QStringLiteral("病  区"), 94),
+                              GridColumn::shown(QStringLiteral("KSMC00"), QStringLiteral("科室"), 90),
+                              GridColumn::shown(QStringLiteral("yszid0"), QStringLiteral("医生组"), 100)};
     const int widths[] = {40, 44, 36, 37, 41};
     for (int k = 0; k < 5; ++k)
-        columns << column(auditedCaptions().at(k).first, auditedCaptions().at(k).second, widths[k]);
-    columns << column(QStringLiteral("ZYZTS0"), QStringLiteral("出院病人住院总天数"), 55)
-            << column(QStringLiteral("HJFJE0"), costs + QStringLiteral("合   计"), 103, money)
-            << column(QStringLiteral("YLFJE0"), costs + QStringLiteral("医疗费"), 97, money)
-            << column(QStringLiteral("YPFJE0"), costs + QStringLiteral("药品费"), 103, money)
-            << column(QStringLiteral("YPBL00"), costs + QStringLiteral("药 品比 率"), 55)
-            << column(QStringLiteral("YPFCZY"), costs + QStringLiteral("药品费(除中草药)"), 90, money)
-            << column(QStringLiteral("YPCZYBL"), costs + QStringLiteral("药品比率(除中草药)"), 80)
-            << column(QStringLiteral("HCFY00"), costs + QStringLiteral("耗材用量"), 80)
-            << column(QStringLiteral("HZBL00"), costs + QStringLiteral("耗占比"), 80)
-            << column(QStringLiteral("DDD000"), costs + QStringLiteral("临床使用量(ddd数)"), 74)
-            << column(QStringLiteral("DDDQD0"), costs + QStringLiteral("使用强度(ddd/100人天)"), 112)
-            << column(QStringLiteral("RJFY00"), QStringLiteral("人均费用"), 67, money)
-            << hidden(QStringLiteral("BMBH00")) << hidden(QStringLiteral("SFXM15"));
+        columns << GridColumn::shown(auditedCaptions().at(k).first, auditedCaptions().at(k).second, widths[k]);
+    columns << GridColumn::shown(QStringLiteral("ZYZTS0"), QStringLiteral("出院病人住院总天数"), 55)
+            << GridColumn::shown(QStringLiteral("HJFJE0"), costs + QStringLiteral("合   计"), 103, money)
+            << GridColumn::shown(QStringLiteral("YLFJE0"), costs + QStringLiteral("医疗费"), 97, money)
+            << GridColumn::shown(QStringLiteral("YPFJE0"), costs + QStringLiteral("药品费"), 103, money)
+            << GridColumn::shown(QStringLiteral("YPBL00"), costs + QStringLiteral("药 品比 率"), 55)
+            << GridColumn::shown(QStringLiteral("YPFCZY"), costs + QStringLiteral("药品费(除中草药)"), 90, money)
+            << GridColumn::shown(QStringLiteral("YPCZYBL"), costs + QStringLiteral("药品比率(除中草药)"), 80)
+            << GridColumn::shown(QStringLiteral("HCFY00"), costs + QStringLiteral("耗材用量"), 80)
+            << GridColumn::shown(QStringLiteral("HZBL00"), costs + QStringLiteral("耗占比"), 80)
+            << GridColumn::shown(QStringLiteral("DDD000"), costs + QStringLiteral("临床使用量(ddd数)"), 74)
+            << GridColumn::shown(QStringLiteral("DDDQD0"), costs + QStringLiteral("使用强度(ddd/100人天)"), 112)
+            << GridColumn::shown(QStringLiteral("RJFY00"), QStringLiteral("人均费用"), 67, money)
+            << GridColumn::hidden(QStringLiteral("BMBH00")) << GridColumn::hidden(QStringLiteral("SFXM15"));
     return columns;
 }
 
 QList<GridColumn> diseaseColumns()
 {
-    GridColumn name = column(QStringLiteral("ZDMC00"), QStringLiteral("病种名"), 248);
+    GridColumn name = GridColumn::shown(QStringLiteral("ZDMC00"), QStringLiteral("病种名"), 248);
     name.footerKind = FooterKind::Text;
     name.footerText = QStringLiteral("合计");
     QList<GridColumn> columns{name};
     for (const auto &[field, title] : {std::pair{QStringLiteral("CNTCYS"), QStringLiteral("出院人数")},
                                        std::pair{QStringLiteral("pzjyts"), QStringLiteral("平均住院天数")},
                                        std::pair{QStringLiteral("pjzyfy"), QStringLiteral("平均住院费用")}}) {
-        GridColumn c = column(field, title, 130);
+        GridColumn c = GridColumn::shown(field, title, 130);
         c.alignment = Qt::AlignRight | Qt::AlignVCenter;
         c.footerKind = FooterKind::Text;
         columns << c;
@@ -546,12 +530,12 @@ void TFrm_YLXX::SelectAnalysisPage(int variant)
     }
 }
 
-void TFrm_YLXX::OpenRecordBrowser() { OpenMedicalFormByName(RecordBrowserFormName, this); }
+void TFrm_YLXX::OpenRecordBrowser() { OpenScreenByName(RecordBrowserFormName, this); }
 
 void TFrm_YLXX::OpenPatientFees()
 {
     if (CheckModuleRight(PatientFeeModule))
-        OpenMedicalFormByName(PatientFeeFormName, this);
+        OpenScreenByName(PatientFeeFormName, this);
 }
 
 bool TFrm_YLXX::CheckModuleRight(const QString &moduleCode)
@@ -604,38 +588,38 @@ bool TFrm_YLXX::BuildOutpatientColumns(const QList<QPair<QString, QString>> &cat
     QList<GridColumn> columns;
     int keys = 1;
     if (m_grouping == ByDoctorDepartment)
-        columns << column(QStringLiteral("TEMP99"), doctor, 65) << column(QStringLiteral("BMMC00"), clinic, 80);
+        columns << GridColumn::shown(QStringLiteral("TEMP99"), doctor, 65) << GridColumn::shown(QStringLiteral("BMMC00"), clinic, 80);
     else if (m_grouping == ByDepartmentDoctor)
-        columns << column(QStringLiteral("BMMC00"), clinic, 80) << column(QStringLiteral("TEMP99"), doctor, 65);
+        columns << GridColumn::shown(QStringLiteral("BMMC00"), clinic, 80) << GridColumn::shown(QStringLiteral("TEMP99"), doctor, 65);
     else
-        columns << column(QStringLiteral("BMMC00"), clinic, 80);
+        columns << GridColumn::shown(QStringLiteral("BMMC00"), clinic, 80);
     keys = int(columns.size());
     const QString registrations = QStringLiteral("挂号人数|");
-    columns << column(QStringLiteral("GHHJ00"), registrations + QStringLiteral("合计"), 75);
+    columns << GridColumn::shown(QStringLiteral("GHHJ00"), registrations + QStringLiteral("合计"), 75);
     for (int k = 0; k < n; ++k)
-        columns << column(temp(k + 1), registrations + categories.at(k).second, 35);
-    columns << column(temp(n + 1), registrations + QStringLiteral("其它"), 20);
+        columns << GridColumn::shown(temp(k + 1), registrations + categories.at(k).second, 35);
+    columns << GridColumn::shown(temp(n + 1), registrations + QStringLiteral("其它"), 20);
     const bool extra = SysParameterValue(ZH_MZRBSFJSSJGHS) != u"N";
     if (extra)
-        columns << column(QStringLiteral("TEMP104"), registrations + QStringLiteral("实际挂号数"), 40);
-    columns << column(QStringLiteral("FYHJ00"), kFeeTitle + QStringLiteral("合  计"), 70)
-            << column(QStringLiteral("TEMP100"), kFeeTitle + QStringLiteral("指定项目合计"), 70)
-            << column(temp(n + 2), kFeeTitle + QStringLiteral("医疗费用"), 70)
-            << column(temp(n + 3), kFeeTitle + QStringLiteral("药品费用"), 70)
-            << column(temp(n + 4), kFeeTitle + QStringLiteral("药品比率"), 60)
-            << column(temp(n + 5), kFeeTitle + QStringLiteral("平均费用"), 70)
-            << column(temp(n + 6), kFeeTitle + QStringLiteral("药品平均费用"), 70);
+        columns << GridColumn::shown(QStringLiteral("TEMP104"), registrations + QStringLiteral("实际挂号数"), 40);
+    columns << GridColumn::shown(QStringLiteral("FYHJ00"), kFeeTitle + QStringLiteral("合  计"), 70)
+            << GridColumn::shown(QStringLiteral("TEMP100"), kFeeTitle + QStringLiteral("指定项目合计"), 70)
+            << GridColumn::shown(temp(n + 2), kFeeTitle + QStringLiteral("医疗费用"), 70)
+            << GridColumn::shown(temp(n + 3), kFeeTitle + QStringLiteral("药品费用"), 70)
+            << GridColumn::shown(temp(n + 4), kFeeTitle + QStringLiteral("药品比率"), 60)
+            << GridColumn::shown(temp(n + 5), kFeeTitle + QStringLiteral("平均费用"), 70)
+            << GridColumn::shown(temp(n + 6), kFeeTitle + QStringLiteral("药品平均费用"), 70);
     if (extra) {
-        columns << column(QStringLiteral("TEMP105"), kFeeTitle + QStringLiteral("今年和去年药品比率差"), 80)
-                << column(QStringLiteral("TEMP106"), kFeeTitle + QStringLiteral("今年和去年平均费用差"), 80)
-                << column(QStringLiteral("TEMP107"), kFeeTitle + QStringLiteral("今年和去年药品平均费用差"), 80);
+        columns << GridColumn::shown(QStringLiteral("TEMP105"), kFeeTitle + QStringLiteral("今年和去年药品比率差"), 80)
+                << GridColumn::shown(QStringLiteral("TEMP106"), kFeeTitle + QStringLiteral("今年和去年平均费用差"), 80)
+                << GridColumn::shown(QStringLiteral("TEMP107"), kFeeTitle + QStringLiteral("今年和去年药品平均费用差"), 80);
     }
-    columns << column(temp(n + 7), kPrintHidden.at(0), 70) << column(temp(n + 8), kPrintHidden.at(1), 70)
-            << column(temp(n + 9), kPrintHidden.at(2), 70) << column(temp(n + 10), kPrintHidden.at(3), 70)
-            << column(temp(n + 11), kFeeTitle + QStringLiteral("除中草药外药品比率"), 70)
-            << column(QStringLiteral("TEMP40"), kFeeTitle + QStringLiteral("耗材费用"), 70)
-            << column(QStringLiteral("TEMP42"), kFeeTitle + QStringLiteral("耗占比"), 70);
-    columns << hidden(QStringLiteral("BMBH00"));
+    columns << GridColumn::shown(temp(n + 7), kPrintHidden.at(0), 70) << GridColumn::shown(temp(n + 8), kPrintHidden.at(1), 70)
+            << GridColumn::shown(temp(n + 9), kPrintHidden.at(2), 70) << GridColumn::shown(temp(n + 10), kPrintHidden.at(3), 70)
+            << GridColumn::shown(temp(n + 11), kFeeTitle + QStringLiteral("除中草药外药品比率"), 70)
+            << GridColumn::shown(QStringLiteral("TEMP40"), kFeeTitle + QStringLiteral("耗材费用"), 70)
+            << GridColumn::shown(QStringLiteral("TEMP42"), kFeeTitle + QStringLiteral("耗占比"), 70);
+    columns << GridColumn::hidden(QStringLiteral("BMBH00"));
     DbgMZ->setFrozenColumns(0);
     DbgMZ->clear();
     DbgMZ->setColumns(columns);
@@ -679,7 +663,7 @@ void TFrm_YLXX::BtnSumClick()
     const QString paramFlag = StatFlag(ReportKey::Outpatient);
     DbgMZ->clear();
     const bool ran = RunGuarded(QStringLiteral("插入数据错误"), [&](TfrmDB &db) {
-        requireStatSession();
+        // SetStatDateRangeEx checks the session's tag first (one look-up, not two).
         SetStatDateRangeEx(ReportKey::Outpatient, m_statStartDate, m_statStartTime, m_statStopDate, m_statStopTime,
                            m_branchPattern, m_insurancePattern, QString(), QString(), m_exclusion);
         db.queryValue(OutpatientRun, {{QStringLiteral("flag"), flag},
@@ -724,7 +708,7 @@ void TFrm_YLXX::PrintOutpatient()
         texts.title = QString(20, u' ') + HospitalName + QStringLiteral("门急诊分析");
         texts.subtitle = QStringLiteral("日期:") + dotted(m_statStartDate) + u' ' + m_statStartTime + QStringLiteral("--")
             + dotted(m_statStopDate) + u' ' + m_statStopTime;
-        PrintGridDirect(DbgMZ, texts, this);
+        PreviewGridOwnPrint(DbgMZ, texts, this);
     } catch (const std::exception &) {
         ShowInfo(QStringLiteral("打印机出错！"));
     }

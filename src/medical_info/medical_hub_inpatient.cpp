@@ -71,7 +71,7 @@ void TFrm_YLXX::BitBtn1Click()
     // The parameter row, the new result and the removal of the one it replaces are one unit.
     qint64 id = 0;
     const bool ran = RunGuarded(QString(), [&](TfrmDB &db) {
-        requireStatSession();
+        // SetStatDateRangeEx checks the session's tag first (one look-up, not two).
         SetStatDateRangeEx(ReportKey::Inpatient, m_statStartDate, m_statStartTime, m_statStopDate, m_statStopTime,
                            m_branchPattern, m_insurancePattern, QString(), QString(), QStringLiteral("0"));
         if (audited) {
@@ -163,7 +163,7 @@ void TFrm_YLXX::PrintInpatient()
     GridReportTexts texts = inpatientTexts();
     texts.footer = kFooter;
     try {
-        PrintGridDirect(grid, texts, this);
+        PreviewGridOwnPrint(grid, texts, this);
     } catch (const std::exception &) {
         ShowInfo(QStringLiteral("打印机出错！"));
     }
@@ -274,7 +274,7 @@ void TFrm_YLXX::PrintDiseases()
     GridReportTexts texts;
     texts.title = CurDeptName + QStringLiteral("出院病人疾病分布表");
     try {
-        PrintGridDirect(dbgzybr, texts, this);
+        PreviewGridOwnPrint(dbgzybr, texts, this);
     } catch (const std::exception &) {
         ShowInfo(QStringLiteral("打印机出错！"));
     }

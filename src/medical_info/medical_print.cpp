@@ -23,45 +23,6 @@ namespace {
 const QString kAll = QStringLiteral("全部");
 }
 
-void OpenMedicalFormByName(const QString &formName, QWidget *from)
-{
-    for (QWidget *w : QApplication::allWidgets()) {
-        const bool form = !w->parentWidget() || qobject_cast<QMdiSubWindow *>(w->parentWidget());
-        if (!form || w->objectName().compare(formName, Qt::CaseInsensitive) != 0)
-            continue;
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget())) {
-            sub->show();
-            if (sub->mdiArea())
-                sub->mdiArea()->setActiveSubWindow(sub);
-        }
-        w->show();
-        w->raise();
-        return;
-    }
-    QPointer<QWidget> created;
-    try {
-        created = CreateScreen(u'T' + formName);
-    } catch (const std::exception &) {
-        delete created;
-        created = nullptr;
-    }
-    if (!created) {
-        ShowError(NotRegisteredText(formName));
-        return;
-    }
-    auto *sub = from ? qobject_cast<QMdiSubWindow *>(from->parentWidget()) : nullptr;
-    QMdiArea *area = sub ? sub->mdiArea() : nullptr;
-    if (area && qobject_cast<TfrmOperateModel *>(created)) {
-        QMdiSubWindow *child = area->addSubWindow(created);
-        child->setAttribute(Qt::WA_DeleteOnClose);
-        created->show();
-        area->setActiveSubWindow(child);
-        return;
-    }
-    created->setAttribute(Qt::WA_DeleteOnClose);
-    created->show();
-}
-
 void FillPicker(TExpandComboBox *combo, const QString &firstText, const QString &firstCode,
                 const SqlStatement &statement)
 {
@@ -82,45 +43,6 @@ QString PickerPattern(const TExpandComboBox *combo)
     if (combo->currentIndex() < 0 || combo->currentText() == kAll)
         return QStringLiteral("%");
     return combo->currentValue().trimmed() + u'%';
-}
-
-void PrintGridDirect(DataGrid *grid, const GridReportTexts &texts, QWidget *parent)
-{
-    QList<GridColumn> kept;
-    for (int c = 0; c < grid->columnCount(); ++c) {
-        GridColumn column = grid->column(c);
-        kept << column;
-        column.titleColor = Qt::black;
-        column.cellColor = Qt::black;
-        grid->setColumn(c, column);
-    }
-    const auto restore = [&] {
-        for (int c = 0; c < kept.size() && c < grid->columnCount(); ++c) {
-            GridColumn column = grid->column(c);
-            column.titleColor = kept.at(c).titleColor;
-            column.cellColor = kept.at(c).cellColor;
-            grid->setColumn(c, column);
-        }
-    };
-    try {
-        PageDocument document;
-        {
-            WaitCursor wait;
-            grid->finishLoading();
-            GridLayoutOptions options;
-            options.numericTextsRight = false;
-            options.margins = QMargins(20, 20, 20, 20);  // 2 mm
-            document = layoutGridReport(grid->printSource(), texts, options);
-        }
-        restore();
-        PagePreviewWindow window(document, parent);
-        window.setObjectName(QStringLiteral("PrintPreview"));
-        window.setWindowTitle(texts.title.trimmed());
-        execShellDialog(window);
-    } catch (...) {
-        restore();
-        throw;
-    }
 }
 
 QString HalfEvenAverage(const QVariant &sum, qint64 count)

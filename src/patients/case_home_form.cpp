@@ -1,19 +1,20 @@
 #include "patients/case_home_form.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlRecord>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
-
-#include <optional>
 
 #include "data/exact_number.h"
 #include "patients/case_lookup_items.h"
@@ -24,25 +25,13 @@
 #include "patients/short_ime.h"
 #include "reporting/data_grid.h"
 #include "session/message_service.h"
+#include "session/parameter_store.h"
 
 namespace {
 
 // The pages with the header of the case, in the order their headers are built.
 const QList<Tfm_BAXX::Page> HeaderPages{Tfm_BAXX::DiagnosisPage, Tfm_BAXX::OtherPage, Tfm_BAXX::BirthPage,
                                         Tfm_BAXX::FeePage};
-
-QString text(const QSqlQuery &row, const char *column)
-{
-    const int at = row.record().indexOf(QLatin1String(column));
-    return at < 0 ? QString() : row.value(at).toString().trimmed();
-}
-
-// A stored "YYYYMMDD" text as the masked edits show it; blank or no date: empty.
-QString maskTextOf(const QString &ymd)
-{
-    const QDate date = QDate::fromString(ymd.trimmed(), QStringLiteral("yyyyMMdd"));
-    return date.isValid() ? DateToMaskText(date) : QString();
-}
 
 // Slot edits of the fee page by case-record fee item; items 6 and 10 share the "诊疗" slot.
 struct FeeSlot {
@@ -60,6 +49,8 @@ const QList<FeeSlot> &feeSlots()
         {"edt18", "其它", {13}}};
     return list;
 }
+// What a fee edit shows until the charges fill it.
+const QString NoFeeText = QStringLiteral("无");
 
 GridColumn gridColumn(const char *field, const char *title, int width)
 {
@@ -68,6 +59,22 @@ GridColumn gridColumn(const char *field, const char *title, int width)
     column.title = QString::fromUtf8(title);
     column.width = width;
     return column;
+}
+
+// Named moves of the date edits with the arrows (the others go by tab order).
+struct DateMove {
+    const char *edit;
+    const char *back;
+    const char *forward;  // empty: the next control; "-": the focus stays
+    const char *wrongText;
+};
+const QList<DateMove> &dateMoves()
+{
+    static const QList<DateMove> list{{"Edit1", "edtXB", "", "出生日期输入有误!"},
+                                      {"Edit2", "edtRYBF", "edtRYSJ", "入院日期输入有误!"},
+                                      {"Edit3", "edtCYBF", "edtCYSJ", "出院日期输入有误!"},
+                                      {"Edit4", "edtZYTS", "-", "确诊日期输入有误!"}};
+    return list;
 }
 
 }  // namespace
@@ -87,7 +94,11 @@ Tfm_BAXX::Tfm_BAXX(QWidget *parent) : QDialog(parent)
     // FormCreate: the shared state as the home page starts it.
     CaseRecord().ResetForHomePage();
     buildWidgets();
+    buildDoctorEditors();
     connectSignals();
+    sInputSrf->RowCount = CaseRecord().Defaults.LookupRowCount().toInt();
+    SetEditState(case_verb::Browse);
+    CaseRecord().PendingVerb = case_verb::Browse;
 }
 
 Tfm_BAXX::~Tfm_BAXX() = default;
@@ -136,11 +147,11 @@ void Tfm_BAXX::buildWidgets()
     auto *transferLayout = new QHBoxLayout(transfer);
     transferLayout->setContentsMargins(0, 0, 0, 0);
     transferLayout->addWidget(new QLabel(QStringLiteral("转科情况")));
-    transferLayout->addWidget(addEntry(QStringLiteral("edtZKQK")), 1);
-    for (int k = 1; k <= 4; ++k)
-        addEntry(QStringLiteral("Edit%1").arg(k))->setInputMask(CaseDateMask);
 
     sPage->addWidget(buildFieldPage(basicFields(), 4, transfer));
+    transferLayout->addWidget(addEntry(QStringLiteral("edtZKQK")), 1);
+    for (int k = 1; k <= 4; ++k)
+        m_entries.value(QStringLiteral("Edit%1").arg(k))->setInputMask(CaseDateMask);
     sPage->addWidget(buildGridPage(DiagnosisPage, DBGZDXX));
     sPage->addWidget(buildFieldPage(otherFields(), 4));
     sPage->addWidget(buildGridPage(BirthPage, DBGJSXX));
@@ -178,6 +189,10 @@ void Tfm_BAXX::buildWidgets()
     sInputSrf = new TShortIme(this);
     ConfigureCaseLookup(sInputSrf);
     sInputSrf->hide();
+
+    // The arrows and Enter move between the entries of the field pages and the fee slots.
+    for (QLineEdit *edit : std::as_const(m_entries))
+        edit->installEventFilter(this);
 }
 
 void Tfm_BAXX::buildToolBar()
@@ -197,6 +212,19 @@ void Tfm_BAXX::buildToolBar()
     ToolBar1->findChild<QAction *>(QStringLiteral("spbSave"))->setEnabled(false);
     ToolBar1->findChild<QAction *>(QStringLiteral("spbCancel"))->setEnabled(false);
     connect(ToolBar1->findChild<QAction *>(QStringLiteral("spbExit")), &QAction::triggered, this, &QDialog::reject);
+    // The verbs run on the shown page; Refresh also reopens the shared header data. (Delete
+    // comes with the editing of the case.)
+    const QList<std::pair<const char *, QString>> pageVerbs{
+        {"spbAdd", case_verb::Add},   {"spbEdit", case_verb::Edit},     {"spbSave", case_verb::Save},
+        {"spbCancel", case_verb::Cancel}, {"spbRefresh", case_verb::Refresh}};
+    for (const auto &[name, verb] : pageVerbs) {
+        connect(ToolBar1->findChild<QAction *>(QLatin1String(name)), &QAction::triggered, this, [this, verb = verb] {
+            CaseRecord().PendingVerb = verb;
+            DispatchPageAction(verb, CaseRecord().CasePage);
+            if (verb == case_verb::Refresh && CaseRecord().CasePage != BasicPage)
+                showShared();
+        });
+    }
     ToolBar1->setVisible(VerbToolBarShown);
 }
 
@@ -254,12 +282,23 @@ QWidget *Tfm_BAXX::buildFeePage()
     auto *grid = new QGridLayout;
     int at = 0;
     for (const FeeSlot &slot : feeSlots()) {
-        grid->addWidget(new QLabel(QString::fromUtf8(slot.caption), page), at / 4, 2 * (at % 4));
-        grid->addWidget(addEntry(QLatin1String(slot.edit)), at / 4, 2 * (at % 4) + 1);
+        auto *label = new QLabel(QString::fromUtf8(slot.caption), page);
+        label->setProperty("tag", at);
+        QLineEdit *edit = addEntry(QLatin1String(slot.edit));
+        edit->setProperty("tag", at);
+        edit->setText(NoFeeText);
+        grid->addWidget(label, at / 4, 2 * (at % 4));
+        grid->addWidget(edit, at / 4, 2 * (at % 4) + 1);
+        m_feeLabels << label;
+        m_feeEdits << edit;
         ++at;
     }
-    grid->addWidget(new QLabel(QStringLiteral("总费用"), page), at / 4 + 1, 0);
-    grid->addWidget(addEntry(QStringLiteral("Edit05")), at / 4 + 1, 1);
+    auto *totalLabel = new QLabel(QStringLiteral("总费用"), page);
+    totalLabel->setProperty("tag", NoFeeSlot);
+    QLineEdit *total = addEntry(QStringLiteral("Edit05"));
+    total->setProperty("tag", NoFeeSlot);
+    grid->addWidget(totalLabel, at / 4 + 1, 0);
+    grid->addWidget(total, at / 4 + 1, 1);
     outer->addLayout(grid);
     outer->addStretch(1);
     return page;
@@ -267,8 +306,61 @@ QWidget *Tfm_BAXX::buildFeePage()
 
 void Tfm_BAXX::connectSignals()
 {
-    for (int p = 0; p < PageCount; ++p)
-        connect(m_pageButtons.at(p), &QPushButton::clicked, this, [this, p] { SwitchCasePage(p); });
+    const QList<std::pair<int, QPushButton *>> buttons{{BasicPage, m_pageButtons.at(BasicPage)},
+                                                       {DiagnosisPage, m_pageButtons.at(DiagnosisPage)},
+                                                       {OtherPage, m_pageButtons.at(OtherPage)},
+                                                       {BirthPage, m_pageButtons.at(BirthPage)},
+                                                       {FeePage, m_pageButtons.at(FeePage)},
+                                                       {OperationPage, m_pageButtons.at(OperationPage)}};
+    for (const auto &[page, button] : buttons) {
+        connect(button, &QPushButton::clicked, this, [this, page = page] {
+            if (page == FeePage)
+                RaiseDoctorEditor(AllOperationEditorsBack);
+            if (!SwitchCasePage(page))
+                return;
+            if (page == DiagnosisPage)
+                DBGZDXX->setFocus();
+            else if (page == OperationPage)
+                DBGSSXX->setFocus();
+            else if (page == OtherPage)
+                ApplyImeSwitch(CaseRecord().CasePage, CaseRecord().ImeSwitchOn);
+            else if (page == FeePage)
+                m_feeControlsFilled = true;
+        });
+    }
+    // The sex of the case decides whether the birth page opens.
+    for (CachedQueryModel *model : {&qrySHARE, &qryBaseInfo}) {
+        connect(model, &CachedQueryModel::afterOpen, this, [model] {
+            if (!model->isEmpty())
+                CaseRecord().BaseInfo.CaseSexText = model->text(0, QStringLiteral("BRXB00")).trimmed();
+        });
+    }
+    connect(&qryZDXX, &CachedQueryModel::afterOpen, this, [this] { showGrid(DBGZDXX, qryZDXX); });
+    connect(&qryJSXX, &CachedQueryModel::afterOpen, this, [this] { showGrid(DBGJSXX, qryJSXX); });
+    connect(&qrySSXX, &CachedQueryModel::afterOpen, this, [this] { showGrid(DBGSSXX, qrySSXX); });
+    // The doctor lists follow the current operation or birth row.
+    for (CachedQueryModel *model : {&qryJSXX, &qrySSXX})
+        connect(model, &CachedQueryModel::afterScroll, this, [this] { SyncPageControls(CaseRecord().CasePage, SyncToControls); });
+    const QList<std::pair<DataGrid *, CachedQueryModel *>> grids{{DBGZDXX, &qryZDXX}, {DBGJSXX, &qryJSXX}, {DBGSSXX, &qrySSXX}};
+    for (const auto &[grid, model] : grids) {
+        connect(grid->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [grid = grid, model = model](const QModelIndex &current) {
+                    if (current.isValid())
+                        model->setCurrentRow(grid->filterModel()->mapToSource(current).row());
+                });
+    }
+}
+
+CachedQueryModel &Tfm_BAXX::dataset(const QString &name)
+{
+    const QList<std::pair<const char *, CachedQueryModel *>> all{
+        {"qrySHARE", &qrySHARE}, {"qryBaseInfo", &qryBaseInfo}, {"qryZDXX", &qryZDXX}, {"qryQTXX", &qryQTXX},
+        {"qryYSXX", &qryYSXX},   {"qryJSXX", &qryJSXX},         {"qryFYXX", &qryFYXX}, {"qryFYDM", &qryFYDM},
+        {"QryHJJE", &QryHJJE},   {"qrySSXX", &qrySSXX}};
+    for (const auto &[known, model] : all)
+        if (name == QLatin1String(known))
+            return *model;
+    throw DbError(QStringLiteral("没有数据集 %1").arg(name));
 }
 
 int Tfm_BAXX::casePage() const { return CaseRecord().CasePage; }
@@ -285,13 +377,14 @@ void Tfm_BAXX::showEvent(QShowEvent *event)
 void Tfm_BAXX::FormShow()
 {
     CaseRecordState &state = CaseRecord();
+    m_imePanel->setText(QStringLiteral("F2 :输入法切换(开)"));
     state.CasePage = BasicPage;
-    m_feeControlsFilled = false;
-    LoadCasePage(BasicPage);
     sPage->setCurrentIndex(BasicPage);
     SetPageButtons();
-    SetEditState(case_verb::Browse);
-    m_imePanel->setText(state.ImeSwitchOn ? QStringLiteral("输入法:开") : QStringLiteral("输入法:关"));
+    LoadCasePage(BasicPage);
+    ApplyImeSwitch(state.CasePage, state.ImeSwitchOn);
+    focusEntry(QStringLiteral("edtBAH"));
+    m_feeControlsFilled = false;
 }
 
 void Tfm_BAXX::done(int result)
@@ -311,31 +404,51 @@ void Tfm_BAXX::SetPageButtons()
 bool Tfm_BAXX::SwitchCasePage(int page)
 {
     CaseRecordState &state = CaseRecord();
-    if (page < 0 || page >= PageCount || sInputSrf->isVisible() || !state.PageSwitchAllowed)
+    if (page < 0 || page >= PageCount)
         return false;
+    state.PreviousCasePage = state.CasePage;
+    state.FocusedGridName = QStringLiteral("DBGZDXX");
+    const QString verb = state.CaseEditState;
+    // The pop-up has the keys: the page stays.
+    if (sInputSrf->isVisible())
+        return true;
     if (page == BirthPage && state.BaseInfo.CaseSexText != QStringLiteral("女性")) {
         ShowErrorMessage(QString(), QStringLiteral("该病人不是女性,没有接生信息"));
         return false;
     }
-    state.PreviousCasePage = state.CasePage;
-    state.CasePage = page;
-    LoadCasePage(page);
-    sPage->setCurrentIndex(page);
-    SetPageButtons();
-    SetEditState(state.CaseEditState.isEmpty() ? case_verb::Browse : state.CaseEditState);
-    if (page == OtherPage)
-        ApplyImeSwitch(page, state.ImeSwitchOn);
-    return true;
+    bool result = true;
+    if (ToolBar1->findChild<QAction *>(QStringLiteral("spbSave"))->isEnabled()) {
+        result = DispatchPageAction(case_verb::Save, state.CasePage);
+        if (!result)
+            return false;
+    }
+    if (state.PageSwitchAllowed) {
+        state.CasePage = page;
+        sPage->setCurrentIndex(page);
+        state.CaseEditState = verb.isEmpty() ? case_verb::Browse : verb;
+        ReenterPageVerb(page);
+        SetPageButtons();
+    }
+    return result;
+}
+
+bool Tfm_BAXX::openDataset(CachedQueryModel &model, const QString &sql)
+{
+    try {
+        model.Open(RequireDataModule(), sql, {{QStringLiteral("LSH"), CaseRecord().CurrentCaseSerial}});
+        return true;
+    } catch (const DbError &error) {
+        ShowErrorMessage(QStringLiteral("数据库打不开"), sql, error.message());
+        return false;
+    }
 }
 
 void Tfm_BAXX::showShared()
 {
     m_shared.clear();
-    if (std::optional<QSqlQuery> share = OpenByCaseSerial(RequireDataModule(), patients_sql::CaseShare,
-                                                          CaseRecord().CurrentCaseSerial);
-        share && share->next()) {
-        m_shared << text(*share, "BRXM00") << text(*share, "BAH000") << text(*share, "ZYCS00") << text(*share, "ZYH000");
-        CaseRecord().BaseInfo.CaseSexText = text(*share, "BRXB00");
+    if (openDataset(qrySHARE, patients_sql::CaseShare) && !qrySHARE.isEmpty()) {
+        for (const char *field : {"BRXM00", "BAH000", "ZYCS00", "ZYH000"})
+            m_shared << qrySHARE.text(0, QLatin1String(field)).trimmed();
     } else {
         CaseRecord().BaseInfo.CaseSexText.clear();
     }
@@ -354,60 +467,49 @@ QString Tfm_BAXX::headerText(int page) const
 
 void Tfm_BAXX::LoadCasePage(int page)
 {
-    try {
-        showPage(page);
-    } catch (const DbError &error) {
-        ShowErrorMessage(QStringLiteral("数据库打不开"), error.statement(), error.message());
-    }
+    showShared();
+    const QList<std::pair<int, CachedQueryModel *>> byPage{
+        {BasicPage, &qryBaseInfo}, {DiagnosisPage, &qryZDXX}, {OtherPage, &qryQTXX}, {OtherPage, &qryYSXX},
+        {BirthPage, &qryJSXX},     {FeePage, &qryFYXX},       {FeePage, &qryFYDM},   {OperationPage, &qrySSXX}};
+    for (const auto &[owner, model] : byPage)
+        if (owner != page)
+            model->Close();
+    openPage(page);
+    SyncPageControls(CaseRecord().CasePage, SyncToControls);
 }
 
-void Tfm_BAXX::showPage(int page)
+void Tfm_BAXX::openPage(int page)
 {
     CaseRecordState &state = CaseRecord();
-    showShared();
-    TfrmDB &db = RequireDataModule();
-    const qint64 serial = state.CurrentCaseSerial;
     switch (page) {
-    case BasicPage: {
-        std::optional<QSqlQuery> row = OpenByCaseSerial(db, patients_sql::CaseBaseInfo, serial);
-        if (row && row->next()) {
-            showFields(basicFields(), *row);
-            showDates(*row);
-            state.BaseInfo.CaseSexText = text(*row, "BRXB00");
-        } else {
-            clearEntries(basicFields());
-            for (const QString &name : {QStringLiteral("Edit1"), QStringLiteral("Edit2"), QStringLiteral("Edit3"),
-                                        QStringLiteral("Edit4"), QStringLiteral("edtZKQK")})
-                m_entries.value(name)->clear();
-        }
+    case BasicPage:
+        openDataset(qryBaseInfo, patients_sql::CaseBaseInfo);
         break;
-    }
     case DiagnosisPage:
+        openDataset(qryZDXX, patients_sql::CaseDiagnoses);
         state.OperationRowBase = 0;
-        DBGZDXX->openQuery(patients_sql::CaseDiagnoses, {{QStringLiteral("LSH"), serial}});
         DBGZDXX->setFocus();
         break;
-    case OtherPage: {
-        std::optional<QSqlQuery> row = OpenByCaseSerial(db, patients_sql::CaseOtherInfo, serial);
-        std::optional<QSqlQuery> doctors = OpenByCaseSerial(db, patients_sql::CaseDoctors, serial);
-        clearEntries(otherFields());
-        if (row && row->next())
-            showFields(otherFields(), *row);
-        if (doctors && doctors->next())
-            showFields(otherFields(), *doctors);
+    case OtherPage:
+        openDataset(qryQTXX, patients_sql::CaseOtherInfo);
+        openDataset(qryYSXX, patients_sql::CaseDoctors);
         break;
-    }
     case BirthPage:
-        state.BirthRowBase = MaxBirthSerial(db, serial);
-        DBGJSXX->openQuery(patients_sql::CaseBirths, {{QStringLiteral("LSH"), serial}});
+        openDataset(qryJSXX, patients_sql::CaseBirths);
+        try {
+            state.BirthRowBase = MaxBirthSerial(RequireDataModule(), state.CurrentCaseSerial);
+        } catch (const DbError &error) {
+            ShowErrorMessage(QStringLiteral("数据库打不开"), patients_sql::CaseMaxBirthSerial, error.message());
+        }
         DBGJSXX->setFocus();
         break;
     case FeePage:
-        showFees();
+        openDataset(qryFYXX, patients_sql::CaseFeeSums);
+        focusEntry(QStringLiteral("edt05"));
         break;
     case OperationPage:
+        openDataset(qrySSXX, patients_sql::CaseOperations);
         state.OperationRowBase = 0;
-        DBGSSXX->openQuery(patients_sql::CaseOperations, {{QStringLiteral("LSH"), serial}});
         DBGSSXX->setFocus();
         break;
     default:
@@ -415,54 +517,128 @@ void Tfm_BAXX::showPage(int page)
     }
 }
 
-void Tfm_BAXX::showFields(const QList<Field> &fields, const QSqlQuery &row)
+void Tfm_BAXX::showGrid(DataGrid *grid, const CachedQueryModel &model)
 {
-    for (const Field &field : fields) {
-        if (row.record().indexOf(QLatin1String(field.column)) >= 0)
-            m_entries.value(QLatin1String(field.name))->setText(text(row, field.column));
+    QList<GridColumn> columns;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        columns << grid->column(c);
+    QList<GridRow> rows;
+    rows.reserve(model.recordCount());
+    for (int r = 0; r < model.recordCount(); ++r) {
+        GridRow row;
+        for (const GridColumn &column : std::as_const(columns))
+            row << model.value(r, column.fieldName);
+        rows << row;
+    }
+    grid->setRows(columns, rows);
+}
+
+void Tfm_BAXX::SyncPageControls(int page, const QString &direction)
+{
+    CaseRecordState &state = CaseRecord();
+    const bool toControls = direction == SyncToControls;
+    switch (page) {
+    case BasicPage:
+        if (toControls) {
+            showFields(basicFields(), qryBaseInfo);
+            showDates();
+        } else if (qryBaseInfo.currentRow() >= 0) {
+            const QList<std::pair<const char *, const char *>> dates{
+                {"Edit1", "BRCSRQ"}, {"Edit2", "RYRQ00"}, {"Edit3", "CYRQ00"}, {"Edit4", "QZRQ00"}};
+            for (const auto &[edit, field] : dates) {
+                const QDate date = MaskTextToDate(m_entries.value(QLatin1String(edit))->displayText());
+                qryBaseInfo.setValue(QLatin1String(field), date.isValid() ? date.toString(QStringLiteral("yyyyMMdd")) : QString());
+            }
+            qryBaseInfo.setValue(QStringLiteral("ZKKBMC"), state.ListNamesScratch);
+            qryBaseInfo.setValue(QStringLiteral("ZKKB00"), state.ListCodesScratch);
+        }
+        break;
+    case OtherPage:
+        if (toControls) {
+            showFields(otherFields(), qryQTXX);
+            showFields(otherFields(), qryYSXX);
+        }
+        break;
+    case BirthPage:
+        if (toControls) {
+            state.MidwifeNames = qryJSXX.text(QStringLiteral("JSYSMC"));
+            state.MidwifeIds = qryJSXX.text(QStringLiteral("JSYS00"));
+        }
+        break;
+    case FeePage:
+        if (toControls) {
+            showFees();
+        } else {
+            for (int slot = 0; slot < m_feeEdits.size(); ++slot) {
+                const QString text = m_feeEdits.at(slot)->text().trimmed();
+                m_feeAmounts.at(slot) = ExactNumber::fromText(text) ? text : QStringLiteral("0");
+            }
+        }
+        break;
+    case OperationPage:
+        if (toControls) {
+            const QList<std::pair<const char *, const char *>> doctors{{"SSYSMC", "SSYS00"}, {"IYSMC0", "IYS000"}};
+            for (int k = 0; k < doctors.size(); ++k) {
+                state.OperDoctorNames.at(k) = qrySSXX.text(QLatin1String(doctors.at(k).first));
+                state.OperDoctorIds.at(k) = qrySSXX.text(QLatin1String(doctors.at(k).second));
+            }
+            state.OperDoctorNames.at(3) = qrySSXX.text(QStringLiteral("MZYSMC"));
+            state.OperDoctorIds.at(3) = qrySSXX.text(QStringLiteral("MZYS00"));
+            state.AnaesthesiaMethodText = qrySSXX.text(QStringLiteral("MZFS00"));
+        }
+        break;
+    default:
+        break;
     }
 }
 
-void Tfm_BAXX::clearEntries(const QList<Field> &fields)
+void Tfm_BAXX::showFields(const QList<Field> &fields, const CachedQueryModel &model)
 {
-    for (const Field &field : fields)
-        m_entries.value(QLatin1String(field.name))->clear();
+    const int row = model.currentRow();
+    for (const Field &field : fields) {
+        const QString column = QLatin1String(field.column);
+        if (!model.hasField(column) && row >= 0)
+            continue;
+        QString text = model.text(row, column).trimmed();
+        // A case without a birth province was born in the hospital's own.
+        if (row >= 0 && text.isEmpty() && column == u"CSSF00")
+            text = SysParameterValue(case_param::BirthProvince);
+        m_entries.value(QLatin1String(field.name))->setText(text);
+    }
 }
 
-void Tfm_BAXX::showDates(const QSqlQuery &row)
+void Tfm_BAXX::showDates()
 {
     const QList<std::pair<const char *, const char *>> dates{
         {"Edit1", "BRCSRQ"}, {"Edit2", "RYRQ00"}, {"Edit3", "CYRQ00"}, {"Edit4", "QZRQ00"}};
-    for (const auto &[edit, column] : dates) {
+    for (const auto &[edit, field] : dates) {
         QLineEdit *entry = m_entries.value(QLatin1String(edit));
-        const QString shown = maskTextOf(text(row, column));
+        const QString shown = StoredDateToMaskText(qryBaseInfo.text(QLatin1String(field)));
         if (shown.isEmpty())
             entry->clear();
         else
             entry->setText(shown);
     }
     CaseRecordState &state = CaseRecord();
-    state.ListNamesScratch = text(row, "ZKKBMC");
-    state.ListCodesScratch = text(row, "ZKKB00");
+    state.ListNamesScratch = qryBaseInfo.text(QStringLiteral("ZKKBMC")).trimmed();
+    state.ListCodesScratch = qryBaseInfo.text(QStringLiteral("ZKKB00")).trimmed();
     m_entries.value(QStringLiteral("edtZKQK"))
         ->setText(SwapListSeparator(QStringLiteral("→"), QStringLiteral(";"), ListDirection::Out, state.ListNamesScratch));
 }
 
 void Tfm_BAXX::showFees()
 {
-    TfrmDB &db = RequireDataModule();
-    const qint64 serial = CaseRecord().CurrentCaseSerial;
-    const QVariant total = db.queryValue(patients_sql::CaseFeeTotal, {{QStringLiteral("LSH"), serial}});
-    m_entries.value(QStringLiteral("Edit05"))->setText(total.isNull() ? QString() : total.toString());
+    if (openDataset(QryHJJE, patients_sql::CaseFeeTotal))
+        m_entries.value(QStringLiteral("Edit05"))->setText(QryHJJE.text(0, QStringLiteral("HJJE00")));
     if (m_feeControlsFilled)
         return;
     m_feeControlsFilled = true;
-    std::optional<QSqlQuery> sums = OpenByCaseSerial(db, patients_sql::CaseFeeSums, serial);
-    if (!sums)
+    if (!qryFYXX.isOpen())
         return;
     QHash<int, ExactNumber> byItem;
-    while (sums->next())
-        byItem.insert(sums->value(0).toInt(), ExactNumber::fromVariant(sums->value(1)).value_or(ExactNumber()));
+    for (int r = 0; r < qryFYXX.recordCount(); ++r)
+        byItem.insert(qryFYXX.value(r, QStringLiteral("BAXMID")).toInt(),
+                      ExactNumber::fromVariant(qryFYXX.value(r, QStringLiteral("HJJE00"))).value_or(ExactNumber()));
     for (const FeeSlot &slot : feeSlots()) {
         ExactNumber sum;
         bool present = false;
@@ -494,6 +670,13 @@ void Tfm_BAXX::SetEditState(const QString &verb)
         ToolBar1->findChild<QAction *>(QLatin1String(name))->setEnabled(browse);
     for (const char *name : {"spbSave", "spbCancel"})
         ToolBar1->findChild<QAction *>(QLatin1String(name))->setEnabled(!browse);
+    // Add is offered on none of pages 0 to 2, Delete only on the diagnoses; pages 3 to 5 keep
+    // what the last of those set.
+    if (state.CasePage <= OtherPage) {
+        ToolBar1->findChild<QAction *>(QStringLiteral("spbAdd"))->setVisible(false);
+        ToolBar1->findChild<QAction *>(QStringLiteral("spbDelete"))
+            ->setVisible(VerbToolBarShown && state.CasePage == DiagnosisPage);
+    }
 }
 
 void Tfm_BAXX::ApplyImeSwitch(int page, bool on)
@@ -509,6 +692,76 @@ void Tfm_BAXX::ApplyImeSwitch(int page, bool on)
     }
 }
 
+void Tfm_BAXX::focusEntry(const QString &name)
+{
+    if (QLineEdit *edit = m_entries.value(name)) {
+        edit->setFocus();
+        edit->selectAll();
+    }
+}
+
+bool Tfm_BAXX::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *edit = qobject_cast<QLineEdit *>(watched);
+    if (edit && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+        && m_entries.value(edit->objectName()) == edit && moveByKey(edit, static_cast<QKeyEvent *>(event)))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+bool Tfm_BAXX::moveByKey(QLineEdit *edit, QKeyEvent *event)
+{
+    const int key = event->key();
+    const QString name = edit->objectName();
+    const DateMove *date = nullptr;
+    for (const DateMove &move : dateMoves())
+        if (name == QLatin1String(move.edit))
+            date = &move;
+    if (event->type() == QEvent::KeyPress) {
+        m_keyDownCaret = edit->cursorPosition();
+        // Up and Down move when the key is let go.
+        if (key == Qt::Key_Up || key == Qt::Key_Down)
+            return true;
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        // Enter: the next control; the confirmation date goes back to the case number.
+        if (name == u"Edit4" && CaseRecord().CaseEditState == case_verb::Browse)
+            focusEntry(QStringLiteral("edtBAH"));
+        else
+            focusNextPrevChild(true);
+        return true;
+    }
+    const int end = int(edit->displayText().size());
+    const bool back = key == Qt::Key_Up || (key == Qt::Key_Left && edit->cursorPosition() == 0 && m_keyDownCaret == 0);
+    const bool forward = key == Qt::Key_Down
+                         || (key == Qt::Key_Right && edit->cursorPosition() >= end && m_keyDownCaret >= end);
+    if (!back && !forward)
+        return false;
+    if (!date) {
+        focusNextPrevChild(forward);
+        return true;
+    }
+    const bool blank = IsBlankDateMask(edit->displayText());
+    const bool wrong = !blank && !MaskTextToDate(edit->displayText()).isValid();
+    if (wrong)
+        ShowErrorMessage(QStringLiteral("错误"), QString::fromUtf8(date->wrongText));
+    if (back) {
+        // The birth date moves back even with a wrong date; the others keep the focus then.
+        if (!wrong || name == u"Edit1")
+            focusEntry(QLatin1String(date->back));
+        return true;
+    }
+    if (name == u"Edit1") {
+        if (blank)
+            focusEntry(QStringLiteral("edtZY"));
+        else
+            focusNextPrevChild(true);
+    } else if (!wrong && qstrcmp(date->forward, "-") != 0) {
+        focusEntry(QLatin1String(date->forward));
+    }
+    return true;
+}
+
 void Tfm_BAXX::keyPressEvent(QKeyEvent *event)
 {
     CaseRecordState &state = CaseRecord();
@@ -516,27 +769,35 @@ void Tfm_BAXX::keyPressEvent(QKeyEvent *event)
     case Qt::Key_F2:
         state.ImeSwitchOn = !state.ImeSwitchOn;
         state.ImeSwitchText = state.ImeSwitchOn ? QStringLiteral("1") : QStringLiteral("0");
-        m_imePanel->setText(state.ImeSwitchOn ? QStringLiteral("输入法:开") : QStringLiteral("输入法:关"));
         ApplyImeSwitch(state.CasePage, state.ImeSwitchOn);
         return;
     case Qt::Key_F3:
-        SwitchCasePage(BasicPage);
-        return;
     case Qt::Key_F4:
-        SwitchCasePage(DiagnosisPage);
-        return;
     case Qt::Key_F5:
-        SwitchCasePage(OperationPage);
+    case Qt::Key_F6: {
+        // The keys click the page buttons, which act only while enabled.
+        const int page = event->key() == Qt::Key_F3   ? BasicPage
+                         : event->key() == Qt::Key_F4 ? DiagnosisPage
+                         : event->key() == Qt::Key_F5 ? OperationPage
+                                                      : OtherPage;
+        if (m_pageButtons.at(page)->isEnabled())
+            m_pageButtons.at(page)->click();
         return;
-    case Qt::Key_F6:
-        SwitchCasePage(OtherPage);
-        return;
-    case Qt::Key_F7:
-        SwitchCasePage(FeePage);
+    }
+    case Qt::Key_Escape:
+        if (state.CaseEditState == case_verb::Browse)
+            reject();
         return;
     default:
         QDialog::keyPressEvent(event);
     }
+}
+
+void Tfm_BAXX::keyReleaseEvent(QKeyEvent *event)
+{
+    // After every key the status bar tells the state of the F2 switch.
+    m_imePanel->setText(CaseRecord().ImeSwitchOn ? QStringLiteral("F2 :输入法切换(开)") : QStringLiteral("F2 :输入法切换(关)"));
+    QDialog::keyReleaseEvent(event);
 }
 
 static const QList<Tfm_BAXX::Field> &basicFields()
@@ -551,12 +812,12 @@ static const QList<Tfm_BAXX::Field> &basicFields()
         {"edtJTDZ", "户口地址", "JTDZ00"}, {"edtJTDH", "家庭电话", "JTDH00"}, {"edtJTYB", "户口邮编", "JTYB00"},
         {"edtLXRXM", "联系人", "LXRXM0"},  {"edtLXRGX", "关系", "LXRGX0"},    {"edtLXRDZ", "联系人地址", "LXRDZ0"},
         {"edtLXRDH", "联系人电话", "LXRDH0"}, {"edtRYZT", "入院情况", "RYQK00"}, {"Edit2", "入院日期", "RYRQ00"},
-        {"edtRYKB", "入院科别", "RYKBMC"}, {"edtRYBF", "病房", "RYBF00"},     {"Edit3", "出院日期", "CYRQ00"},
-        {"edtCYKB", "出院科别", "CYKBMC"}, {"edtCYBF", "病房", "CYBF00"},     {"edtZYTS", "住院天数", "ZYTS00"},
-        {"Edit4", "确诊日期", "QZRQ00"},   {"edtEJKSMC", "二级科室", "EJKSMC"}, {"edtXX", "血型", "XX0000"}};
+        {"edtRYSJ", "入院时间", "RYSJ00"}, {"edtRYKB", "入院科别", "RYKBMC"}, {"edtRYBF", "病房", "RYBF00"},
+        {"Edit3", "出院日期", "CYRQ00"},   {"edtCYSJ", "出院时间", "CYSJ00"}, {"edtCYKB", "出院科别", "CYKBMC"},
+        {"edtCYBF", "病房", "CYBF00"},     {"edtZYTS", "住院天数", "ZYTS00"}, {"Edit4", "确诊日期", "QZRQ00"},
+        {"edtEJKSMC", "二级科室", "EJKSMC"}, {"edtXX", "血型", "XX0000"}};
     return fields;
 }
-
 static const QList<Tfm_BAXX::Field> &otherFields()
 {
     static const QList<Tfm_BAXX::Field> fields{

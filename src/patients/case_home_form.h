@@ -2,16 +2,26 @@
 // Tfm_BAXX "病案首页": the home page of an inpatient's case record, opened modally from the
 // patient hub for the case CurrentCaseSerial. Six pages (basic data, diagnoses, other clinical
 // data with the case's doctors, births, fees, operations) switched by the page buttons and F3 to
-// F7; F2 switches the input method of the text fields, Esc closes. The verb toolbar is
-// configured hidden, so the form stays in "Browse" and writes nothing.
+// F6; F2 switches the input method of the text fields, the arrows and Enter move between the
+// fields, Esc closes. The verb toolbar is configured hidden, so the form stays in "Browse" and
+// writes nothing.
+//
+// Each page reads its rows into cached query models named after the datasets they stand for
+// (qryBaseInfo, qryZDXX, …); the entries and grids show the current rows of those models.
 #include <QColor>
 #include <QDialog>
 #include <QHash>
-#include <QSqlQuery>
+#include <QStringList>
+
+#include <array>
+
+#include "data/cached_query_model.h"
+#include "session/parameter_keys.h"
 
 class DataGrid;
 class QLabel;
 class QLineEdit;
+class QKeyEvent;
 class QPushButton;
 class QStackedWidget;
 class QStatusBar;
@@ -20,6 +30,11 @@ class TShortIme;
 
 // Opens the home page for the serial (the hub's "病案信息") and returns when it is closed.
 void ShowCaseHomePage(QWidget *parent, qint64 serial);
+
+namespace case_param {
+// The birth province shown when a case has none: the hospital's own province; empty shows none.
+inline constexpr ParameterKey BirthProvince{"BA_MRCSSF", ""};
+}  // namespace case_param
 
 class Tfm_BAXX : public QDialog {
     Q_OBJECT
@@ -32,22 +47,68 @@ public:
     };
 
     enum Page { BasicPage = 0, DiagnosisPage, OtherPage, BirthPage, FeePage, OperationPage, PageCount };
-    // As the form is configured: the verb toolbar and its buttons are not shown.
+    // As the form is configured: the verb toolbar and its buttons are not shown. The one switch
+    // that hides them; every verb stays reachable from code (DispatchPageAction).
     static constexpr bool VerbToolBarShown = false;
+    // The fee panel's slots (edt02 … edt18, tags 0 to 16) and the tag of its controls that
+    // belong to no slot (the total).
+    static constexpr int FeeSlotEdits = 17;
+    static constexpr int NoFeeSlot = 50;
+    // RaiseDoctorEditor codes beyond the operation grid's columns.
+    static constexpr int AllOperationEditorsBack = 100;
+    static constexpr int MidwifeEditorUp = 101;
+    static constexpr int MidwifeEditorBack = 102;
+    // SyncPageControls: the current rows into the plain controls ("Qr" the other way).
+    static inline const QString SyncToControls = QStringLiteral("Ed");
     // The colour of fields that cannot be edited ($00E8F3FF).
     static inline const QColor ReadOnlyColor{0xFF, 0xF3, 0xE8};
 
     explicit Tfm_BAXX(QWidget *parent = nullptr);
     ~Tfm_BAXX() override;
 
-    // Leaves the shown page and shows `page`; false when the switch is refused (the lookup
-    // pop-up is open, a page switch is not allowed, the birth page of a patient who is no woman).
+    // Leaves the shown page and shows `page`; false when the switch is refused (the birth page
+    // of a patient who is no woman, a failed save). While the lookup pop-up is open the page
+    // stays and the answer is true.
     bool SwitchCasePage(int page);
     // Opens the datasets of `page` and shows their values.
     void LoadCasePage(int page);
     void SetEditState(const QString &verb);
     void SetPageButtons();
     void ApplyImeSwitch(int page, bool on);
+    // "Ed": the current rows into the plain controls; "Qr": the plain controls back.
+    void SyncPageControls(int page, const QString &direction);
+    // Runs a verb on a page through the page's verb routine; its answer (true: the page may be left).
+    bool DispatchPageAction(const QString &verb, int page);
+    // Loads `page` and runs on it the verb the form is in.
+    void ReenterPageVerb(int page);
+    bool BasePageVerb(const QString &verb);
+    bool DiagPageVerb(const QString &verb);
+    bool OtherPageVerb(const QString &verb);
+    bool BirthPageVerb(const QString &verb);
+    bool FeePageVerb(const QString &verb);
+    bool OperPageVerb(const QString &verb);
+    // The fee slots: names and codes of XT_FYDM00 in display order on the slot labels.
+    void LoadFeeLabels();
+    void ClearFeeSlots();
+    void ShowFeeSlot(int slot, const QString &caption);
+    int feeCount() const { return m_feeCount; }
+    const QStringList &feeNames() const { return m_feeNames; }
+    const QStringList &feeCodes() const { return m_feeCodes; }
+    QLabel *feeLabel(int slot) const { return m_feeLabels.value(slot); }
+    // Prepares and pops up the lookup for a field or grid column; false when it has none.
+    bool ConfigureLookup(const QString &text, QWidget *host, int column);
+    QWidget *lookupHost() const { return m_lookupHost; }
+    // The doctor-list edits laid over a grid cell: 6, 7, 8, 9, 11 the operation grid's columns,
+    // 101 the midwife column of the birth grid.
+    void PlaceDoctorEditor(int code);
+    void RaiseDoctorEditor(int code);
+    QLineEdit *doctorEditor(int code) const { return m_doctorEditors.value(code); }
+    // Pre-fills a new case from the archive index.
+    void FillFromArchive(const QString &caseNumber, const QString &admissionCount);
+
+    // A dataset of the pages by its name ("qryBaseInfo", "qryZDXX", …); throws DbError for
+    // a name the form does not have.
+    CachedQueryModel &dataset(const QString &name);
 
     int casePage() const;
     QStackedWidget *pages() const { return sPage; }
@@ -66,6 +127,8 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void done(int result) override;
 
 private:
@@ -75,14 +138,32 @@ private:
     QWidget *buildGridPage(int page, DataGrid *grid);
     QWidget *buildFeePage();
     QLineEdit *addEntry(const QString &name);
+    void buildDoctorEditors();
     void connectSignals();
     void FormShow();
-    void showPage(int page);
+    // Opens a dataset of the case; a failure shows "数据库打不开" and leaves it closed.
+    bool openDataset(CachedQueryModel &model, const QString &sql);
+    void openPage(int page);
     void showShared();
-    void showFields(const QList<Field> &fields, const QSqlQuery &row);
-    void showDates(const QSqlQuery &row);
+    void showFields(const QList<Field> &fields, const CachedQueryModel &model);
+    void showDates();
     void showFees();
-    void clearEntries(const QList<Field> &fields);
+    void showGrid(DataGrid *grid, const CachedQueryModel &model);
+    bool browsePage(const QString &verb, int page);
+    // The moves between fields with the arrows and Enter; true when the key was used.
+    bool moveByKey(QLineEdit *edit, QKeyEvent *event);
+    void focusEntry(const QString &name);
+
+    CachedQueryModel qrySHARE;
+    CachedQueryModel qryBaseInfo;
+    CachedQueryModel qryZDXX;
+    CachedQueryModel qryQTXX;
+    CachedQueryModel qryYSXX;
+    CachedQueryModel qryJSXX;
+    CachedQueryModel qryFYXX;
+    CachedQueryModel qryFYDM;
+    CachedQueryModel QryHJJE;
+    CachedQueryModel qrySSXX;
 
     QToolBar *ToolBar1 = nullptr;
     QStackedWidget *sPage = nullptr;
@@ -96,7 +177,18 @@ private:
     QList<QPushButton *> m_pageButtons;
     QList<QLabel *> m_headers;
     QHash<QString, QLineEdit *> m_entries;
+    QList<QLabel *> m_feeLabels;  // by slot
+    QList<QLineEdit *> m_feeEdits;
+    QHash<int, QLineEdit *> m_doctorEditors;
     QStringList m_shared;  // name, case number, admission count, inpatient number
+    QStringList m_feeNames;
+    QStringList m_feeCodes;
+    std::array<QString, 31> m_feeAmounts;
+    QString m_feePaymentMethod;
+    int m_feeCount = 0;
+    bool m_feeLabelsLoaded = false;
+    QWidget *m_lookupHost = nullptr;
+    int m_keyDownCaret = 0;
     bool m_feeControlsFilled = false;
     bool m_shown = false;
 };

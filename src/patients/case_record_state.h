@@ -44,6 +44,9 @@ namespace case_verb {
 inline const QString Browse = QStringLiteral("Browse");
 inline const QString Add = QStringLiteral("Add");
 inline const QString Edit = QStringLiteral("Edit");
+inline const QString Save = QStringLiteral("Save");
+inline const QString Cancel = QStringLiteral("Cancel");
+inline const QString Refresh = QStringLiteral("Refresh");
 }  // namespace case_verb
 
 struct CaseRecordState {

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "patients/case_record_state.h"
+#include "platform/ansi_text.h"
 #include "patients/case_save_batch.h"
 
 namespace {
@@ -181,6 +182,27 @@ QString JoinDateParts(const QString &ymd, const QString &afterYear, const QStrin
     if (ymd.size() != 8)
         return ymd;
     return ymd.left(4) + afterYear + ymd.mid(4, 2) + afterMonth + ymd.mid(6, 2) + afterDay;
+}
+
+QString StoredDateToMaskText(const QString &ymd)
+{
+    const QDate date = QDate::fromString(ymd.trimmed(), QStringLiteral("yyyyMMdd"));
+    return date.isValid() ? DateToMaskText(date) : QString();
+}
+
+QString SpacedFeeName(const QString &name)
+{
+    if (ansiByteLength(name) != 6)
+        return name;
+    QString spaced;
+    int bytes = 0;
+    for (const QChar c : name) {
+        spaced += c;
+        bytes += ansiByteLength(QString(c));
+        if (bytes == 2 || bytes == 4)
+            spaced += QLatin1Char(' ');
+    }
+    return spaced;
 }
 
 QString SwapListSeparator(const QString &arrow, const QString &separator, ListDirection direction, const QString &text)

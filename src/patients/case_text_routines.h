@@ -35,6 +35,8 @@ struct DateMaskLayout {
 };
 // The display text of a date: "2003年04月05日"; an invalid date gives the blank mask.
 QString DateToMaskText(const QDate &date);
+// A stored "YYYYMMDD" text as the masked edits show it; blank or no date: empty.
+QString StoredDateToMaskText(const QString &ymd);
 // The year part, trimmed, becomes four digits (empty → 2000, d → 200d, dd → 20dd, ddd → 2ddd);
 // a blank month becomes "01" and a month of one digit is zero-padded ("5 " and " 5" → "05");
 // with `withDay` the day likewise. Blanks are spaces or the mask's "_". A text shorter than the
@@ -49,6 +51,11 @@ bool IsBlankDateMask(const QString &text);
 // "2003年04月05日". A text of another length is returned unchanged.
 QString JoinDateParts(const QString &ymd, const QString &afterYear, const QString &afterMonth,
                       const QString &afterDay = {});
+
+// A fee name as its slot shows it: a name of exactly six code-page bytes (three Chinese
+// characters) gets a blank after its second and fourth byte ("护理费" → "护 理 费"); a byte
+// boundary inside a character takes no blank.
+QString SpacedFeeName(const QString &name);
 
 // --- separated lists ----------------------------------------------------------------------------
 enum class ListDirection { Out, In };  // stored to shown ("OUT"), shown to stored ("IN")

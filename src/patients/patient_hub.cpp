@@ -21,9 +21,11 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "controls/enter_key.h"
 #include "controls/input_edit.h"
 #include "controls/input_popup.h"
 #include "kit/guarded_work.h"
+#include "kit/open_screen.h"
 #include "kit/screen_registry.h"
 #include "patients/case_home_form.h"
 #include "patients/patients_screens.h"
@@ -51,52 +53,7 @@ bool isDecimal(const QString &text)
     return decimal.match(text).hasMatch();
 }
 
-bool isEnterKey(const QKeyEvent *event) { return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter; }
-
-QMdiArea *mainFrame()
-{
-    QWidget *main = mainForm();
-    return main ? main->findChild<QMdiArea *>() : nullptr;
-}
-
 }  // namespace
-
-void OpenHubFormByName(const QString &formName)
-{
-    for (QWidget *widget : QApplication::allWidgets()) {
-        if (widget->objectName().compare(formName, Qt::CaseInsensitive) != 0)
-            continue;
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(widget->parentWidget())) {
-            sub->show();
-            if (sub->mdiArea())
-                sub->mdiArea()->setActiveSubWindow(sub);
-        }
-        widget->show();
-        widget->raise();
-        return;
-    }
-    QPointer<QWidget> form;
-    try {
-        form = CreateScreen(u'T' + formName);
-    } catch (const std::exception &) {
-        delete form;
-        form = nullptr;
-    }
-    if (!form) {
-        ShowError(formName + QStringLiteral("没有注册,请在TfrmMAIN.FormShow中注册! "));
-        return;
-    }
-    QMdiArea *frame = mainFrame();
-    if (frame && qobject_cast<TfrmOperateModel *>(form)) {
-        QMdiSubWindow *sub = frame->addSubWindow(form);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        form->show();
-        frame->setActiveSubWindow(sub);
-    } else {
-        form->setAttribute(Qt::WA_DeleteOnClose);
-        form->show();
-    }
-}
 
 Tfrm_brxx::Tfrm_brxx(QWidget *parent) : TfrmOperateModel(parent)
 {
@@ -377,13 +334,8 @@ void Tfrm_brxx::drawCaptionsBlack()
         palette.setColor(QPalette::ButtonText, Qt::black);
         button->setPalette(palette);
     }
-    for (DataGrid *grid : findChildren<DataGrid *>()) {
-        for (int c = 0; c < grid->columnCount(); ++c) {
-            GridColumn column = grid->column(c);
-            column.titleColor = Qt::black;
-            grid->setColumn(c, column);
-        }
-    }
+    for (DataGrid *grid : findChildren<DataGrid *>())
+        grid->setTitleFontColor(Qt::black);
 }
 
 void Tfrm_brxx::closeEvent(QCloseEvent *event)
@@ -430,14 +382,14 @@ bool Tfrm_brxx::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (watched == edt_kyye && !isEnterKey(key)) {
+        if (watched == edt_kyye && !IsEnterKey(key)) {
             // Only a number may be typed as the balance bound.
             const QString text = key->text();
             const bool control = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Escape;
             if (!control && !text.isEmpty() && !(text.size() == 1 && (text.at(0).isDigit() || text.at(0) == u'.')))
                 return true;
         }
-        if (isEnterKey(key)) {
+        if (IsEnterKey(key)) {
             if (auto *coded = qobject_cast<TInputEditBDE *>(watched); coded && coded->popup() && coded->popup()->isVisible())
                 return false;
             const QList<QWidget *> chain{sinput, FbInput, edt_kyye, edt_ZYH000, edtZDMC, BitBtn7};
@@ -499,7 +451,7 @@ void Tfrm_brxx::SwitchDetailPanels()
     m_inpatientPanel->setSwitchedOn(!m_inpatientPanel->switchedOn());
 }
 
-void Tfrm_brxx::OpenDoctorBrowser() { OpenHubFormByName(DoctorBrowserFormName); }
+void Tfrm_brxx::OpenDoctorBrowser() { OpenScreenByName(DoctorBrowserFormName, this); }
 
 // --- the inpatient list ------------------------------------------------------------------------------
 

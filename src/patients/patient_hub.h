@@ -33,11 +33,6 @@ inline const QString Doctors = QStringLiteral("ZH_YSXX");
 // The form name of the doctor browser the hub opens.
 inline const QString DoctorBrowserFormName = QStringLiteral("Frm_zyys");
 
-// Opens a screen by name as the hub does: a widget of the application with that name (compared
-// without regard to case) is shown; otherwise the registered class "T" + name is created and
-// shown as a child of the main window's frame; an unknown name is reported.
-void OpenHubFormByName(const QString &formName);
-
 class Tfrm_brxx : public TfrmOperateModel {
     Q_OBJECT
 public:

@@ -248,6 +248,10 @@ inline const SqlStatement CaseFeeTotal{catalog(), "CaseFeeTotal", QStringLiteral
     " JOIN BM_YYSFXM c ON a.XMLB00 = '0' AND c.SFXMID = a.XMBH00 WHERE b.ZYID00=:LSH AND coalesce(c.BAXMID, 0) <> 0")};
 inline const SqlStatement CaseFeeCodes{catalog(), "CaseFeeCodes", QStringLiteral(
     "SELECT FYDM00, FYMC00, BZFH00, XSSX00, SYBZ00 FROM XT_FYDM00 WHERE SYBZ00='1' ORDER BY XSSX00")};
+// The archive index row of a case number and admission count, to pre-fill a new case.
+inline const SqlStatement CaseArchiveRow{catalog(), "CaseArchiveRow", QStringLiteral(
+    "SELECT ZYH000, BMBH00, BMMC00, BRXM00, CYRQ00, BAH000, ZYCS00 FROM BA_BAGD00"
+    " WHERE BAH000=:BAH AND ZYCS00=CAST(:ZYCS AS integer)")};
 inline const SqlStatement CaseOperations{catalog(), "CaseOperations", QStringLiteral(
     "SELECT SSXH00, SSRQ00, SSBM00, SSMC00, SSYS00, SSYSMC, IYS000, IYSMC0, IIYS00, IIYSMC, MZFS00, MZYS00, MZYSMC,"
     " QKDJ00, YHDJ00 FROM BA_BRSSXX WHERE LSH000=:LSH ORDER BY SSXH00")};

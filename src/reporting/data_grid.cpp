@@ -835,6 +835,41 @@ void DataGrid::setTitleFont(const QFont &font)
 
 QFont DataGrid::titleFont() const { return m_header->font(); }
 
+QVariant DataGrid::currentValue(const QString &field) const
+{
+    const int row = currentRow();
+    const int column = findColumn(field);
+    return row < 0 || column < 0 ? QVariant() : value(row, column);
+}
+
+GridColumn GridColumn::shown(const QString &field, const QString &title, int width, const QString &format)
+{
+    GridColumn c;
+    c.fieldName = field;
+    c.title = title;
+    c.width = width;
+    c.displayFormat = format;
+    return c;
+}
+
+GridColumn GridColumn::hidden(const QString &field)
+{
+    GridColumn c;
+    c.fieldName = field;
+    c.width = 60;
+    c.visible = false;
+    return c;
+}
+
+void DataGrid::setTitleFontColor(const QColor &color)
+{
+    for (GridHeaderView *titles : {m_header, m_frozenHeader}) {
+        QPalette p = titles->palette();
+        p.setColor(QPalette::ButtonText, color.isValid() ? color : palette().color(QPalette::ButtonText));
+        titles->setPalette(p);
+    }
+}
+
 void DataGrid::setFooterVisible(bool visible) { m_footer->setVisible(visible); }
 bool DataGrid::isFooterVisible() const { return !m_footer->isHidden(); }
 QString DataGrid::footerText(int column) const { return m_footer->text(column); }
@@ -1072,4 +1107,25 @@ GridPrintSource DataGrid::printSource() const
         source.columns.append(p);
     }
     return source;
+}
+
+BlackGridFonts::BlackGridFonts(DataGrid *grid)
+{
+    // The titles may carry a palette of their own (the black-font theme), so they are kept
+    // apart from the grid's.
+    for (QWidget *w : {static_cast<QWidget *>(grid), static_cast<QWidget *>(grid->header()),
+                       static_cast<QWidget *>(grid->frozenView()->horizontalHeader())}) {
+        m_kept.append({w, w->palette(), w->testAttribute(Qt::WA_SetPalette)});
+        QPalette black = w->palette();
+        for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+            black.setColor(role, Qt::black);
+        w->setPalette(black);
+    }
+}
+
+BlackGridFonts::~BlackGridFonts()
+{
+    // The grid first: the titles without a palette of their own take the grid's again.
+    for (const Kept &k : std::as_const(m_kept))
+        k.widget->setPalette(k.own ? k.palette : QPalette());
 }

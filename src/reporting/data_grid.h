@@ -57,6 +57,11 @@ struct GridColumn {
     QColor cellColor;
     QMetaType type;                    // of the values; set from the query's record (numeric:
                                        // double, its values the driver's exact decimal texts)
+
+    // The usual column: a field shown under a title, `format` its display format.
+    static GridColumn shown(const QString &field, const QString &title, int width = 80, const QString &format = {});
+    // A column that only carries its field's value (the chooser can still show it).
+    static GridColumn hidden(const QString &field);
 };
 
 using GridRow = QList<QVariant>;
@@ -223,6 +228,9 @@ public:
     int frozenColumns() const { return m_frozenCount; }
     void setTitleFont(const QFont &font);
     QFont titleFont() const;
+    // The titles' text colour (the black-font theme); `GridColumn::titleColor` is their
+    // background. An invalid colour gives the style's back.
+    void setTitleFontColor(const QColor &color);
 
     // --- footer (the sum list) ---------------------------------------------------------
     void setFooterVisible(bool visible);
@@ -254,6 +262,8 @@ public:
     QVariant value(int row, int column) const;  // row as shown
     int currentColumn() const;
     int currentRow() const;
+    // The current row's value of a field; null without a current row or such a column.
+    QVariant currentValue(const QString &field) const;
     void setCurrentCell(int row, int column);
 
     GridModel *model() const { return m_model; }
@@ -304,4 +314,23 @@ private:
     bool m_loading = false;
     bool m_streaming = false;  // forward-only: the connection is busy until the last row
     bool m_syncing = false;
+};
+
+// Keeps a grid's fonts (cells, titles and footer) black on screen while it prints, as the
+// reports want; the former colours come back when the scope ends, also when printing fails.
+// The print itself reads no colour of the grid.
+class BlackGridFonts {
+public:
+    explicit BlackGridFonts(DataGrid *grid);
+    ~BlackGridFonts();
+    BlackGridFonts(const BlackGridFonts &) = delete;
+    BlackGridFonts &operator=(const BlackGridFonts &) = delete;
+
+private:
+    struct Kept {
+        QWidget *widget;
+        QPalette palette;
+        bool own;
+    };
+    QList<Kept> m_kept;
 };

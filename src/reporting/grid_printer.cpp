@@ -21,8 +21,10 @@
 #include <cmath>
 
 #include "platform/ansi_text.h"
+#include "reporting/data_grid.h"
 #include "reporting/page_preview.h"
 #include "reporting/xlsx_export.h"
+#include "session/dialog_driver.h"
 #include "session/message_service.h"
 #include "session/printer_setup.h"
 
@@ -758,6 +760,24 @@ PageDocument layoutGridPrint(const GridPrintSource &grid, const QString &title, 
     GridReportTexts texts;
     texts.title = title;
     return layoutGridReport(grid, texts, own);
+}
+
+void PreviewGridOwnPrint(DataGrid *grid, const GridReportTexts &texts, QWidget *parent)
+{
+    const BlackGridFonts black(grid);
+    PageDocument document;
+    {
+        WaitCursor wait;
+        grid->finishLoading();
+        GridLayoutOptions options;
+        options.numericTextsRight = false;
+        options.margins = QMargins(20, 20, 20, 20);  // 2 mm
+        document = layoutGridReport(grid->printSource(), texts, options);
+    }
+    PagePreviewWindow window(document, parent);
+    window.setObjectName(QStringLiteral("PrintPreview"));
+    window.setWindowTitle(texts.title.trimmed());
+    execShellDialog(window);
 }
 
 void PreviewGrid(const GridPrintSource &grid, const QString &title, QWidget *parent)

@@ -13,6 +13,7 @@
 #include "reporting/page_document.h"
 #include "reporting/sheet_model.h"
 
+class DataGrid;
 class QComboBox;
 class QPagedPaintDevice;
 class QPrinter;
@@ -179,6 +180,10 @@ void PrintGridReport(const GridPrintSource &grid, const GridReportTexts &texts, 
 
 // The grid's own print for screens: title, the grid's columns and footer, page numbers.
 PageDocument layoutGridPrint(const GridPrintSource &grid, const QString &title, const GridLayoutOptions &options = {});
+// The grid's own print as the screens preview it: title, header line and footer (`texts`) over
+// the grid's columns and footer as on screen, 2 mm from the paper's edge, in the modal preview.
+// Every row is read first; the grid's fonts are black while the preview shows.
+void PreviewGridOwnPrint(DataGrid *grid, const GridReportTexts &texts, QWidget *parent);
 // Shows it in the preview window (modal).
 void PreviewGrid(const GridPrintSource &grid, const QString &title, QWidget *parent = nullptr);
 // Prints it on `printer` without a dialog; false when the printer cannot be painted on.

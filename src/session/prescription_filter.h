@@ -12,6 +12,10 @@ struct PrescriptionListFilter {
     // Empty: the largest prescriptions of each drug category; else the prescriptions of exactly
     // this amount (exact decimal text), whatever their category.
     QString amount;
+    // Without `amount`: the prescriptions of each category whose amount is exactly the one
+    // given for it (exact decimal texts, as the drug hub's analysis row holds them); a category
+    // without one lists nothing. All three empty: the largest of each category.
+    QString westernAmount, patentAmount, herbalAmount;
     QString caption;     // the heading above the list
 };
 

@@ -15,6 +15,7 @@
 #include <exception>
 #include <memory>
 
+#include "controls/enter_key.h"
 #include "signon/card_reader.h"
 #include "data/data_module.h"
 #include "signon/login_dialog.h"
@@ -34,8 +35,6 @@ namespace {
 const QString kSignOffCaption = QStringLiteral("注销");
 const QString kConfirmText = QStringLiteral("确定(&Y)");
 const QString kUnlockText = QStringLiteral("解锁(&Y)");
-
-bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
 }  // namespace
 
@@ -226,7 +225,7 @@ void TfrmLogout::keyPressEvent(QKeyEvent *event)
 
 bool TfrmLogout::edtUserKeyDown(QWidget *sender, int key)
 {
-    if (!isEnter(key) || (sender != edtUser && sender != edtPasswd && sender != cmbDept && sender != cmbDept->lineEdit()))
+    if (!IsEnterKey(key) || (sender != edtUser && sender != edtPasswd && sender != cmbDept && sender != cmbDept->lineEdit()))
         return false;
     focusNextChild();
     return true;

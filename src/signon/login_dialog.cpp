@@ -19,6 +19,7 @@
 #include <cmath>
 #include <exception>
 
+#include "controls/enter_key.h"
 #include "signon/card_reader.h"
 #include "signon/voice_display.h"
 #include "data/data_module.h"
@@ -44,8 +45,6 @@ const QString kLeaveQuestion = QStringLiteral("真得要退出该系统吗?");
 const QString kLeaveCaption = QStringLiteral("退出系统");
 
 const QColor kTitleColours[] = {QColor(0, 0, 255), QColor(0, 128, 128), QColor(255, 0, 0)};
-
-bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
 }  // namespace
 
@@ -324,7 +323,7 @@ bool TfrmLogin::edtPasswdKeyPress(QChar c)
 
 bool TfrmLogin::edtUserKeyDown(QLineEdit *sender, int key)
 {
-    if (!isEnter(key) || (sender != edtUser && sender != edtPasswd))
+    if (!IsEnterKey(key) || (sender != edtUser && sender != edtPasswd))
         return false;
     focusNextChild();
     return true;
@@ -332,7 +331,7 @@ bool TfrmLogin::edtUserKeyDown(QLineEdit *sender, int key)
 
 bool TfrmLogin::cmbDeptKeyDown(int key)
 {
-    if (!isEnter(key))
+    if (!IsEnterKey(key))
         return false;
     BtnOKClick();
     return true;

@@ -16,6 +16,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "controls/enter_key.h"
 #include "session/credential_codecs.h"
 #include "data/data_module.h"
 #include "session/message_service.h"
@@ -39,7 +40,6 @@ const QString kChangeFirst = QStringLiteral("请先修改密码！");
 
 constexpr int kMinimumLength = 8;
 constexpr int kMinimumClasses = 3;
-
 
 PasswordDialogDriver g_driver;
 
@@ -80,11 +80,6 @@ QLabel *label(QWidget *parent, const QString &text, const QString &name = {})
     if (!name.isEmpty())
         l->setObjectName(name);
     return l;
-}
-
-bool isEnterKey(const QKeyEvent *event)
-{
-    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
 }  // namespace
@@ -225,7 +220,7 @@ void TfrmChangePasswd::applyParameters()
 
 void TfrmChangePasswd::keyPressEvent(QKeyEvent *event)
 {
-    if (isEnterKey(event) && qobject_cast<QLineEdit *>(focusWidget())) {
+    if (IsEnterKey(event) && qobject_cast<QLineEdit *>(focusWidget())) {
         focusNextChild();
         return;
     }
@@ -394,11 +389,11 @@ void TFrmConfirmpasswd::connectSignals()
 
 void TFrmConfirmpasswd::keyPressEvent(QKeyEvent *event)
 {
-    if (isEnterKey(event) && focusWidget() == edtNewPasswd) {
+    if (IsEnterKey(event) && focusWidget() == edtNewPasswd) {
         edtAgainPasswd->setFocus();
         return;
     }
-    if (isEnterKey(event) && focusWidget() == edtAgainPasswd) {
+    if (IsEnterKey(event) && focusWidget() == edtAgainPasswd) {
         Button1->setFocus();
         return;
     }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+#include "controls/enter_key.h"
 #include "kit/base_forms.h"
 #include "signon/card_reader.h"
 #include "session/credential_codecs.h"
@@ -293,8 +294,6 @@ bool confirmReviewer(const Request &request, Reviewer &out)
     return true;
 }
 
-bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
-
 QLabel *label(QWidget *parent, const QString &text, const QString &name = {})
 {
     auto *l = new QLabel(text, parent);
@@ -474,7 +473,7 @@ void TfrmYF_UserCheck::FormActivate()
 
 bool TfrmYF_UserCheck::EdtUserKeyDown(int key)
 {
-    if (!isEnterKey(key))
+    if (!IsEnterKey(key))
         return false;
     EdtPasswd->setFocus();
     return true;
@@ -482,7 +481,7 @@ bool TfrmYF_UserCheck::EdtUserKeyDown(int key)
 
 bool TfrmYF_UserCheck::EdtPasswdKeyDown(int key)
 {
-    if (!isEnterKey(key))
+    if (!IsEnterKey(key))
         return false;
     BtnConfirmClick();
     return true;
@@ -531,7 +530,7 @@ QString TfrmYF_UserCheck1::remarkText() const { return EdtBZ->text(); }
 
 bool TfrmYF_UserCheck1::EdtPasswdKeyDown(int key)
 {
-    if (!isEnterKey(key))
+    if (!IsEnterKey(key))
         return false;
     EdtBZ->setFocus();
     return true;
@@ -539,7 +538,7 @@ bool TfrmYF_UserCheck1::EdtPasswdKeyDown(int key)
 
 bool TfrmYF_UserCheck1::EdtBZKeyDown(int key)
 {
-    if (!isEnterKey(key))
+    if (!IsEnterKey(key))
         return false;
     BtnConfirmClick();
     return true;

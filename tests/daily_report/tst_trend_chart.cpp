@@ -267,6 +267,37 @@ private Q_SLOTS:
         QCOMPARE(values(run(QStringLiteral("病床使用率(实际)"), 2, d, d)), QList<double>{61.5});
     }
 
+    // ZH_ZYCWSF changed in another session: the stored weeks and months of the occupied beds
+    // and bed use follow it at once, as the chart of the next run shows.
+    void periodsFollowBedSetting_data()
+    {
+        QTest::addColumn<QString>("leaf");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<double>("byBeds");      // ZH_ZYCWSF "0": in the wards + held beds - observation
+        QTest::addColumn<double>("byPatients");  // "1": inpatients - observation
+        QTest::newRow("占用床数, month") << "占用床数" << 2 << 11.0 << 13.0;
+        QTest::newRow("占用床数, week") << "占用床数" << 1 << 11.0 << 13.0;
+        QTest::newRow("病床使用率(编制), month") << "病床使用率(编制)" << 2 << 55.0 << 65.0;
+    }
+    void periodsFollowBedSetting()
+    {
+        QFETCH(QString, leaf);
+        QFETCH(int, kind);
+        QFETCH(double, byBeds);
+        QFETCH(double, byPatients);
+        fixtureDay(kFixtureDay, {{"0013", 10}, {"0015", 2}, {"0035", 1}, {"0033", 14}, {"0026", 20}});
+        m_fx.addUndo(inSchema(QStringLiteral("DELETE FROM qvs.ZH_TJZB00 WHERE TJRQ00 LIKE '2000%';"
+                                             " DELETE FROM qvs.ZH_ZTJZB0 WHERE TJKSRQ LIKE '2000%';"
+                                             " DELETE FROM qvs.ZH_TJZB01 WHERE TJYF00 LIKE '2000%'")));
+        QVERIFY(m_fx.changeParameter(QStringLiteral("ZH_ZYCWSF"), QStringLiteral("0")));
+        QVERIFY(m_fx.admin(inSchema(QStringLiteral("SELECT qvs.ZH_TJZB_PERIODS('20000103', '200001', '20000103')"))));
+        const QDate first(2000, 1, 3), last(2000, 1, 9);
+        QCOMPARE(values(run(leaf, kind, first, last)), QList<double>{byBeds});
+
+        QVERIFY(m_fx.changeParameter(QStringLiteral("ZH_ZYCWSF"), QStringLiteral("1")));
+        QCOMPARE(values(run(leaf, kind, first, last)), QList<double>{byPatients});
+    }
+
     // A group node, or a leaf without a series for the period, leaves the chart as it was; a
     // change of chart style draws the series in memory.
     void whatChartsNothing()

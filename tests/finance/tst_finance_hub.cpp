@@ -20,6 +20,7 @@
 #include "finance/finance_hub_form.h"
 #include "finance/finance_screens.h"
 #include "income/income_run.h"
+#include "kit/open_screen.h"
 #include "kit/screen_registry.h"
 #include "session/sign_on_state.h"
 #include "support/message_recorder.h"
@@ -402,12 +403,12 @@ private Q_SLOTS:
         auto *hub = new TFrm_CWXX;
         area.addSubWindow(hub)->show();
         MessageRecorder messages;
-        QWidget *first = OpenFinanceForm(hub, QStringLiteral("FRM_CZXX"));
+        QWidget *first = OpenScreenByName(QStringLiteral("FRM_CZXX"), hub, {.maximised = true});
         QVERIFY(first);
         QCOMPARE(first->objectName(), QStringLiteral("frm_czxx"));
-        QCOMPARE(OpenFinanceForm(hub, QStringLiteral("frm_czxx")), first);
+        QCOMPARE(OpenScreenByName(QStringLiteral("frm_czxx"), hub, {.maximised = true}), first);
         QCOMPARE(area.subWindowList().size(), 2);
-        QVERIFY(!OpenFinanceForm(hub, QStringLiteral("frm_nothing")));
+        QVERIFY(!OpenScreenByName(QStringLiteral("frm_nothing"), hub, {.maximised = true}));
         QCOMPARE(messages.texts(), QStringList{NotRegisteredText(QStringLiteral("frm_nothing"))});
     }
 };

@@ -30,9 +30,6 @@ namespace {
 // Form names (opened by the main window's actions and menus) and module actions (XT_XTMK00
 // MKNBMC, held by the hub screens) that have no screen yet.
 const QStringList kNotBuiltYet = {
-    // forms of the main window's actions
-    QStringLiteral("FrmYS_WXCFTJ"), QStringLiteral("FRMWH_ICDJBFL"),
-    QStringLiteral("FrmZH_MZKSJBTJ"),
     // the reviewed rankings' reviewer modules
     QStringLiteral("ZH_YPXSPMSH"), QStringLiteral("ZH_YPMZCFFXSH"),
     // the medical hub's modules

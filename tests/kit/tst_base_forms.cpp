@@ -25,6 +25,8 @@
 #include "data/data_module.h"
 #include "kit/base_forms.h"
 #include "kit/guarded_work.h"
+#include "kit/open_screen.h"
+#include "kit/screen_registry.h"
 #include "support/message_recorder.h"
 #include "support/test_registry.h"
 
@@ -432,6 +434,44 @@ private Q_SLOTS:
     }
 
     // --- guarded call ------------------------------------------------------------------------------
+    // Opening by name from a screen in the frame: an operate model goes into the frame and is
+    // found again whatever the case of the name; a root model opens on its own unless asked
+    // into the frame; drill-downs get a new one each time; unknown and failing classes are
+    // reported once and open nothing.
+    void openByNamePlacesReusesAndReports()
+    {
+        RegisterScreenClass<OwnCloseScreen>(QStringLiteral("TfrmOpenOperate"));
+        RegisterScreenClass(QStringLiteral("TfrmOpenRoot"), [] { return static_cast<QWidget *>(new TfrmRootModel); });
+        RegisterScreenClass(QStringLiteral("TfrmOpenFails"), []() -> QWidget * { throw std::runtime_error("建立失败"); });
+        auto *hub = new OwnCloseScreen;
+        openChild(hub);
+        const int before = int(m_main->frame->subWindowList().size());
+
+        QWidget *first = OpenScreenByName(QStringLiteral("frmOpenOperate"), hub);
+        QVERIFY(first);
+        QCOMPARE(first->objectName(), QStringLiteral("frmOpenOperate"));
+        QVERIFY(qobject_cast<QMdiSubWindow *>(first->parentWidget()));
+        QCOMPARE(m_main->frame->activeSubWindow()->widget(), first);
+        QCOMPARE(OpenScreenByName(QStringLiteral("FRMOPENOPERATE"), hub), first);
+        QWidget *second = OpenScreenByName(QStringLiteral("frmOpenOperate"), hub, {.reuseOpen = false});
+        QVERIFY(second && second != first);
+        QCOMPARE(int(m_main->frame->subWindowList().size()), before + 2);
+
+        QPointer<QWidget> alone = OpenScreenByName(QStringLiteral("frmOpenRoot"), hub);
+        QVERIFY(alone && alone->isWindow());
+        QWidget *inFrame = OpenScreenByName(QStringLiteral("frmOpenRoot"), hub, {.reuseOpen = false, .rootModelsInFrame = true});
+        QVERIFY(qobject_cast<QMdiSubWindow *>(inFrame->parentWidget()));
+        alone->close();
+        deleteLaterNow();
+        QVERIFY(!alone);
+
+        MessageRecorder messages;
+        QVERIFY(!OpenScreenByName(QStringLiteral("frmOpenNothing"), hub));
+        QVERIFY(!OpenScreenByName(QStringLiteral("frmOpenFails"), hub));
+        QCOMPARE(messages.texts(), (QStringList{NotRegisteredText(QStringLiteral("frmOpenNothing")), QStringLiteral("建立失败")}));
+        QCOMPARE(int(m_main->frame->subWindowList().size()), before + 3);
+    }
+
     void guardedCallWithoutDataModule()
     {
         QVERIFY(!frmDB());

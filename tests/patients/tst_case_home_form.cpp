@@ -1,13 +1,17 @@
 // The case-record home page for viewing, offscreen on the test database: opened from the hub's
 // "病案信息", each page against the rows read independently (basic fields and date masks, the
 // diagnoses with their kind names, other clinical data and the case's doctors, births for a
-// woman and the refusal for a man or an empty sex, the fee slots, operations), the keys and page
-// buttons, a serial without a case, an invalid stored date, and the rows unchanged afterwards.
+// woman and the refusal for a man or an empty sex, the fee slots and their labels, operations),
+// the keys and page buttons, the moves between fields, Refresh, the lookup routes, the doctor
+// editors, the archive pre-fill, the birth-province parameter, a serial without a case, an
+// invalid stored date, and the rows unchanged afterwards.
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -19,6 +23,7 @@
 #include "patients/patient_hub.h"
 #include "patients/short_ime.h"
 #include "reporting/data_grid.h"
+#include "session/parameter_store.h"
 #include "support/message_recorder.h"
 #include "support/screen_fixture.h"
 #include "support/test_registry.h"
@@ -85,8 +90,10 @@ private Q_SLOTS:
         QCOMPARE(MaskTextToDate(form->entry(QStringLiteral("Edit2"))->displayText()), admitted);
         QVERIFY(form->entry(QStringLiteral("edtXM"))->isReadOnly());
         QCOMPARE(form->entry(QStringLiteral("edtXM"))->palette().color(QPalette::Base), Tfm_BAXX::ReadOnlyColor);
-        // The verb toolbar is configured hidden; the form stays in Browse.
+        // The verb toolbar is configured hidden, every button on it but Exit; the form stays in Browse.
         QVERIFY(!form->toolBar()->isVisible());
+        for (QAction *action : form->toolBar()->actions())
+            QCOMPARE(action->isVisible(), action->objectName() == u"spbExit");
         QCOMPARE(CaseRecord().CaseEditState, case_verb::Browse);
         QVERIFY(!form->pageButton(Tfm_BAXX::BasicPage)->isEnabled());
         QVERIFY(form->pageButton(Tfm_BAXX::DiagnosisPage)->isEnabled());
@@ -128,6 +135,11 @@ private Q_SLOTS:
         const QVariantMap doctors = row(QStringLiteral("SELECT * FROM qvs.BA_YSXX00 WHERE LSH000=%1").arg(serial));
         QCOMPARE(shown(*form, "edtKZR"), doctors.value(QStringLiteral("kzrmc0")).toString());
         QCOMPARE(shown(*form, "edtZKHS"), doctors.value(QStringLiteral("zkhsmc")).toString());
+        const QVariantMap clinical = row(QStringLiteral("SELECT * FROM qvs.BA_BRZYXX WHERE LSH000=%1").arg(serial));
+        for (const auto &[entry, column] : {std::pair{"edtBLZD", "blzd00"}, {"edtHBSAG", "hbsag0"}, {"edtMCZFH", "mzcyfh"}}) {
+            QVERIFY(!clinical.value(QLatin1String(column)).toString().isEmpty());
+            QCOMPARE(shown(*form, entry), clinical.value(QLatin1String(column)).toString());
+        }
 
         QTest::keyClick(form.get(), Qt::Key_F5);
         QCOMPARE(form->casePage(), int(Tfm_BAXX::OperationPage));
@@ -137,6 +149,9 @@ private Q_SLOTS:
 
         QTest::keyClick(form.get(), Qt::Key_F3);
         QCOMPARE(form->pages()->currentIndex(), int(Tfm_BAXX::BasicPage));
+        // F7 has no page of its own: the fee page opens by its button.
+        QTest::keyClick(form.get(), Qt::Key_F7);
+        QCOMPARE(form->casePage(), int(Tfm_BAXX::BasicPage));
 
         // A page button, unless the lookup pop-up shows.
         form->pageButton(Tfm_BAXX::FeePage)->click();
@@ -171,35 +186,264 @@ private Q_SLOTS:
     }
 
     // The slots take the charges summed by case-record fee item: 6 and 10 together, 4 and 12
-    // nowhere, a zero sum leaving its slot empty.
+    // nowhere, a zero sum leaving the slot's "无"; the labels are the fee names in use.
     void feeSlots()
     {
         const qint64 serial = manCase();
-        const QString sums = QStringLiteral(
-            "SELECT coalesce(sum(a.HJJE00), 0) FROM qvs.ZY_FYMX00 a JOIN qvs.ZY_BRFY00 b ON b.DJH000=a.DJH000"
+        const QString charges = QStringLiteral(
+            "FROM qvs.ZY_FYMX00 a JOIN qvs.ZY_BRFY00 b ON b.DJH000=a.DJH000"
             " JOIN qvs.BM_YYSFXM c ON a.XMLB00='0' AND c.SFXMID=a.XMBH00 WHERE b.ZYID00=%1 AND c.BAXMID IN (%2)");
+        const auto sumOf = [&](const QString &items) {
+            return admin(QStringLiteral("SELECT coalesce(sum(a.HJJE00), 0) ") + charges.arg(serial).arg(items)).toDouble();
+        };
+        // Three of the case's charge items moved to the classes 10, 4 and 12.
+        const QVariantList items = m_fx.db().adminRows(inSchema(
+            QStringLiteral("SELECT DISTINCT c.SFXMID ") + charges.arg(serial).arg(QStringLiteral("1,2,3,5,7,8,9,13,14"))
+            + QStringLiteral(" ORDER BY 1")));
+        QVERIFY(items.size() >= 3);
+        const QStringList moved{QStringLiteral("10"), QStringLiteral("4"), QStringLiteral("12")};
+        for (int k = 0; k < moved.size(); ++k)
+            QVERIFY(m_fx.changeRows(QStringLiteral("BM_YYSFXM"), QStringLiteral("BAXMID"), moved.at(k),
+                                    QStringLiteral("SFXMID=%1").arg(items.at(k).toMap().value(QStringLiteral("sfxmid")).toLongLong())));
+
         auto form = open(serial);
-        QTest::keyClick(form.get(), Qt::Key_F7);
+        form->pageButton(Tfm_BAXX::FeePage)->click();
         QCOMPARE(form->casePage(), int(Tfm_BAXX::FeePage));
-        const QList<std::pair<const char *, QString>> slots_{{"edt02", QStringLiteral("5")},
-                                                             {"edt03", QStringLiteral("7")},
-                                                             {"edt11", QStringLiteral("6,10")},
-                                                             {"edt08", QStringLiteral("9")},
-                                                             {"edt18", QStringLiteral("13")}};
-        int filled = 0;
-        for (const auto &[edit, items] : slots_) {
-            const double sum = admin(sums.arg(serial).arg(items)).toDouble();
+        const QList<std::pair<const char *, QString>> slots_{
+            {"edt02", "5"},  {"edt03", "7"},  {"edt04", "1"},     {"edt05", "2"},  {"edt06", "3"},  {"edt07", "14"},
+            {"edt08", "9"},  {"edt09", "15"}, {"edt10", "16"},    {"edt11", "6,10"}, {"edt12", "11"}, {"edt13", "17"},
+            {"edt14", "8"},  {"edt15", "18"}, {"edt16", "19"},    {"edt17", "20"}, {"edt18", "13"}};
+        double shownTotal = 0;
+        for (const auto &[edit, classes] : slots_) {
+            const double sum = sumOf(classes);
             const QString text = shown(*form, edit);
             if (sum == 0) {
-                QCOMPARE(text, QString());
+                QCOMPARE(text, QStringLiteral("无"));
             } else {
                 QCOMPARE(text.toDouble(), sum);
-                ++filled;
+                shownTotal += sum;
             }
         }
-        QVERIFY(filled > 0);
+        QVERIFY(sumOf(QStringLiteral("10")) > 0 && sumOf(QStringLiteral("4,12")) > 0);
+        QCOMPARE(shownTotal, sumOf(QStringLiteral("SELECT BAXMID FROM qvs.BM_YYSFXM WHERE BAXMID NOT IN (0, 4, 12)")));
         QCOMPARE(shown(*form, "Edit05").toDouble(),
-                 admin(sums.arg(serial).arg(QStringLiteral("SELECT BAXMID FROM qvs.BM_YYSFXM WHERE BAXMID<>0"))).toDouble());
+                 sumOf(QStringLiteral("SELECT BAXMID FROM qvs.BM_YYSFXM WHERE BAXMID<>0")));
+
+        // The labels: the fee names in display order, three characters spaced; the last slot
+        // holds the total and is disabled.
+        QCOMPARE(form->feeCount(), 17);
+        QCOMPARE(form->feeLabel(0)->text(), QStringLiteral("床费"));
+        QCOMPARE(form->feeLabel(1)->text(), QStringLiteral("护 理 费"));
+        QCOMPARE(form->feeCodes().at(1), QStringLiteral("02"));
+        QVERIFY(!form->entry(QStringLiteral("edt18"))->isEnabled());
+        QVERIFY(form->entry(QStringLiteral("edt17"))->isEnabled() && form->entry(QStringLiteral("edt17"))->isReadOnly());
+    }
+
+    // With a fee code out of use the slots beyond the codes in use are hidden and the last slot
+    // in use holds the total.
+    void feeCodeOutOfUse()
+    {
+        QVERIFY(m_fx.changeRows(QStringLiteral("XT_FYDM00"), QStringLiteral("SYBZ00"), QStringLiteral("0"),
+                                QStringLiteral("FYDM00='02'")));
+        auto form = open(manCase());
+        form->pageButton(Tfm_BAXX::FeePage)->click();
+        QCOMPARE(form->feeCount(), 16);
+        QCOMPARE(form->feeLabel(1)->text(), QStringLiteral("西药"));
+        QVERIFY(form->feeLabel(15)->isVisible() && !form->entry(QStringLiteral("edt17"))->isEnabled());
+        QVERIFY(!form->feeLabel(16)->isVisible() && !form->entry(QStringLiteral("edt18"))->isVisible());
+        QVERIFY(form->entry(QStringLiteral("Edit05"))->isVisible());
+    }
+
+    // Refresh rereads the shown page (a diagnosis added by another workstation appears); the
+    // editing verbs are not offered while the form only shows the case.
+    void refreshAndEditingVerbs()
+    {
+        const qint64 serial = manCase();
+        auto form = open(serial);
+        form->pageButton(Tfm_BAXX::DiagnosisPage)->click();
+        const int before = form->diagnosisGrid()->rowCount();
+        QVERIFY(m_fx.admin(inSchema(QStringLiteral("INSERT INTO qvs.BA_BRZDXX (LSH000, ZDLB00, ZDXH00, ICD900, ZDMC00)"
+                                                   " VALUES (%1, '9', 99, 'Z99.9', '测试诊断')").arg(serial))));
+        m_fx.addUndo(inSchema(QStringLiteral("DELETE FROM qvs.BA_BRZDXX WHERE LSH000=%1 AND ZDXH00=99").arg(serial)));
+        QVERIFY(!form->DispatchPageAction(QStringLiteral("Refresh"), Tfm_BAXX::DiagnosisPage));
+        QCOMPARE(form->diagnosisGrid()->rowCount(), before + 1);
+        QVERIFY(gridColumn(form->diagnosisGrid(), QStringLiteral("ZDMC00")).contains(QStringLiteral("测试诊断")));
+        QVERIFY(form->DispatchPageAction(case_verb::Browse, Tfm_BAXX::DiagnosisPage));
+        for (const QString &verb : {case_verb::Add, case_verb::Edit, QStringLiteral("Save")})
+            QVERIFY(!form->DispatchPageAction(verb, Tfm_BAXX::DiagnosisPage));
+        QCOMPARE(CaseRecord().CaseEditState, case_verb::Browse);
+    }
+
+    // The arrows and Enter move between the fields in every state; the date fields have
+    // their own neighbours, and Enter on the confirmation date returns to the case number.
+    void fieldMovesByKeys_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("Enter to the next") << "edtXM" << int(Qt::Key_Return) << "edtXB";
+        QTest::newRow("Up to the previous") << "edtXB" << int(Qt::Key_Up) << "edtXM";
+        QTest::newRow("Down to the next") << "edtXM" << int(Qt::Key_Down) << "edtXB";
+        QTest::newRow("Left at the start") << "edtXB" << int(Qt::Key_Left) << "edtXM";
+        QTest::newRow("birth date back") << "Edit1" << int(Qt::Key_Up) << "edtXB";
+        QTest::newRow("admission date forward") << "Edit2" << int(Qt::Key_Down) << "edtRYSJ";
+        QTest::newRow("discharge date back") << "Edit3" << int(Qt::Key_Up) << "edtCYBF";
+        QTest::newRow("confirmation date back") << "Edit4" << int(Qt::Key_Up) << "edtZYTS";
+        QTest::newRow("confirmation date forward stays") << "Edit4" << int(Qt::Key_Down) << "Edit4";
+        QTest::newRow("confirmation date Enter") << "Edit4" << int(Qt::Key_Return) << "edtBAH";
+        QTest::newRow("other page") << "edtBLZD" << int(Qt::Key_Return) << "edtGMYW";
+    }
+    void fieldMovesByKeys()
+    {
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        QFETCH(QString, to);
+        MessageRecorder messages;
+        auto form = open(manCase());
+        if (from.startsWith(u"edtBLZD"))
+            form->pageButton(Tfm_BAXX::OtherPage)->click();
+        QLineEdit *start = form->entry(from);
+        start->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), start);
+        start->home(false);
+        QTest::keyClick(start, Qt::Key(key));
+        QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), to);
+        QVERIFY(messages.isEmpty());
+    }
+
+    // F2 turns the input-method switch: the work unit's input method follows it on the basic
+    // page, the allergy field's goes the other way on the other page; the status bar tells it.
+    void inputMethodSwitch()
+    {
+        auto form = open(manCase());
+        QLabel *panel = form->statusBar()->findChildren<QLabel *>().value(0);
+        QVERIFY(panel);
+        QCOMPARE(panel->text(), QStringLiteral("F2 :输入法切换(开)"));
+        QLineEdit *workUnit = form->entry(QStringLiteral("edtGZDW"));
+        QLineEdit *allergy = form->entry(QStringLiteral("edtGMYW"));
+        QVERIFY(workUnit->testAttribute(Qt::WA_InputMethodEnabled));
+        QTest::keyClick(form.get(), Qt::Key_F2);
+        QVERIFY(!CaseRecord().ImeSwitchOn);
+        QVERIFY(!workUnit->testAttribute(Qt::WA_InputMethodEnabled));
+        QCOMPARE(panel->text(), QStringLiteral("F2 :输入法切换(关)"));
+        form->pageButton(Tfm_BAXX::OtherPage)->click();
+        QVERIFY(allergy->testAttribute(Qt::WA_InputMethodEnabled));
+        QTest::keyClick(form.get(), Qt::Key_F2);
+        QVERIFY(!allergy->testAttribute(Qt::WA_InputMethodEnabled));
+        QVERIFY(form->entry(QStringLiteral("edtBLZD"))->testAttribute(Qt::WA_InputMethodEnabled));
+        QCOMPARE(panel->text(), QStringLiteral("F2 :输入法切换(开)"));
+    }
+
+    // ConfigureLookup by its table: the request tag, the dictionary, its match field and filter
+    // for a field or grid column; a host without a lookup is refused.
+    void lookupRoutes_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("tag");     // empty: refused
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("match");
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("sex") << "edtXB" << 1000 << "BRXB00" << "XT_ZD0000" << "" << "XB0000";
+        QTest::newRow("second department") << "edtEJKSMC" << 1000 << "EJKSMC" << "VW_BM_ZYBM00" << "PYSM00" << "";
+        QTest::newRow("virus test named by its host") << "edtHBSAG" << 1000 << "EDTHBSAG" << "XT_ZD0000" << "DM0000" << "YY0000";
+        QTest::newRow("diagnosis outcome column") << "DBGZDXX" << 7 << "DBGZLXG" << "XT_ZLXG00" << "DM0000" << "";
+        QTest::newRow("diagnosis grid, no such column") << "DBGZDXX" << 2 << "" << "" << "" << "";
+        QTest::newRow("identity number") << "edtSFZH" << 1000 << "" << "" << "" << "";
+    }
+    void lookupRoutes()
+    {
+        QFETCH(QString, host);
+        QFETCH(int, column);
+        QFETCH(QString, tag);
+        QFETCH(QString, table);
+        QFETCH(QString, match);
+        QFETCH(QString, filter);
+        MessageRecorder messages;
+        auto form = open(manCase());
+        QWidget *widget = host.startsWith(u"DBG") ? static_cast<QWidget *>(form->diagnosisGrid()) : form->entry(host);
+        QCOMPARE(form->ConfigureLookup(QStringLiteral("a"), widget, column), !tag.isEmpty());
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.texts().join(u'\n')));
+        if (tag.isEmpty())
+            return;
+        TShortIme *ime = form->lookup();
+        QCOMPARE(ime->CurrentIme(), tag);
+        QCOMPARE(ime->ActiveTable(), table);
+        QCOMPARE(ime->GetItem(ime->IndexOfTable(table)).MatchField(), match);
+        QCOMPARE(ime->FilterValue, filter);
+        QCOMPARE(form->lookupHost(), widget);
+        ime->hide();
+    }
+
+    // The doctor lists follow the current operation row, and the editor laid over a doctor
+    // cell shows its row's list; the fee button sends the operation editors back.
+    void doctorEditorsFollowTheOperationRow()
+    {
+        // A second operation with other doctors for the man's case.
+        const qint64 serial = manCase();
+        QVERIFY(m_fx.admin(inSchema(QStringLiteral("INSERT INTO qvs.BA_BRSSXX (LSH000, SSXH00, SSMC00, SSYS00, SSYSMC, MZFS00)"
+                                                   " VALUES (%1, 99, '测试手术', '1001', '测试术者', '局部麻醉')").arg(serial))));
+        m_fx.addUndo(inSchema(QStringLiteral("DELETE FROM qvs.BA_BRSSXX WHERE LSH000=%1 AND SSXH00=99").arg(serial)));
+        const QVariantList rows = m_fx.db().adminRows(inSchema(
+            QStringLiteral("SELECT SSYSMC, MZFS00 FROM qvs.BA_BRSSXX WHERE LSH000=%1 ORDER BY SSXH00").arg(serial)));
+        auto form = open(serial);
+        QTest::keyClick(form.get(), Qt::Key_F5);
+        QCOMPARE(CaseRecord().OperDoctorNames.at(0), rows.at(0).toMap().value(QStringLiteral("ssysmc")).toString());
+        DataGrid *grid = form->operationGrid();
+        grid->setCurrentCell(int(rows.size()) - 1, grid->findColumn(QStringLiteral("SSYSMC")));
+        QCOMPARE(CaseRecord().OperDoctorNames.at(0), QStringLiteral("测试术者"));
+        QCOMPARE(CaseRecord().AnaesthesiaMethodText, QStringLiteral("局部麻醉"));
+
+        form->PlaceDoctorEditor(6);
+        QLineEdit *surgeons = form->doctorEditor(6);
+        QVERIFY(surgeons->isVisible() && surgeons->isEnabled());
+        QCOMPARE(surgeons->text(), CaseRecord().OperDoctorNames.at(0));
+        const QRect cell = grid->view()->visualRect(grid->view()->currentIndex());
+        QCOMPARE(surgeons->width(), cell.width() + 1);
+        QVERIFY(!form->doctorEditor(11)->isEnabled());
+        form->RaiseDoctorEditor(11);
+        QVERIFY(form->doctorEditor(11)->isEnabled() && !surgeons->isEnabled());
+        form->pageButton(Tfm_BAXX::FeePage)->click();
+        QVERIFY(!form->doctorEditor(11)->isEnabled());
+    }
+
+    // The archive pre-fill puts the archive row's values into the case's cached row and the
+    // discharge-date edit, and writes nothing; a failed read is reported.
+    void fillFromArchive()
+    {
+        const qint64 serial = manCase();
+        const QVariantMap archive = row(QStringLiteral(
+            "SELECT g.* FROM qvs.BA_BAGD00 g JOIN qvs.BA_BRZYXX a ON a.BAH000=g.BAH000 AND a.ZYCS00=g.ZYCS00"
+            " WHERE a.LSH000<>%1 AND g.CYRQ00 IS NOT NULL ORDER BY a.LSH000 LIMIT 1").arg(serial));
+        QVERIFY(!archive.isEmpty());
+        const QString before = caseRows();
+        MessageRecorder messages;
+        auto form = open(serial);
+        form->FillFromArchive(archive.value(QStringLiteral("bah000")).toString(), archive.value(QStringLiteral("zycs00")).toString());
+        CachedQueryModel &base = form->dataset(QStringLiteral("qryBaseInfo"));
+        QCOMPARE(base.value(QStringLiteral("BRXM00")).toString(), archive.value(QStringLiteral("brxm00")).toString());
+        QCOMPARE(base.value(QStringLiteral("RYKBMC")).toString(), archive.value(QStringLiteral("bmmc00")).toString());
+        QCOMPARE(base.value(QStringLiteral("CYKB00")).toString(), archive.value(QStringLiteral("bmbh00")).toString());
+        QCOMPARE(MaskTextToDate(form->entry(QStringLiteral("Edit3"))->displayText()),
+                 QDate::fromString(archive.value(QStringLiteral("cyrq00")).toString(), QStringLiteral("yyyyMMdd")));
+        QVERIFY(base.hasPendingUpdates());
+        QVERIFY(messages.isEmpty());
+        form->FillFromArchive(QStringLiteral("x"), QStringLiteral("not a count"));
+        QCOMPARE(messages.texts().value(0), QStringLiteral("调出病人信息出错！"));
+        form.reset();
+        QCOMPARE(caseRows(), before);
+    }
+
+    // A case without a birth province shows the configured one, none by default.
+    void birthProvinceParameter()
+    {
+        const qint64 serial = manCase();
+        QVERIFY(m_fx.changeRows(QStringLiteral("BA_BRZYXX"), QStringLiteral("CSSF00"), QString(),
+                                QStringLiteral("LSH000=%1").arg(serial)));
+        QCOMPARE(shown(*open(serial), "edtCSSF"), QString());
+        QVERIFY(m_fx.changeParameter(QString::fromLatin1(case_param::BirthProvince.name), QStringLiteral("山东省")));
+        ReloadSysParameter();
+        QCOMPARE(shown(*open(serial), "edtCSSF"), QStringLiteral("山东省"));
     }
 
     // A serial without a case shows empty pages; nothing is written by browsing every page.

@@ -11,6 +11,7 @@
 #include "reporting/grid_filter.h"
 #include "reporting/grid_printer.h"
 #include "support/database_fixture.h"
+#include "support/print_checks.h"
 #include "support/test_registry.h"
 
 namespace {
@@ -559,6 +560,55 @@ private Q_SLOTS:
         QCOMPARE(grid.rowCount(), 4500);
         // A second statement on the connection works once the grid has all its rows.
         QCOMPARE(m_dm->queryValue(QStringLiteral("SELECT 7")).toInt(), 7);
+    }
+
+    // The black-font theme colours the titles' text, not their background (`titleColor`). While
+    // the grid's own print shows, its fonts are black and its backgrounds untouched; the print
+    // reads no colour, so paper is black whatever the screen shows.
+    void titleFontColourAndBlackPrint()
+    {
+        DataGrid grid(QStringLiteral("DbgColours"));
+        GridColumn name = textColumn("XM0000", "姓名");
+        name.titleColor = Qt::red;
+        name.cellColor = Qt::yellow;
+        grid.setRows({name, numberColumn("JE0000", "金额", "0.00")}, {{"张三", 12.5}});
+        grid.setFrozenColumns(1);
+        QPalette cells = grid.palette();
+        cells.setColor(QPalette::Text, Qt::green);
+        grid.setPalette(cells);
+
+        grid.setTitleFontColor(Qt::blue);
+        QCOMPARE(grid.header()->palette().color(QPalette::ButtonText), QColor(Qt::blue));
+        QCOMPARE(grid.frozenView()->horizontalHeader()->palette().color(QPalette::ButtonText), QColor(Qt::blue));
+        QCOMPARE(grid.column(0).titleColor, QColor(Qt::red));
+
+        QColor cellsDuring, titlesDuring;
+        qvtest::PreviewCapture capture([&] {
+            cellsDuring = grid.palette().color(QPalette::Text);
+            titlesDuring = grid.header()->palette().color(QPalette::ButtonText);
+        });
+        GridReportTexts texts;
+        texts.title = QStringLiteral("颜色");
+        PreviewGridOwnPrint(&grid, texts, nullptr);
+        QCOMPARE(cellsDuring, QColor(Qt::black));
+        QCOMPARE(titlesDuring, QColor(Qt::black));
+        QCOMPARE(grid.palette().color(QPalette::Text), QColor(Qt::green));
+        QCOMPARE(grid.header()->palette().color(QPalette::ButtonText), QColor(Qt::blue));
+        QCOMPARE(capture.documents.size(), 1);
+        QStringList drawn;
+        for (const PageItem &item : capture.documents.first().page(0).items) {
+            if (item.kind != PageItem::Kind::Text)
+                continue;
+            drawn << item.text;
+            QCOMPARE(item.color, QColor(Qt::black));
+        }
+        QVERIFY2(drawn.contains(QStringLiteral("姓名")) && drawn.contains(QStringLiteral("张三"))
+                     && drawn.contains(QStringLiteral("12.50")),
+                 qPrintable(drawn.join(u'|')));
+        QCOMPARE(grid.column(0).titleColor, QColor(Qt::red));
+
+        grid.setTitleFontColor(QColor());
+        QCOMPARE(grid.header()->palette().color(QPalette::ButtonText), grid.palette().color(QPalette::ButtonText));
     }
 
 private:

@@ -14,6 +14,7 @@
 #include "reporting/page_document.h"
 #include "reporting/xlsx_export.h"
 #include "support/message_recorder.h"
+#include "support/print_checks.h"
 #include "support/test_registry.h"
 
 namespace {
@@ -85,41 +86,15 @@ struct SheetContent {
     QStringList merges;
 };
 
-QByteArray unzipMember(const QString &file, const QString &member)
-{
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, member});
-    unzip.waitForFinished();
-    return unzip.readAllStandardOutput();
-}
-
 SheetContent readSheet(const QString &file)
 {
-    QStringList shared;
-    QXmlStreamReader strings(unzipMember(file, QStringLiteral("xl/sharedStrings.xml")));
-    while (!strings.atEnd())
-        if (strings.readNext() == QXmlStreamReader::StartElement && strings.name() == u"t")
-            shared << strings.readElementText();
+    const qvtest::XlsxSheet sheet = qvtest::readXlsxSheet(file);
     SheetContent content;
-    QXmlStreamReader xml(unzipMember(file, QStringLiteral("xl/worksheets/sheet1.xml")));
-    QString ref, type;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (xml.name() == u"c") {
-            ref = xml.attributes().value(QStringLiteral("r")).toString();
-            type = xml.attributes().value(QStringLiteral("t")).toString();
-        } else if (xml.name() == u"v") {
-            const QString v = xml.readElementText();
-            content.cells[ref] = type == u"s" ? shared.value(v.toInt()) : v;
-            content.isNumber[ref] = type.isEmpty() || type == u"n";
-        } else if (xml.name() == u"t" && type == u"inlineStr") {
-            content.cells[ref] = xml.readElementText();
-            content.isNumber[ref] = false;
-        } else if (xml.name() == u"mergeCell") {
-            content.merges << xml.attributes().value(QStringLiteral("ref")).toString();
-        }
+    for (auto it = sheet.cells.cbegin(); it != sheet.cells.cend(); ++it) {
+        content.cells[it.key()] = it->text;
+        content.isNumber[it.key()] = it->number;
     }
+    content.merges = sheet.merges;
     return content;
 }
 }  // namespace
@@ -392,7 +367,7 @@ private Q_SLOTS:
         QCOMPARE(sheet.cells.value("A" + footerLine), QStringLiteral("制表人:张三          审核人:          打印日期:2024.03.05"));
         QVERIFY(sheet.merges.contains(QStringLiteral("A%1:D%1").arg(footerLine)));
         // The number format reaches the styles.
-        QVERIFY(unzipMember(file, QStringLiteral("xl/styles.xml")).contains("formatCode=\"#,##0.00\""));
+        QVERIFY(qvtest::unzipMember(file, QStringLiteral("xl/styles.xml")).contains("formatCode=\"#,##0.00\""));
     }
 
     void writeErrorsAreReported()

@@ -64,6 +64,15 @@
 #if __has_include("drugs/drugs_sql.h")
 #include "drugs/drugs_sql.h"
 #endif
+#if __has_include("records/records_sql.h")
+#include "records/records_sql.h"
+#endif
+#if __has_include("drug_store/drug_store_sql.h")
+#include "drug_store/drug_store_sql.h"
+#endif
+#if __has_include("diseases/diseases_sql.h")
+#include "diseases/diseases_sql.h"
+#endif
 
 namespace {
 
@@ -120,6 +129,15 @@ QList<const SqlCatalog *> catalogs()
 #endif
 #if __has_include("drugs/drugs_sql.h")
     all << &drugs_sql::catalog();
+#endif
+#if __has_include("records/records_sql.h")
+    all << &records_sql::catalog();
+#endif
+#if __has_include("drug_store/drug_store_sql.h")
+    all << &drug_store_sql::catalog();
+#endif
+#if __has_include("diseases/diseases_sql.h")
+    all << &diseases_sql::catalog();
 #endif
     return all;
 }

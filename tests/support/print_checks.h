@@ -60,14 +60,20 @@ inline QByteArray unzipMember(const QString &file, const QString &member)
     return unzip.readAllStandardOutput();
 }
 
-inline QHash<QString, XlsxCell> readXlsxCells(const QString &file)
+// The first sheet of an .xlsx: its cells and its merged ranges ("A1:B2").
+struct XlsxSheet {
+    QHash<QString, XlsxCell> cells;
+    QStringList merges;
+};
+
+inline XlsxSheet readXlsxSheet(const QString &file)
 {
     QStringList shared;
     QXmlStreamReader strings(unzipMember(file, QStringLiteral("xl/sharedStrings.xml")));
     while (!strings.atEnd())
         if (strings.readNext() == QXmlStreamReader::StartElement && strings.name() == u"t")
             shared << strings.readElementText();
-    QHash<QString, XlsxCell> cells;
+    XlsxSheet sheet;
     QXmlStreamReader xml(unzipMember(file, QStringLiteral("xl/worksheets/sheet1.xml")));
     QString ref, type;
     while (!xml.atEnd()) {
@@ -78,13 +84,17 @@ inline QHash<QString, XlsxCell> readXlsxCells(const QString &file)
             type = xml.attributes().value(QStringLiteral("t")).toString();
         } else if (xml.name() == u"v") {
             const QString v = xml.readElementText();
-            cells[ref] = {type == u"s" ? shared.value(v.toInt()) : v, type.isEmpty() || type == u"n"};
+            sheet.cells[ref] = {type == u"s" ? shared.value(v.toInt()) : v, type.isEmpty() || type == u"n"};
         } else if (xml.name() == u"t" && type == u"inlineStr") {
-            cells[ref] = {xml.readElementText(), false};
+            sheet.cells[ref] = {xml.readElementText(), false};
+        } else if (xml.name() == u"mergeCell") {
+            sheet.merges << xml.attributes().value(QStringLiteral("ref")).toString();
         }
     }
-    return cells;
+    return sheet;
 }
+
+inline QHash<QString, XlsxCell> readXlsxCells(const QString &file) { return readXlsxSheet(file).cells; }
 
 // "A", "B", … "AA" for a column from 0.
 inline QString xlsxColumnName(int column)
