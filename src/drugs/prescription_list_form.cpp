@@ -22,7 +22,6 @@
 
 #include "controls/input_edit.h"
 #include "controls/user_mask_edit.h"
-#include "drugs/drug_print.h"
 #include "drugs/drugs_screens.h"
 #include "drugs/drugs_sql.h"
 #include "drugs/prescription_reprint.h"
@@ -669,7 +668,7 @@ void TFrm_cfmx::BtnPrintClick()
     DataGrid *grid = m_list->lastGrid();
     if (!grid->hasQuery() || grid->rowCount() == 0)
         return;
-    PreviewDrugGrid(grid, printTexts(grid == m_list->linesGrid()), this);
+    PreviewGridOwnPrint(grid, printTexts(grid == m_list->linesGrid()), this);
 }
 
 void TFrm_cfmx::BtnDetailClick()
