@@ -28,6 +28,7 @@
 #include <map>
 
 #include "bench_settings.h"
+#include "bench_three_way.h"
 #include "data/binding.h"
 #include "data/data_module.h"
 #include "income/income_sql.h"
@@ -228,7 +229,8 @@ int main(int argc, char **argv)
         }
 
         QTextStream out(stdout);
-        out << "income statistics on a copy of " << source << ", " << rounds << " rounds, medians in ms\n";
+        out << "income statistics on a copy of " << source << ", " << rounds << " rounds, medians in ms, load average "
+            << loadAverage() << '\n';
         const auto row = [&out](const QString &figure, const QStringList &cells) {
             QString line = QStringLiteral("%1").arg(figure, -46);
             for (const QString &cell : cells)

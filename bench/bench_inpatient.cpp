@@ -20,6 +20,7 @@
 #include <map>
 
 #include "bench_settings.h"
+#include "bench_three_way.h"
 #include "daily_report/daily_report_sql.h"
 #include "data/data_module.h"
 #include "income/income_sql.h"
@@ -103,7 +104,8 @@ int main(int argc, char **argv)
         }
 
         QTextStream out(stdout);
-        out << "inpatient report on a copy of " << source << ", " << rounds << " rounds, medians in ms\n";
+        out << "inpatient report on a copy of " << source << ", " << rounds << " rounds, medians in ms, load average "
+            << loadAverage() << '\n';
         const auto row = [&out](const QString &figure, const QStringList &cells) {
             QString line = QStringLiteral("%1").arg(figure, -20);
             for (const QString &cell : cells)

@@ -21,9 +21,11 @@ BEGIN
     RETURN trim(p_time);
 END $$;
 
--- An amount as the result texts hold it: two decimals, NULL for none.
+-- An amount as the result texts hold it: two decimals, NULL for none. STABLE as to_char is:
+-- an IMMUTABLE wrapper would not be inlined, and a run's hundreds of calls each went through
+-- the function executor.
 CREATE FUNCTION ZH_SR_TXT(p_amount numeric) RETURNS text
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+LANGUAGE sql STABLE PARALLEL SAFE AS $$
     SELECT to_char(p_amount, 'FM999999999999990.00')
 $$;
 
@@ -626,9 +628,11 @@ BEGIN
         s AS (SELECT c.item, c.zx, grouping(c.item) = 1 AS no_item, grouping(c.zx) = 1 AS no_zx,
                      sum(c.je) AS total, %s
                 FROM c GROUP BY GROUPING SETS ((c.item, c.zx), (%s), ())),
-        r AS (SELECT s.*, ZH_SR_HSMC(s.item) AS item_name, coalesce(k.BMMC00, '其它') AS zx_name,
-                     coalesce(k.PXXH00, 8888) AS zx_order
-                FROM s LEFT JOIN BM_BMBM00 k ON k.BMBH00 = s.zx)
+        r AS (SELECT s.*, CASE WHEN s.item = '80' THEN '其它' ELSE coalesce(h.HSXMMC, s.item) END AS item_name,
+                     coalesce(k.BMMC00, '其它') AS zx_name, coalesce(k.PXXH00, 8888) AS zx_order
+                FROM s LEFT JOIN BM_BMBM00 k ON k.BMBH00 = s.zx
+                -- ZH_SR_HSMC joined in: as a call per row it is not inlined
+                LEFT JOIN LATERAL (SELECT HSXMMC FROM bm_yyhsxm WHERE XSXLH0 = s.item LIMIT 1) h ON true)
         INSERT INTO BM_ZHTJ00_TEMP00 (FLAG00, TEMP01, TEMP02, TEMP03, TEMP199, BMBH01, BMBH00, %s)
         SELECT $9,
                CASE WHEN r.no_item AND r.no_zx THEN '合计' WHEN $10 THEN r.item_name ELSE r.zx_name END,

@@ -110,6 +110,32 @@ BEGIN
           FROM z LEFT JOIN tr f ON f.ZYID00 = z.ZYID00 AND f.n = 1
         UNION ALL
         SELECT ZYID00, ZRBQ00, ZRKS00, ZKRQ00, coalesce(next_day, '99991231') FROM tr),
+    -- the costs of the whole stays of the patients registered as discharged in the range,
+    -- summed per patient set-wise: a lookup per patient took most of a year's run. Read from
+    -- the admissions themselves (a superset of the discharges below, which pick theirs by
+    -- patient), and MATERIALIZED: z's row estimate would otherwise put the sums on the inner
+    -- side of a nested loop, summed again for every discharge.
+    dc AS MATERIALIZED (
+        SELECT b.ZYID00, sum(b.HJJE00) AS fy FROM ZY_BRFY00 b
+         WHERE b.ZYID00 IN (SELECT x.ZYID00 FROM ZY_BRXXB0 x WHERE x.CYDJRQ BETWEEN $1 AND $2)
+         GROUP BY b.ZYID00),
+    dl AS MATERIALIZED (
+        SELECT b.ZYID00,
+               sum(f.HJJE00) FILTER (WHERE f.XMLB00 = '1') AS yp,
+               sum(f.HJJE00) FILTER (WHERE d.YPXZ00 = 1) AS jy,
+               sum(f.HJJE00) FILTER (WHERE d.LBBH00 = '2') AS hb,
+               sum(f.HJJE00) FILTER (WHERE i.XMFL00 IN ('GZ', 'DZ')) AS hc,
+               sum(f.HJJE00) FILTER (WHERE i.XMFL00 = 'SS' AND f.ZXKS00 IS DISTINCT FROM 255) AS ss,
+               sum(f.HJJE00) FILTER (WHERE f.ZXKS00 = 255) AS mz,
+               sum(f.HJJE00) FILTER (WHERE f.ZXKS00 = 255 AND f.XMLB00 = '1') AS mzyp,
+               sum(f.XMSL00 / dd.DDDZ00) AS ddd
+          FROM ZY_BRFY00 b
+          JOIN ZY_FYMX00 f ON f.DJH000 = b.DJH000
+          LEFT JOIN BM_YD0000 d ON f.XMLB00 = '1' AND d.YPNM00 = f.XMBH00
+          LEFT JOIN BM_YPDDD0 dd ON f.XMLB00 = '1' AND dd.YPNM00 = f.XMBH00
+          LEFT JOIN BM_YYSFXM i ON f.XMLB00 = '0' AND i.SFXMID = f.XMBH00
+         WHERE b.ZYID00 IN (SELECT x.ZYID00 FROM ZY_BRXXB0 x WHERE x.CYDJRQ BETWEEN $1 AND $2)
+         GROUP BY b.ZYID00),
     ev AS (
         -- admissions
         SELECT z.RYBQ00 AS bq, z.RZKS00 AS ks, z.ys, 1 AS ry, 0 AS cy,
@@ -128,24 +154,8 @@ BEGIN
                coalesce(l.ddd, 0)
           FROM z
           JOIN seg s ON s.ZYID00 = z.ZYID00 AND s.from_day <= z.CYDJRQ AND z.CYDJRQ < s.to_day
-          -- each patient's vouchers and lines through their indexes: cheaper than joining a
-          -- year's lines by patient
-          LEFT JOIN LATERAL (SELECT sum(b.HJJE00) AS fy FROM ZY_BRFY00 b WHERE b.ZYID00 = z.ZYID00) v ON true
-          LEFT JOIN LATERAL (
-                SELECT sum(f.HJJE00) FILTER (WHERE f.XMLB00 = '1') AS yp,
-                       sum(f.HJJE00) FILTER (WHERE d.YPXZ00 = 1) AS jy,
-                       sum(f.HJJE00) FILTER (WHERE d.LBBH00 = '2') AS hb,
-                       sum(f.HJJE00) FILTER (WHERE i.XMFL00 IN ('GZ', 'DZ')) AS hc,
-                       sum(f.HJJE00) FILTER (WHERE i.XMFL00 = 'SS' AND f.ZXKS00 IS DISTINCT FROM 255) AS ss,
-                       sum(f.HJJE00) FILTER (WHERE f.ZXKS00 = 255) AS mz,
-                       sum(f.HJJE00) FILTER (WHERE f.ZXKS00 = 255 AND f.XMLB00 = '1') AS mzyp,
-                       sum(f.XMSL00 / dd.DDDZ00) AS ddd
-                  FROM ZY_BRFY00 b
-                  JOIN ZY_FYMX00 f ON f.DJH000 = b.DJH000
-                  LEFT JOIN BM_YD0000 d ON f.XMLB00 = '1' AND d.YPNM00 = f.XMBH00
-                  LEFT JOIN BM_YPDDD0 dd ON f.XMLB00 = '1' AND dd.YPNM00 = f.XMBH00
-                  LEFT JOIN BM_YYSFXM i ON f.XMLB00 = '0' AND i.SFXMID = f.XMBH00
-                 WHERE b.ZYID00 = z.ZYID00) l ON true
+          LEFT JOIN dc v ON v.ZYID00 = z.ZYID00
+          LEFT JOIN dl l ON l.ZYID00 = z.ZYID00
          WHERE z.CYDJRQ BETWEEN $1 AND $2
         UNION ALL
         -- transfers out, then in

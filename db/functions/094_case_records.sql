@@ -12,3 +12,21 @@ BEGIN
     RETURN serial;
 END
 $$;
+
+-- After a case is deleted: the remaining admissions of its case number are numbered again
+-- 1, 2, … in the order of their admission counts (ties by serial), so no count is skipped.
+CREATE FUNCTION SP_SY_TIMES0(p_bah000 varchar) RETURNS integer
+LANGUAGE plpgsql VOLATILE AS $$
+DECLARE
+    changed integer;
+BEGIN
+    WITH numbered AS (
+        SELECT LSH000, row_number() OVER (ORDER BY ZYCS00, LSH000) AS n
+          FROM BA_BRZYXX WHERE BAH000 = p_bah000)
+    UPDATE BA_BRZYXX b SET ZYCS00 = numbered.n
+      FROM numbered
+     WHERE b.LSH000 = numbered.LSH000 AND b.ZYCS00 IS DISTINCT FROM numbered.n;
+    GET DIAGNOSTICS changed = ROW_COUNT;
+    RETURN changed;
+END
+$$;

@@ -49,36 +49,6 @@ QList<GridColumn> visitColumns()
     return c;
 }
 
-QJsonObject text(const QString &name, int left, int top, int width, int height, const QString &value,
-                 const QString &align = QStringLiteral("left"), int size = 10, bool bold = false,
-                 const QString &frame = QString())
-{
-    QJsonObject o{{QStringLiteral("type"), QStringLiteral("text")},
-                  {QStringLiteral("left"), left},
-                  {QStringLiteral("top"), top},
-                  {QStringLiteral("width"), width},
-                  {QStringLiteral("height"), height},
-                  {QStringLiteral("text"), value},
-                  {QStringLiteral("align"), align},
-                  {QStringLiteral("valign"), QStringLiteral("center")},
-                  {QStringLiteral("font"), QJsonObject{{QStringLiteral("name"), QStringLiteral("宋体")},
-                                                       {QStringLiteral("size"), size},
-                                                       {QStringLiteral("bold"), bold}}}};
-    if (!name.isEmpty())
-        o.insert(QStringLiteral("name"), name);
-    if (!frame.isEmpty())
-        o.insert(QStringLiteral("frame"), frame);
-    return o;
-}
-
-QJsonObject band(const QString &type, int height, const QJsonArray &objects)
-{
-    QJsonObject b{{QStringLiteral("type"), type}, {QStringLiteral("height"), height}, {QStringLiteral("objects"), objects}};
-    if (type == u"masterData")
-        b.insert(QStringLiteral("dataset"), kDataSet);
-    return b;
-}
-
 }  // namespace
 
 QByteArray BuiltInVisitReportLayout()
@@ -99,39 +69,30 @@ QByteArray BuiltInVisitReportLayout()
     for (const Col &c : cols) {
         const QString head = QString::fromUtf16(c.head);
         const QString field = QString::fromUtf16(c.field);
-        heads.append(text(QString(), left, 0, c.width, 60, head, QStringLiteral("center"), 10, true, QStringLiteral("ltrb")));
-        QJsonObject cell = text(QString(), left, 0, c.width, 50, u'[' + kDataSet + QStringLiteral(".\"") + field + QStringLiteral("\"]"),
-                                field == u"ZFY000" ? QStringLiteral("right") : QStringLiteral("left"), 9, false,
-                                QStringLiteral("ltrb"));
+        heads.append(LayoutText(QString(), left, 0, c.width, 60, head, 10, true, QStringLiteral("center"), true));
+        QJsonObject cell = LayoutText(QString(), left, 0, c.width, 50, u'[' + kDataSet + QStringLiteral(".\"") + field + QStringLiteral("\"]"),
+                                    9, false, field == u"ZFY000" ? QStringLiteral("right") : QStringLiteral("left"), true);
         if (field == u"ZFY000")
             cell.insert(QStringLiteral("format"), QStringLiteral("#,##0.00"));
         cells.append(cell);
         left += c.width;
     }
     const QJsonArray title{
-        text(QStringLiteral("Memo21"), 0, 0, width, 90, QString(), QStringLiteral("right"), 16, true),
-        text(QStringLiteral("Memo22"), 0, 100, width, 90, QStringLiteral("就诊统计"), QStringLiteral("center"), 16, true),
-        text(QStringLiteral("Memo23"), 0, 200, 800, 60, QString()),
-        text(QStringLiteral("Memo24"), 800, 200, 600, 60, QString()),
-        text(QStringLiteral("Memo25"), 1400, 200, 670, 60, QString())};
-    QJsonObject sum = text(QString(), 1300, 0, 770, 60, QStringLiteral("总费用：[SUM(Data.\"ZFY000\")]"));
+        LayoutText(QStringLiteral("Memo21"), 0, 0, width, 90, QString(), 16, true, QStringLiteral("right")),
+        LayoutText(QStringLiteral("Memo22"), 0, 100, width, 90, QStringLiteral("就诊统计"), 16, true, QStringLiteral("center")),
+        LayoutText(QStringLiteral("Memo23"), 0, 200, 800, 60, QString()),
+        LayoutText(QStringLiteral("Memo24"), 800, 200, 600, 60, QString()),
+        LayoutText(QStringLiteral("Memo25"), 1400, 200, 670, 60, QString())};
+    QJsonObject sum = LayoutText(QString(), 1300, 0, 770, 60, QStringLiteral("总费用：[SUM(Data.\"ZFY000\")]"));
     sum.insert(QStringLiteral("format"), QStringLiteral("#,##0.00"));
-    const QJsonArray summary{text(QString(), 0, 0, 300, 60, QStringLiteral("合计："), QStringLiteral("left"), 10, true),
-                             text(QString(), 400, 0, 800, 60, QStringLiteral("总人数：[COUNT(Data.\"JZLB00\")]")), sum};
-    const QJsonArray footer{text(QStringLiteral("Memo29"), 0, 0, width, 50, QString(), QStringLiteral("right"), 9)};
-    const QJsonObject layout{
-        {QStringLiteral("format"), BandLayoutFormatName},
-        {QStringLiteral("version"), BandLayoutVersion},
-        {QStringLiteral("page"), QJsonObject{{QStringLiteral("width"), 227},
-                                             {QStringLiteral("height"), 297},
-                                             {QStringLiteral("orientation"), QStringLiteral("portrait")},
-                                             {QStringLiteral("margins"), QJsonArray{10, 10, 10, 10}}}},
-        {QStringLiteral("bands"), QJsonArray{band(QStringLiteral("title"), 280, title),
-                                             band(QStringLiteral("columnHeader"), 60, heads),
-                                             band(QStringLiteral("masterData"), 50, cells),
-                                             band(QStringLiteral("summary"), 70, summary),
-                                             band(QStringLiteral("pageFooter"), 60, footer)}}};
-    return QJsonDocument(layout).toJson(QJsonDocument::Compact);
+    const QJsonArray summary{LayoutText(QString(), 0, 0, 300, 60, QStringLiteral("合计："), 10, true),
+                             LayoutText(QString(), 400, 0, 800, 60, QStringLiteral("总人数：[COUNT(Data.\"JZLB00\")]")), sum};
+    const QJsonArray footer{LayoutText(QStringLiteral("Memo29"), 0, 0, width, 50, QString(), 9, false, QStringLiteral("right"))};
+    return BandLayoutText(227, 297, QJsonArray{LayoutBand(QStringLiteral("title"), 280, title),
+                                               LayoutBand(QStringLiteral("columnHeader"), 60, heads),
+                                               LayoutBand(QStringLiteral("masterData"), 50, cells, kDataSet),
+                                               LayoutBand(QStringLiteral("summary"), 70, summary),
+                                               LayoutBand(QStringLiteral("pageFooter"), 60, footer)});
 }
 
 TFrmZH_BRJZTJ::TFrmZH_BRJZTJ(QWidget *parent) : TfrmOperateModel(parent)
@@ -279,11 +240,5 @@ void TFrmZH_BRJZTJ::BitBtn1Click()
     }
     report.setDataSet(kDataSet, std::move(rows));
     m_document = report.render();
-    if (m_preview)
-        m_preview->close();
-    m_preview = new TFrm_Tpl_Preview(this);
-    m_preview->setAttribute(Qt::WA_DeleteOnClose);
-    m_preview->setExportVisible(false);
-    m_preview->setDocument(m_document);
-    m_preview->show();
+    ShowReportPreview(m_preview, m_document, this);
 }

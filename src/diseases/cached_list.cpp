@@ -124,6 +124,9 @@ void CachedList::buildWidgets(const QString &name, bool withExit)
     for (const auto &[text, hint] : moves) {
         QPushButton *b = button(text, QString());
         b->setToolTip(hint);
+        // As narrow as the arrows: at the buttons' usual width the classification list's bar is
+        // wider than the work area of a 1024×768 screen.
+        b->setFixedWidth(b->fontMetrics().horizontalAdvance(text) + 16);
         m_navigator << b;
     }
     connect(m_navigator[0], &QPushButton::clicked, this, [this] { setCurrentCell(0, currentColumn()); });

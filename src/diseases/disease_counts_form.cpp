@@ -37,31 +37,13 @@ QList<GridColumn> countColumns()
         c.width = width;
         return c;
     };
-    return {column("BMMC00", QStringLiteral("科室名称"), 120), column("JBMC00", QStringLiteral("疾病名称"), 160),
-            column("ZZLS00", QStringLiteral("年诊治例数"), 90), column("JBJNMC", QStringLiteral("项目名称"), 160),
-            column("CZLS00", QStringLiteral("年操作例数"), 90)};
-}
-
-// A text object of the layout, in 0.1 mm.
-QJsonObject memo(const QString &name, int left, int top, int width, int height, const QString &text, int size,
-                 bool bold, const QString &align, bool framed)
-{
-    QJsonObject o{{QStringLiteral("type"), QStringLiteral("text")},
-                  {QStringLiteral("left"), left},
-                  {QStringLiteral("top"), top},
-                  {QStringLiteral("width"), width},
-                  {QStringLiteral("height"), height},
-                  {QStringLiteral("text"), text},
-                  {QStringLiteral("align"), align},
-                  {QStringLiteral("valign"), QStringLiteral("center")},
-                  {QStringLiteral("font"), QJsonObject{{QStringLiteral("name"), QStringLiteral("宋体")},
-                                                       {QStringLiteral("size"), size},
-                                                       {QStringLiteral("bold"), bold}}}};
-    if (!name.isEmpty())
-        o.insert(QStringLiteral("name"), name);
-    if (framed)
-        o.insert(QStringLiteral("frame"), QStringLiteral("ltrb"));
-    return o;
+    QList<GridColumn> columns{column("BMMC00", QStringLiteral("科室名称"), 120), column("JBMC00", QStringLiteral("疾病名称"), 160),
+                              column("ZZLS00", QStringLiteral("年诊治例数"), 90), column("JBJNMC", QStringLiteral("项目名称"), 160),
+                              column("CZLS00", QStringLiteral("年操作例数"), 90)};
+    // The operations are a sum of charged quantities (numeric): shown plainly, as the report
+    // prints them, not with the two decimals of money.
+    columns[4].displayFormat = QStringLiteral("0.##");
+    return columns;
 }
 
 }  // namespace
@@ -85,34 +67,24 @@ QByteArray BuiltInDiseaseCountsLayout()
     int x = 0;
     for (const Col &c : cols) {
         const QString field = QString::fromUtf16(c.field);
-        heads.append(memo(QString(), x, 0, c.width, 70, QString::fromUtf16(c.head), 10, true, centre, true));
-        cells.append(memo(QString(), x, 0, c.width, 60, u'[' + DiseaseCountsDataSet + QStringLiteral(".\"") + field + QStringLiteral("\"]"),
-                          10, false, c.number ? right : left, true));
+        heads.append(LayoutText(QString(), x, 0, c.width, 70, QString::fromUtf16(c.head), 10, true, centre, true));
+        QJsonObject cell = LayoutText(QString(), x, 0, c.width, 60, u'[' + DiseaseCountsDataSet + QStringLiteral(".\"") + field + QStringLiteral("\"]"),
+                                10, false, c.number ? right : left, true);
+        // The counts as the grid shows them: a sum of quantities comes with the decimals of money.
+        if (c.number)
+            cell.insert(QStringLiteral("format"), QStringLiteral("0.##"));
+        cells.append(cell);
         x += c.width;
     }
-    const QJsonArray header{memo(QStringLiteral("Memo1"), 0, 0, width, 90, QString(), 16, true, centre, false),
-                            memo(QStringLiteral("Memo2"), 0, 100, width, 80, QString(), 14, true, centre, false),
-                            memo(QStringLiteral("Memo3"), 0, 190, 1000, 60, QString(), 10, false, left, false),
-                            memo(QStringLiteral("Memo14"), 1000, 190, 900, 60, QString(), 10, false, right, false)};
-    const QJsonArray footer{memo(QStringLiteral("Memo15"), 0, 0, width, 50, QStringLiteral("第 [Page#] 页"), 9, false, centre, false)};
-    auto band = [](const QString &type, int height, const QJsonArray &objects) {
-        QJsonObject b{{QStringLiteral("type"), type}, {QStringLiteral("height"), height}, {QStringLiteral("objects"), objects}};
-        if (type == u"masterData")
-            b.insert(QStringLiteral("dataset"), DiseaseCountsDataSet);
-        return b;
-    };
-    const QJsonObject layout{
-        {QStringLiteral("format"), BandLayoutFormatName},
-        {QStringLiteral("version"), BandLayoutVersion},
-        {QStringLiteral("page"), QJsonObject{{QStringLiteral("width"), 210},
-                                             {QStringLiteral("height"), 297},
-                                             {QStringLiteral("orientation"), QStringLiteral("portrait")},
-                                             {QStringLiteral("margins"), QJsonArray{10, 10, 10, 10}}}},
-        {QStringLiteral("bands"), QJsonArray{band(QStringLiteral("pageHeader"), 260, header),
-                                             band(QStringLiteral("columnHeader"), 70, heads),
-                                             band(QStringLiteral("masterData"), 60, cells),
-                                             band(QStringLiteral("pageFooter"), 60, footer)}}};
-    return QJsonDocument(layout).toJson(QJsonDocument::Compact);
+    const QJsonArray header{LayoutText(QStringLiteral("Memo1"), 0, 0, width, 90, QString(), 16, true, centre, false),
+                            LayoutText(QStringLiteral("Memo2"), 0, 100, width, 80, QString(), 14, true, centre, false),
+                            LayoutText(QStringLiteral("Memo3"), 0, 190, 1000, 60, QString(), 10, false, left, false),
+                            LayoutText(QStringLiteral("Memo14"), 1000, 190, 900, 60, QString(), 10, false, right, false)};
+    const QJsonArray footer{LayoutText(QStringLiteral("Memo15"), 0, 0, width, 50, QStringLiteral("第 [Page#] 页"), 9, false, centre, false)};
+    return BandLayoutText(210, 297, QJsonArray{LayoutBand(QStringLiteral("pageHeader"), 260, header),
+                                               LayoutBand(QStringLiteral("columnHeader"), 70, heads),
+                                               LayoutBand(QStringLiteral("masterData"), 60, cells, DiseaseCountsDataSet),
+                                               LayoutBand(QStringLiteral("pageFooter"), 60, footer)});
 }
 
 TFrmZH_MZKSJBTJ::TFrmZH_MZKSJBTJ(QWidget *parent) : TfrmOperateModel(parent)
@@ -356,13 +328,7 @@ void TFrmZH_MZKSJBTJ::BitBtnprintClick()
     }
     report.setDataSet(DiseaseCountsDataSet, std::move(rows));
     m_document = report.render();
-    if (m_preview)
-        m_preview->close();
-    m_preview = new TFrm_Tpl_Preview(this);
-    m_preview->setAttribute(Qt::WA_DeleteOnClose);
-    m_preview->setExportVisible(false);
-    m_preview->setDocument(m_document);
-    m_preview->show();
+    ShowReportPreview(m_preview, m_document, this);
 }
 
 void TFrmZH_MZKSJBTJ::BitBtntsClick()

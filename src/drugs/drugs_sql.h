@@ -123,7 +123,11 @@ inline QString topDoctorsText(const char *dateColumn)
                " from a join BM_YGBM00 c on c.YGBH00 = a.YSGZH0 join BM_BMBM00 e on e.BMBH00 = c.BMBH00"
                " left join BM_YSLB00 d on d.YSLB00 = c.YSLB00),"
                " t as (select * from k where k.PX0000 <= 10),"
-               " s as (select v.YSGZH0, coalesce(sum(v.LSJE00), 0) as DYCFJE, count(distinct (v.MZZYBZ, v.CFLSH0)) as DYCFSL"
+               " s as (select v.YSGZH0, coalesce(sum(v.LSJE00), 0) as DYCFJE,"
+               // the prescriptions of each kind apart (numbers never NULL, kinds 0 and 1):
+               // cheaper than distinct pairs
+               " count(distinct v.CFLSH0) filter (where v.MZZYBZ = 0)"
+               " + count(distinct v.CFLSH0) filter (where v.MZZYBZ = 1) as DYCFSL"
                " from VW_ZH_QYYPXXST v"
                " where v.YSGZH0 in (select t.YSGZH0 from t) and v.%1 between cast(:start as text) and cast(:stop as text)"
                " and v.YYID00 = any (string_to_array(cast(:hospitals as text), ',')::bpchar[])"
@@ -422,10 +426,10 @@ inline const SqlStatement InvalidPrescriptionCounts{catalog(), "InvalidPrescript
     " where round(p.KFSL00 - p.JZSL00, 2) > 0)"
     " select * from (select e.ZWXM00 as KFYSXM, d.BMMC00 as KFKSMC, cast(k.KFSL00 as numeric) as KFSL00, k.KFJE00,"
     " cast(k.JZSL00 as numeric) as JZSL00, k.JZJE00, k.CL0000,"
-    " concat(trim_scale(round(k.CL0000 / k.KFSL00, 4) * 100), '%') as CLBL00, k.CE0000, k.GHKS00, k.YSGZH0, 0 as HJ0000"
+    " round(k.CL0000 / k.KFSL00, 4) as CLBL00, k.CE0000, k.GHKS00, k.YSGZH0, 0 as HJ0000"
     " from k left join BM_YGBM00 e on e.YGBH00 = k.YSGZH0 left join BM_BMBM00 d on d.BMBH00 = k.GHKS00"
     " union all select '合计：', '', sum(k.KFSL00), sum(k.KFJE00), sum(k.JZSL00), sum(k.JZJE00), sum(k.CL0000),"
-    " concat(trim_scale(round(sum(k.CL0000) / sum(k.KFSL00), 4) * 100), '%'), sum(k.CE0000), 999999, 999999, 1 from k) t"
+    " round(sum(k.CL0000) / sum(k.KFSL00), 4), sum(k.CE0000), 999999, 999999, 1 from k) t"
     " order by t.HJ0000, t.GHKS00, t.YSGZH0")};
 
 // The departments of the invalid-prescription statistics, "全部部门" (-1) first.

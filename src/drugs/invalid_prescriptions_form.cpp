@@ -43,7 +43,7 @@ QList<GridColumn> countColumns()
     add("JZSL00", "记帐数量", "0");
     add("JZJE00", "记帐金额", "0.00");
     add("CL0000", "处方相差数量", "0.##");
-    add("CLBL00", "相差比率");
+    add("CLBL00", "相差比率", "0.##%");  // a number, so it sorts, prints and exports as one
     add("CE0000", "处方相差金额", "0.00");
     add("GHKS00", "", "", false);
     add("YSGZH0", "", "", false);

@@ -40,31 +40,6 @@ const char *const kInputs[] = {"flag",   "ghorjz", "yfbmbh", "kdks00", "kdys00",
                                "yspx00", "ypzje0", "sfzbyp", "fbbh00", "lbbh00", "ylbh00", "ejyl00",
                                "jxbh00", "mzzy00", "yplsj0", "sxbh00", "ybzxlb"};
 
-QJsonObject textObject(const QString &name, int left, int top, int width, int height, const QString &text,
-                       int size = 9, bool bold = false, const QString &align = QStringLiteral("left"), bool framed = false)
-{
-    QJsonObject o{{QStringLiteral("type"), QStringLiteral("text")},
-                  {QStringLiteral("name"), name},
-                  {QStringLiteral("left"), left},
-                  {QStringLiteral("top"), top},
-                  {QStringLiteral("width"), width},
-                  {QStringLiteral("height"), height},
-                  {QStringLiteral("text"), text},
-                  {QStringLiteral("font"), QJsonObject{{QStringLiteral("name"), QStringLiteral("宋体")},
-                                                       {QStringLiteral("size"), size},
-                                                       {QStringLiteral("bold"), bold}}},
-                  {QStringLiteral("align"), align},
-                  {QStringLiteral("valign"), QStringLiteral("center")}};
-    if (framed)
-        o.insert(QStringLiteral("frame"), QStringLiteral("ltrb"));
-    return o;
-}
-
-QJsonObject band(const QString &type, int height, const QJsonArray &objects)
-{
-    return {{QStringLiteral("type"), type}, {QStringLiteral("height"), height}, {QStringLiteral("objects"), objects}};
-}
-
 }  // namespace
 
 // A4 portrait: title, the date range in "MemoStatDate", the print date, thirteen framed columns
@@ -85,9 +60,9 @@ QByteArray BuiltInSpecialDrugLayout()
     int left = 0;
     for (const auto &c : columns) {
         const QString field = QLatin1String(c.field);
-        heads << textObject(QStringLiteral("Head") + field, left, 0, c.width, 60, QString::fromUtf8(c.title), 9, true,
+        heads << LayoutText(QStringLiteral("Head") + field, left, 0, c.width, 60, QString::fromUtf8(c.title), 9, true,
                             QStringLiteral("center"), true);
-        QJsonObject cell = textObject(QStringLiteral("Memo") + field, left, 0, c.width, 50,
+        QJsonObject cell = LayoutText(QStringLiteral("Memo") + field, left, 0, c.width, 50,
                                       QStringLiteral("[%1.\"%2\"]").arg(SpecialDrugReportDataSet, field), 8, false,
                                       *c.format ? QStringLiteral("right") : QStringLiteral("left"), true);
         if (*c.format)
@@ -96,27 +71,18 @@ QByteArray BuiltInSpecialDrugLayout()
         left += c.width;
     }
     const QJsonArray title{
-        textObject(QStringLiteral("MemoTitle"), 0, 0, left, 100, QStringLiteral("特定药品明细统计打印"), 16, true,
+        LayoutText(QStringLiteral("MemoTitle"), 0, 0, left, 100, QStringLiteral("特定药品明细统计打印"), 16, true,
                    QStringLiteral("center")),
-        textObject(QStringLiteral("MemoStatDate"), 0, 110, 1000, 50, QStringLiteral("统计日期：")),
-        textObject(QStringLiteral("MemoPrintDate"), 1000, 110, left - 1000, 50, QStringLiteral("打印日期：[Date]"), 9, false,
+        LayoutText(QStringLiteral("MemoStatDate"), 0, 110, 1000, 50, QStringLiteral("统计日期："), 9),
+        LayoutText(QStringLiteral("MemoPrintDate"), 1000, 110, left - 1000, 50, QStringLiteral("打印日期：[Date]"), 9, false,
                    QStringLiteral("right"))};
-    QJsonObject data = band(QStringLiteral("masterData"), 50, cells);
-    data.insert(QStringLiteral("dataset"), SpecialDrugReportDataSet);
     const QJsonArray summary{
-        textObject(QStringLiteral("MemoTotal"), 0, 10, left, 60,
+        LayoutText(QStringLiteral("MemoTotal"), 0, 10, left, 60,
                    QStringLiteral("总计金额：[SUM(%1.\"YPJE00\")]").arg(SpecialDrugReportDataSet), 10, true)};
-    const QJsonObject layout{
-        {QStringLiteral("format"), BandLayoutFormatName},
-        {QStringLiteral("version"), BandLayoutVersion},
-        {QStringLiteral("page"), QJsonObject{{QStringLiteral("width"), 210},
-                                             {QStringLiteral("height"), 297},
-                                             {QStringLiteral("orientation"), QStringLiteral("portrait")},
-                                             {QStringLiteral("margins"), QJsonArray{10, 10, 10, 10}}}},
-        {QStringLiteral("bands"), QJsonArray{band(QStringLiteral("title"), 170, title),
-                                             band(QStringLiteral("columnHeader"), 60, heads), data,
-                                             band(QStringLiteral("summary"), 80, summary)}}};
-    return QJsonDocument(layout).toJson(QJsonDocument::Compact);
+    return BandLayoutText(210, 297, QJsonArray{LayoutBand(QStringLiteral("title"), 170, title),
+                                               LayoutBand(QStringLiteral("columnHeader"), 60, heads),
+                                               LayoutBand(QStringLiteral("masterData"), 50, cells, SpecialDrugReportDataSet),
+                                               LayoutBand(QStringLiteral("summary"), 80, summary)});
 }
 
 const ScreenDeclaration &SpecialDrugSalesScreen()

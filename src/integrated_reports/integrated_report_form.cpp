@@ -751,12 +751,6 @@ bool TFrmBB_FORM::showPages()
     if (m_paramDataOpen)
         m_layout.setDataSet(kParamDataSet, m_paramData);
     m_document = m_layout.render();
-    if (m_preview)
-        m_preview->close();
-    m_preview = new TFrm_Tpl_Preview(this);
-    m_preview->setAttribute(Qt::WA_DeleteOnClose);
-    m_preview->setExportVisible(false);
-    m_preview->setDocument(m_document);
-    m_preview->show();
+    ShowReportPreview(m_preview, m_document, this);
     return true;
 }

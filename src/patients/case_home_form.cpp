@@ -96,6 +96,7 @@ Tfm_BAXX::Tfm_BAXX(QWidget *parent) : QDialog(parent)
     buildWidgets();
     buildDoctorEditors();
     connectSignals();
+    installGridSetters();
     sInputSrf->RowCount = CaseRecord().Defaults.LookupRowCount().toInt();
     SetEditState(case_verb::Browse);
     CaseRecord().PendingVerb = case_verb::Browse;
@@ -150,8 +151,15 @@ void Tfm_BAXX::buildWidgets()
 
     sPage->addWidget(buildFieldPage(basicFields(), 4, transfer));
     transferLayout->addWidget(addEntry(QStringLiteral("edtZKQK")), 1);
-    for (int k = 1; k <= 4; ++k)
-        m_entries.value(QStringLiteral("Edit%1").arg(k))->setInputMask(CaseDateMask);
+    for (int k = 1; k <= 4; ++k) {
+        QLineEdit *date = m_entries.value(QStringLiteral("Edit%1").arg(k));
+        date->setInputMask(CaseDateMask);
+        // Typing past the day goes on at the year.
+        connect(date, &QLineEdit::textEdited, date, [date] {
+            if (date->cursorPosition() > DateMaskLayout::DayAt + 1)
+                date->setCursorPosition(0);
+        });
+    }
     sPage->addWidget(buildGridPage(DiagnosisPage, DBGZDXX));
     sPage->addWidget(buildFieldPage(otherFields(), 4));
     sPage->addWidget(buildGridPage(BirthPage, DBGJSXX));
@@ -193,6 +201,7 @@ void Tfm_BAXX::buildWidgets()
     // The arrows and Enter move between the entries of the field pages and the fee slots.
     for (QLineEdit *edit : std::as_const(m_entries))
         edit->installEventFilter(this);
+    DBGJSXX->view()->installEventFilter(this);
 }
 
 void Tfm_BAXX::buildToolBar()
@@ -212,15 +221,19 @@ void Tfm_BAXX::buildToolBar()
     ToolBar1->findChild<QAction *>(QStringLiteral("spbSave"))->setEnabled(false);
     ToolBar1->findChild<QAction *>(QStringLiteral("spbCancel"))->setEnabled(false);
     connect(ToolBar1->findChild<QAction *>(QStringLiteral("spbExit")), &QAction::triggered, this, &QDialog::reject);
-    // The verbs run on the shown page; Refresh also reopens the shared header data. (Delete
-    // comes with the editing of the case.)
+    // The verbs run on the shown page; Refresh also reopens the shared header data, and a
+    // saved diagnosis page is read again.
     const QList<std::pair<const char *, QString>> pageVerbs{
-        {"spbAdd", case_verb::Add},   {"spbEdit", case_verb::Edit},     {"spbSave", case_verb::Save},
-        {"spbCancel", case_verb::Cancel}, {"spbRefresh", case_verb::Refresh}};
+        {"spbAdd", case_verb::Add},       {"spbEdit", case_verb::Edit},       {"spbDelete", case_verb::Delete},
+        {"spbSave", case_verb::Save},     {"spbCancel", case_verb::Cancel},   {"spbRefresh", case_verb::Refresh}};
     for (const auto &[name, verb] : pageVerbs) {
         connect(ToolBar1->findChild<QAction *>(QLatin1String(name)), &QAction::triggered, this, [this, verb = verb] {
             CaseRecord().PendingVerb = verb;
-            DispatchPageAction(verb, CaseRecord().CasePage);
+            const bool result = DispatchPageAction(verb, CaseRecord().CasePage);
+            if (verb == case_verb::Save || verb == case_verb::Cancel)
+                m_saveSucceeded = result;
+            if (verb == case_verb::Save && result && CaseRecord().CasePage == DiagnosisPage)
+                DispatchPageAction(case_verb::Refresh, DiagnosisPage);
             if (verb == case_verb::Refresh && CaseRecord().CasePage != BasicPage)
                 showShared();
         });
@@ -389,6 +402,17 @@ void Tfm_BAXX::FormShow()
 
 void Tfm_BAXX::done(int result)
 {
+    // An open edit is saved or cancelled first; a save that fails keeps the form open with
+    // the edits.
+    if (inEdit()) {
+        const int page = CaseRecord().CasePage;
+        if (AskYesNo(QStringLiteral("该病案未保存,要保存吗?"), QStringLiteral("确认"), QMessageBox::No)) {
+            if (!DispatchPageAction(case_verb::Save, page))
+                return;
+        } else {
+            DispatchPageAction(case_verb::Cancel, page);
+        }
+    }
     // FormClose: the doctor-list texts and the edit state of this case are forgotten.
     CaseRecord().ClearDoctorScratch();
     sInputSrf->hide();
@@ -417,7 +441,7 @@ bool Tfm_BAXX::SwitchCasePage(int page)
         return false;
     }
     bool result = true;
-    if (ToolBar1->findChild<QAction *>(QStringLiteral("spbSave"))->isEnabled()) {
+    if (inEdit()) {
         result = DispatchPageAction(case_verb::Save, state.CasePage);
         if (!result)
             return false;
@@ -543,20 +567,15 @@ void Tfm_BAXX::SyncPageControls(int page, const QString &direction)
             showFields(basicFields(), qryBaseInfo);
             showDates();
         } else if (qryBaseInfo.currentRow() >= 0) {
-            const QList<std::pair<const char *, const char *>> dates{
-                {"Edit1", "BRCSRQ"}, {"Edit2", "RYRQ00"}, {"Edit3", "CYRQ00"}, {"Edit4", "QZRQ00"}};
-            for (const auto &[edit, field] : dates) {
-                const QDate date = MaskTextToDate(m_entries.value(QLatin1String(edit))->displayText());
-                qryBaseInfo.setValue(QLatin1String(field), date.isValid() ? date.toString(QStringLiteral("yyyyMMdd")) : QString());
-            }
-            qryBaseInfo.setValue(QStringLiteral("ZKKBMC"), state.ListNamesScratch);
-            qryBaseInfo.setValue(QStringLiteral("ZKKB00"), state.ListCodesScratch);
+            basicControlsToRow();
         }
         break;
     case OtherPage:
         if (toControls) {
             showFields(otherFields(), qryQTXX);
             showFields(otherFields(), qryYSXX);
+        } else {
+            otherControlsToRows();
         }
         break;
     case BirthPage:
@@ -569,9 +588,9 @@ void Tfm_BAXX::SyncPageControls(int page, const QString &direction)
         if (toControls) {
             showFees();
         } else {
-            for (int slot = 0; slot < m_feeEdits.size(); ++slot) {
+            for (int slot = 0; slot < m_feeEdits.size() && slot < m_feeAmounts.size(); ++slot) {
                 const QString text = m_feeEdits.at(slot)->text().trimmed();
-                m_feeAmounts.at(slot) = ExactNumber::fromText(text) ? text : QStringLiteral("0");
+                m_feeAmounts[slot] = ExactNumber::fromText(text) ? text : QStringLiteral("0");
             }
         }
         break;
@@ -589,6 +608,62 @@ void Tfm_BAXX::SyncPageControls(int page, const QString &direction)
         break;
     default:
         break;
+    }
+}
+
+namespace {
+// Writes an entry's text into a field only when it differs from what the field shows, so an
+// untouched field keeps its value and its row stays unchanged. Empty text is stored empty.
+void setIfChanged(CachedQueryModel &model, const QString &field, const QString &text)
+{
+    if (model.currentRow() < 0 || !model.hasField(field) || model.text(field).trimmed() == text)
+        return;
+    model.setValue(field, text.isEmpty() ? QVariant() : QVariant(text));
+}
+}  // namespace
+
+void Tfm_BAXX::basicControlsToRow()
+{
+    CaseRecordState &state = CaseRecord();
+    const QList<std::pair<const char *, const char *>> dates{
+        {"Edit1", "BRCSRQ"}, {"Edit2", "RYRQ00"}, {"Edit3", "CYRQ00"}, {"Edit4", "QZRQ00"}};
+    QHash<QString, QDate> read;
+    for (const auto &[edit, field] : dates) {
+        // A blank mask is no date: stored empty (it would convert to 2000-01-01).
+        const QString text = m_entries.value(QLatin1String(edit))->displayText();
+        QDate date;
+        if (!text.trimmed().isEmpty() && !IsBlankDateMask(text))
+            date = MaskTextToDate(text);
+        read.insert(QLatin1String(field), date);
+        setIfChanged(qryBaseInfo, QLatin1String(field), date.isValid() ? date.toString(QStringLiteral("yyyyMMdd")) : QString());
+    }
+    for (const Field &field : basicFields()) {
+        const QString name = QLatin1String(field.name);
+        // The dates above; the age and the stay length follow from the dates.
+        if (name.startsWith(u"Edit") || name == u"edtNL" || name == u"edtZYTS")
+            continue;
+        setIfChanged(qryBaseInfo, QLatin1String(field.column), m_entries.value(name)->text().trimmed());
+    }
+    setIfChanged(qryBaseInfo, QStringLiteral("ZKKBMC"), state.ListNamesScratch);
+    setIfChanged(qryBaseInfo, QStringLiteral("ZKKB00"), state.ListCodesScratch);
+    const QDate admission = read.value(QStringLiteral("RYRQ00"));
+    const QDate discharge = read.value(QStringLiteral("CYRQ00"));
+    const int days = CaseStayDays(admission, discharge);
+    setIfChanged(qryBaseInfo, QStringLiteral("ZYTS00"), days > 0 ? QString::number(days) : QString());
+    const QString age = CaseAgeText(read.value(QStringLiteral("BRCSRQ")), discharge);
+    if (ExactNumber::fromVariant(qryBaseInfo.value(QStringLiteral("BRNL00"))) != ExactNumber::fromText(age))
+        qryBaseInfo.setValue(QStringLiteral("BRNL00"), age.isEmpty() ? QVariant() : QVariant(age));
+}
+
+void Tfm_BAXX::otherControlsToRows()
+{
+    for (const Field &field : otherFields()) {
+        const QString column = QLatin1String(field.column);
+        const QString text = m_entries.value(QLatin1String(field.name))->text().trimmed();
+        if (qryQTXX.hasField(column))
+            setIfChanged(qryQTXX, column, text);
+        else
+            setIfChanged(qryYSXX, column, text);
     }
 }
 
@@ -702,10 +777,16 @@ void Tfm_BAXX::focusEntry(const QString &name)
 
 bool Tfm_BAXX::eventFilter(QObject *watched, QEvent *event)
 {
-    auto *edit = qobject_cast<QLineEdit *>(watched);
-    if (edit && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
-        && m_entries.value(edit->objectName()) == edit && moveByKey(edit, static_cast<QKeyEvent *>(event)))
+    if (watched == DBGJSXX->view() && birthGridKey(event))
         return true;
+    auto *edit = qobject_cast<QLineEdit *>(watched);
+    if (edit && m_entries.value(edit->objectName()) == edit) {
+        if (fieldRule(edit, event))
+            return true;
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+            && moveByKey(edit, static_cast<QKeyEvent *>(event)))
+            return true;
+    }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -742,9 +823,16 @@ bool Tfm_BAXX::moveByKey(QLineEdit *edit, QKeyEvent *event)
         return true;
     }
     const bool blank = IsBlankDateMask(edit->displayText());
-    const bool wrong = !blank && !MaskTextToDate(edit->displayText()).isValid();
-    if (wrong)
+    bool wrong = false;
+    try {
+        wrong = !blank && !MaskTextToDate(edit->displayText()).isValid();
+    } catch (const ConversionError &) {
+        wrong = true;
+    }
+    if (wrong) {
         ShowErrorMessage(QStringLiteral("错误"), QString::fromUtf8(date->wrongText));
+        m_dateErrorShown = true;
+    }
     if (back) {
         // The birth date moves back even with a wrong date; the others keep the focus then.
         if (!wrong || name == u"Edit1")

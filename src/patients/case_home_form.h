@@ -3,8 +3,9 @@
 // patient hub for the case CurrentCaseSerial. Six pages (basic data, diagnoses, other clinical
 // data with the case's doctors, births, fees, operations) switched by the page buttons and F3 to
 // F6; F2 switches the input method of the text fields, the arrows and Enter move between the
-// fields, Esc closes. The verb toolbar is configured hidden, so the form stays in "Browse" and
-// writes nothing.
+// fields, Esc closes. The verb toolbar is configured hidden, so a user stays in "Browse"; the
+// editing verbs (DispatchPageAction) write each save as one transaction, and the field rules
+// act while a page is in Add or Edit.
 //
 // Each page reads its rows into cached query models named after the datasets they stand for
 // (qryBaseInfo, qryZDXX, …); the entries and grids show the current rows of those models.
@@ -13,9 +14,10 @@
 #include <QHash>
 #include <QStringList>
 
-#include <array>
+#include <functional>
 
 #include "data/cached_query_model.h"
+#include "data/exact_number.h"
 #include "session/parameter_keys.h"
 
 class DataGrid;
@@ -54,6 +56,8 @@ public:
     // belong to no slot (the total).
     static constexpr int FeeSlotEdits = 17;
     static constexpr int NoFeeSlot = 50;
+    // The slots kept however few fee codes there are; more codes get more slots.
+    static constexpr int MinFeeSlots = 31;
     // RaiseDoctorEditor codes beyond the operation grid's columns.
     static constexpr int AllOperationEditorsBack = 100;
     static constexpr int MidwifeEditorUp = 101;
@@ -87,6 +91,20 @@ public:
     bool BirthPageVerb(const QString &verb);
     bool FeePageVerb(const QString &verb);
     bool OperPageVerb(const QString &verb);
+    // The page's check before a save; it has nothing to check and passes.
+    bool PreSaveCheck() { return true; }
+    // Exactly one main discharge diagnosis (ZDLB00 "3") among the diagnosis rows; otherwise
+    // the message and false.
+    bool CheckMainDiagnosis();
+    // The fee save: the case's fee rows (one per fee code, the total slot included), the total
+    // of the slots but the last and the payment method, one transaction.
+    ExactNumber SumFeeAmounts();
+    void BuildFeeBatch();
+    bool SaveFeePage();
+    // The payment method written with the fees; empty keeps the case's.
+    void setFeePaymentMethod(const QString &method) { m_feePaymentMethod = method; }
+    // Forgets the copy of the save batch taken at the last save.
+    void ResetDoctorFlags() { m_savedBatchText.clear(); }
     // The fee slots: names and codes of XT_FYDM00 in display order on the slot labels.
     void LoadFeeLabels();
     void ClearFeeSlots();
@@ -103,6 +121,13 @@ public:
     void PlaceDoctorEditor(int code);
     void RaiseDoctorEditor(int code);
     QLineEdit *doctorEditor(int code) const { return m_doctorEditors.value(code); }
+    // The field rules of the editing states (see case_field_rules.cpp): true when the event
+    // was used up.
+    bool fieldRule(QLineEdit *edit, QEvent *event);
+    // Leaving the diagnosis grid's last column on a row (the row is posted): an empty
+    // suspicion becomes "否", and an outpatient diagnosis ("1") is copied as the admission and
+    // the main diagnosis the grid lacks.
+    void DiagnosisRowLeft(int row);
     // Pre-fills a new case from the archive index.
     void FillFromArchive(const QString &caseNumber, const QString &admissionCount);
 
@@ -150,8 +175,46 @@ private:
     void showFees();
     void showGrid(DataGrid *grid, const CachedQueryModel &model);
     bool browsePage(const QString &verb, int page);
+    // One save or delete as one transaction: `body`, then the commit; the models in `applied`
+    // forget their changes only once it is committed. A failure rolls the whole of it back,
+    // leaves every change pending and shows `message` with the server's text.
+    bool writeUnit(const QString &message, const QList<CachedQueryModel *> &applied,
+                   const std::function<void(TfrmDB &)> &body);
+    // Runs the save batch's statements of `roles` (doctor roles) in the caller's transaction.
+    void runBatchRoles(TfrmDB &db, const QString &roles);
+    // Drops the batch's statements of `roles` once they are committed.
+    void dropBatchRoles(const QString &roles);
+    // The plain controls of the basic page into qryBaseInfo; throws ConversionError for a date
+    // that is no date. The stay length and the age are computed from the dates.
+    void basicControlsToRow();
+    void otherControlsToRows();
+    // Cancel's common steps: to Browse, the page may be left.
+    void toBrowse();
+    bool inEdit() const;
+    bool caseLentOut(const CachedQueryModel &model) const;
+    // The serial of a new case: the admission of the inpatient number on the page; 0 after the
+    // refusal was shown.
+    qint64 newCaseSerial();
+    bool deleteCase();
+    // The grid's delete is for the focused grid and a row, and the user said Yes.
+    bool gridDeleteAsked(const CachedQueryModel &model, const QString &grid, const QString &question);
+    // After a committed save: Browse, the page may be left, its controls shown again; true.
+    bool savedToBrowse(int page);
+    // Deletes the current row of a grid page: from the cache during an edit, else at once.
+    bool deleteGridRow(CachedQueryModel &model, DataGrid *grid, const CachedQueryModel::UpdateStatements &statements);
     // The moves between fields with the arrows and Enter; true when the key was used.
     bool moveByKey(QLineEdit *edit, QKeyEvent *event);
+    bool dateEnter(QLineEdit *edit);
+    void dateLeft(QLineEdit *edit);
+    void otherFieldLeft(QLineEdit *edit);
+    void basicFieldLeft(QLineEdit *edit);
+    void fieldEntered(QLineEdit *edit);
+    // The text setters of the grid fields: the Apgar score, the baby's birth date, the
+    // operation date.
+    void installGridSetters();
+    // Down in the birth grid of a single birth begins no further row; true when the key was used.
+    bool birthGridKey(QEvent *event);
+    QDate serverToday();
     void focusEntry(const QString &name);
 
     CachedQueryModel qrySHARE;
@@ -183,7 +246,7 @@ private:
     QStringList m_shared;  // name, case number, admission count, inpatient number
     QStringList m_feeNames;
     QStringList m_feeCodes;
-    std::array<QString, 31> m_feeAmounts;
+    QStringList m_feeAmounts;  // by slot, one per fee code (at least MinFeeSlots)
     QString m_feePaymentMethod;
     int m_feeCount = 0;
     bool m_feeLabelsLoaded = false;
@@ -191,4 +254,11 @@ private:
     int m_keyDownCaret = 0;
     bool m_feeControlsFilled = false;
     bool m_shown = false;
+    bool m_saveSucceeded = false;  // the last Save or Cancel of the toolbar
+    // A wrong date was reported by a key; the exit checks stay quiet until a date is entered.
+    bool m_dateErrorShown = false;
+    bool m_inFieldRule = false;
+    QDate m_serverToday;
+    ExactNumber m_feeTotal;
+    QString m_savedBatchText;
 };

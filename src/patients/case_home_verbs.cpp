@@ -1,11 +1,13 @@
-// Tfm_BAXX, its page verbs and tools: the verb routines of the six pages (Browse and Refresh;
-// the editing verbs come with the editing of the case), the fee slots' labels, the lookup
-// pop-up's routes, the doctor-list editors over the grids and the archive pre-fill.
+// Tfm_BAXX, its page verbs and tools: the verb routines of the six pages (every save and delete
+// one transaction over the page's cached rows and its part of the save batch), the fee slots and
+// their save, the lookup pop-up's routes, the doctor-list editors over the grids and the archive pre-fill.
+#include <QAction>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QToolBar>
 
 #include "patients/case_home_form.h"
 #include "patients/case_lookup_items.h"
@@ -15,7 +17,10 @@
 #include "patients/patients_sql.h"
 #include "patients/short_ime.h"
 #include "reporting/data_grid.h"
+#include "data/transaction_guard.h"
+#include "kit/guarded_work.h"
 #include "session/message_service.h"
+#include "session/sign_on_state.h"
 
 namespace {
 
@@ -86,9 +91,106 @@ bool Tfm_BAXX::DispatchPageAction(const QString &verb, int page)
     }
 }
 
-// Browse and Refresh reread the page, and Browse answers that the page may be left; the
-// editing verbs come with the editing of the case and are not offered while the verb toolbar
-// is hidden, so they answer false.
+namespace {
+
+namespace sql = patients_sql;
+
+// The update objects of the pages' datasets.
+const CachedQueryModel::UpdateStatements UpdateBaseInfo{sql::CaseBaseModify, sql::CaseBaseInsert, {}};
+const CachedQueryModel::UpdateStatements UpZDXX{sql::CaseDiagnosisModify, sql::CaseDiagnosisInsert,
+                                                sql::CaseDiagnosisRemove};
+const CachedQueryModel::UpdateStatements UpQTXX{sql::CaseOtherModify, {}, {}};
+const CachedQueryModel::UpdateStatements UpYSXX{sql::CaseDoctorsModify, sql::CaseDoctorsInsert, {}};
+const CachedQueryModel::UpdateStatements UpJSXX{sql::CaseBirthModify, sql::CaseBirthInsert, sql::CaseBirthRemove};
+const CachedQueryModel::UpdateStatements UpSSXX{sql::CaseOperationModify, sql::CaseOperationInsert,
+                                                sql::CaseOperationRemove};
+
+// The doctor roles whose lists each page edits: the case's on the other page, the operation
+// rows' on the operation page (the midwives go with the birth page's whole batch).
+const QString CaseRoles = QStringLiteral("0123456789A");
+const QString OperationRoles = QStringLiteral("BCDE");
+
+const QString SaveFailed = QStringLiteral("存盘时出错!");
+const QString DeleteFailed = QStringLiteral("删除时出错!");
+const QString NoCaseToEdit = QStringLiteral("无病案记录，没法修改，请增加后再修改!");
+const QString CaseLentOut = QStringLiteral("该病案已经借出,不能删除!");
+const QString Confirm = QStringLiteral("确认");
+
+bool ask(const QString &text) { return AskYesNo(text, Confirm, QMessageBox::No); }
+
+SqlParams caseParams() { return {{QStringLiteral("LSH"), CaseRecord().CurrentCaseSerial}}; }
+
+// The highest value of an integer field among the rows.
+int highest(const CachedQueryModel &model, const QString &field)
+{
+    int top = 0;
+    for (int r = 0; r < model.recordCount(); ++r)
+        top = std::max(top, model.value(r, field).toInt());
+    return top;
+}
+
+}  // namespace
+
+// Save is offered exactly while a page is in Add or Edit. (A hidden Qt action also reads as
+// disabled, so the hidden toolbar's buttons cannot tell.)
+bool Tfm_BAXX::inEdit() const
+{
+    const QString &state = CaseRecord().CaseEditState;
+    return state == case_verb::Add || state == case_verb::Edit;
+}
+
+bool Tfm_BAXX::caseLentOut(const CachedQueryModel &model) const
+{
+    return !model.isEmpty() && model.text(0, QStringLiteral("BAZT00")).trimmed() != u"0";
+}
+
+bool Tfm_BAXX::writeUnit(const QString &message, const QList<CachedQueryModel *> &applied,
+                         const std::function<void(TfrmDB &)> &body)
+{
+    try {
+        TfrmDB &db = RequireDataModule();
+        TransactionGuard unit(db);
+        body(db);
+        unit.commit();
+    } catch (const DbError &error) {
+        ShowErrorMessage(QString(), message, error.message());
+        return false;
+    }
+    for (CachedQueryModel *model : applied)
+        model->CommitUpdates();
+    return true;
+}
+
+void Tfm_BAXX::runBatchRoles(TfrmDB &db, const QString &roles)
+{
+    BaSaveBatch part;
+    part.InitBaScript();
+    for (const BaBatchEntry &entry : CaseRecord().BaSaveScript.statements())
+        if (!entry.role.isEmpty() && roles.contains(entry.role))
+            part.queue(entry);
+    ExecBaScript(db, part);
+}
+
+void Tfm_BAXX::dropBatchRoles(const QString &roles)
+{
+    BaSaveBatch &batch = CaseRecord().BaSaveScript;
+    const QList<BaBatchEntry> all = batch.statements();
+    batch.InitBaScript();
+    for (const BaBatchEntry &entry : all)
+        if (entry.role.isEmpty() || !roles.contains(entry.role))
+            batch.queue(entry);
+}
+
+void Tfm_BAXX::toBrowse()
+{
+    CaseRecordState &state = CaseRecord();
+    SetEditState(case_verb::Browse);
+    SyncPageControls(state.CasePage, SyncToControls);
+    state.LastEditVerb = case_verb::Browse;
+    state.PageSwitchAllowed = true;
+}
+
+// Browse and Refresh reread the page, and Browse answers that the page may be left.
 bool Tfm_BAXX::browsePage(const QString &verb, int page)
 {
     if (verb != case_verb::Browse && verb != case_verb::Refresh)
@@ -97,50 +199,568 @@ bool Tfm_BAXX::browsePage(const QString &verb, int page)
     SetEditState(case_verb::Browse);
     openPage(page);
     SyncPageControls(state.CasePage, SyncToControls);
-    if (page == BasicPage)
+    if (page == BasicPage) {
         state.NameMatchFlag.clear();
-    else
+    } else {
         state.BaSaveScript.InitBaScript();
+        ResetDoctorFlags();
+    }
     return verb == case_verb::Browse;
 }
 
-bool Tfm_BAXX::BasePageVerb(const QString &verb) { return browsePage(verb, BasicPage); }
+qint64 Tfm_BAXX::newCaseSerial()
+{
+    const QString number = qryBaseInfo.text(QStringLiteral("ZYH000")).trimmed();
+    QSqlQuery admission;
+    if (!ReadGuarded(SaveFailed, [&](TfrmDB &db) {
+            admission = db.open(sql::CaseAdmissionOfNumber,
+                                {{QStringLiteral("ZYH"), number}, {QStringLiteral("OPENED"), CaseRecord().CurrentCaseSerial}});
+        }))
+        return 0;
+    if (number.isEmpty() || !admission.next()) {
+        ShowInfo(QStringLiteral("找不到住院号为%1的住院记录，不能增加病案!").arg(number));
+        return 0;
+    }
+    if (admission.value(1).toBool()) {
+        ShowInfo(QStringLiteral("住院号为%1的住院已有病案，不能再增加!").arg(number));
+        return 0;
+    }
+    return admission.value(0).toLongLong();
+}
+
+bool Tfm_BAXX::BasePageVerb(const QString &verb)
+{
+    CaseRecordState &state = CaseRecord();
+    if (verb == case_verb::Add) {
+        focusEntry(QStringLiteral("edtBAH"));
+        SetEditState(case_verb::Add);
+        QString today;
+        if (!qryBaseInfo.isOpen()
+            || !ReadGuarded(QStringLiteral("增加病人基本信息出错！"),
+                            [&](TfrmDB &db) { today = db.queryValue(sql::CaseServerToday).toString(); })) {
+            BasePageVerb(case_verb::Cancel);
+            return false;
+        }
+        qryBaseInfo.AppendRow();
+        qryBaseInfo.setValue(QStringLiteral("LRRY00"), CurUserId);
+        qryBaseInfo.setValue(QStringLiteral("LRRYMC"), CurUserName);
+        qryBaseInfo.setValue(QStringLiteral("LRRQ00"), today);
+        qryBaseInfo.setValue(QStringLiteral("SRRK00"), QStringLiteral("1"));
+        qryBaseInfo.setValue(QStringLiteral("BAZT00"), QStringLiteral("0"));
+        SyncPageControls(BasicPage, SyncToControls);
+        state.LastEditVerb = case_verb::Add;
+        return false;
+    }
+    if (verb == case_verb::Edit) {
+        if (qryBaseInfo.isEmpty()) {
+            ShowInfo(NoCaseToEdit);
+            return false;
+        }
+        SetEditState(case_verb::Edit);
+        state.LastEditVerb = case_verb::Edit;
+        SyncPageControls(BasicPage, SyncToControls);
+        focusEntry(QStringLiteral("edtBAH"));
+        return false;
+    }
+    if (verb == case_verb::Delete) {
+        if (qryBaseInfo.isEmpty())
+            return false;
+        if (caseLentOut(qryBaseInfo)) {
+            ShowInfo(CaseLentOut);
+            return false;
+        }
+        if (ask(QStringLiteral("确定删除该病案记录吗?")))
+            deleteCase();
+        return false;
+    }
+    if (verb == case_verb::Save) {
+        if (!PreSaveCheck() || qryBaseInfo.currentRow() < 0)
+            return false;
+        const auto refuse = [&state] {
+            state.PageSwitchAllowed = false;
+            return false;
+        };
+        try {
+            SyncPageControls(BasicPage, QStringLiteral("Qr"));
+        } catch (const ConversionError &error) {
+            ShowErrorMessage(QString(), SaveFailed, QString::fromStdString(error.what()));
+            return refuse();
+        }
+        const auto date = [this](const char *field) {
+            return QDate::fromString(qryBaseInfo.text(QLatin1String(field)), QStringLiteral("yyyyMMdd"));
+        };
+        const QString fault = CaseDateOrderFault(date("BRCSRQ"), date("RYRQ00"), date("CYRQ00"), date("QZRQ00"));
+        if (!fault.isEmpty()) {
+            ShowInfo(fault);
+            return refuse();
+        }
+        qint64 serial = state.CurrentCaseSerial;
+        if (state.CaseEditState == case_verb::Add) {
+            serial = newCaseSerial();
+            if (serial == 0)
+                return refuse();
+            qryBaseInfo.setValue(QStringLiteral("LSH000"), serial);
+        }
+        if (!writeUnit(SaveFailed, {&qryBaseInfo},
+                       [this](TfrmDB &db) { qryBaseInfo.ApplyUpdates(db, UpdateBaseInfo); })) {
+            SyncPageControls(BasicPage, SyncToControls);
+            return refuse();
+        }
+        state.CurrentCaseSerial = serial;
+        SetEditState(case_verb::Browse);
+        state.PageSwitchAllowed = true;
+        openDataset(qryBaseInfo, sql::CaseBaseInfo);
+        SyncPageControls(BasicPage, SyncToControls);
+        state.NameMatchFlag.clear();
+        state.BaseInfo.CaseSexText = qryBaseInfo.text(QStringLiteral("BRXB00")).trimmed();
+        return true;
+    }
+    if (verb == case_verb::Cancel) {
+        qryBaseInfo.CancelUpdates();
+        toBrowse();
+        if (qryBaseInfo.currentRow() >= 0)
+            state.CurrentCaseSerial = qryBaseInfo.value(QStringLiteral("LSH000")).toLongLong();
+        state.NameMatchFlag.clear();
+        return true;
+    }
+    return browsePage(verb, BasicPage);
+}
+
+bool Tfm_BAXX::deleteCase()
+{
+    CaseRecordState &state = CaseRecord();
+    const qint64 serial = qryBaseInfo.value(QStringLiteral("LSH000")).toLongLong();
+    const QString number = qryBaseInfo.text(QStringLiteral("BAH000")).trimmed();
+    state.KeptCaseNumber = number;
+    try {
+        TfrmDB &db = RequireDataModule();
+        TransactionGuard unit(db);
+        const SqlParams params{{QStringLiteral("LSH"), serial}};
+        for (const QString &statement : {sql::CaseRemoveHome.text(), sql::CaseRemoveDiagnoses.text(),
+                                         sql::CaseRemoveOperations.text(), sql::CaseRemoveBirths.text(),
+                                         sql::CaseFeeRowsRemove.text(), sql::CaseRemoveDoctors.text(),
+                                         sql::CaseRemoveRoleDoctors.text()})
+            db.execute(statement, params);
+        db.queryValue(sql::CaseRenumberAdmissions, {{QStringLiteral("BAH"), number}});
+        unit.commit();
+    } catch (const DbError &error) {
+        ShowMsgBox(DeleteFailed + u'\n' + error.message(), QStringLiteral("错误"), QMessageBox::Critical);
+        SyncPageControls(BasicPage, SyncToControls);
+        return false;
+    }
+    openDataset(qryBaseInfo, sql::CaseBaseInfo);
+    SyncPageControls(BasicPage, SyncToControls);
+    return true;
+}
+
+bool Tfm_BAXX::CheckMainDiagnosis()
+{
+    int mains = 0;
+    for (int r = 0; r < qryZDXX.recordCount(); ++r)
+        if (qryZDXX.text(r, QStringLiteral("ZDLB00")).trimmed() == u"3")
+            ++mains;
+    if (mains == 0) {
+        ShowErrorMessage(QString(), QStringLiteral("主要诊断必需输入!"));
+        return false;
+    }
+    if (mains > 1) {
+        ShowInfo(QStringLiteral("主要诊断只能有一个!"));
+        return false;
+    }
+    return true;
+}
+
+bool Tfm_BAXX::gridDeleteAsked(const CachedQueryModel &model, const QString &grid, const QString &question)
+{
+    if (CaseRecord().FocusedGridName != grid)
+        return false;
+    if (model.currentRow() < 0) {
+        ShowInfo(QStringLiteral("当前已经没有记录!不能再删除!!"));
+        return false;
+    }
+    return ask(question);
+}
+
+bool Tfm_BAXX::savedToBrowse(int page)
+{
+    SetEditState(case_verb::Browse);
+    CaseRecord().PageSwitchAllowed = true;
+    SyncPageControls(page, SyncToControls);
+    return true;
+}
+
+bool Tfm_BAXX::deleteGridRow(CachedQueryModel &model, DataGrid *grid, const CachedQueryModel::UpdateStatements &statements)
+{
+    // During an edit the row leaves the cache and the next Save deletes it.
+    model.DeleteRow(model.currentRow());
+    if (!inEdit()) {
+        if (!writeUnit(DeleteFailed, {&model}, [&](TfrmDB &db) { model.ApplyUpdates(db, statements, caseParams()); })) {
+            model.CancelUpdates();
+            showGrid(grid, model);
+            return false;
+        }
+    }
+    showGrid(grid, model);
+    return true;
+}
 
 bool Tfm_BAXX::DiagPageVerb(const QString &verb)
 {
+    CaseRecordState &state = CaseRecord();
     RaiseDoctorEditor(AllOperationEditorsBack);
+    if (verb == case_verb::Add || verb == case_verb::Edit) {
+        if (!qryZDXX.isOpen()) {
+            ShowErrorMessage(QString(), QStringLiteral("增加病人诊断信息出错！"));
+            DiagPageVerb(case_verb::Cancel);
+            return false;
+        }
+        SetEditState(verb);
+        if (verb == case_verb::Add) {
+            qryZDXX.AppendRow();
+            qryZDXX.setValue(QStringLiteral("SFYZ00"), QStringLiteral("否"));
+            showGrid(DBGZDXX, qryZDXX);
+        } else {
+            DBGZDXX->setFocus();
+            state.GridEditMark = QStringLiteral("ZDEDZT");
+        }
+        state.LastEditVerb = verb;
+        SyncPageControls(DiagnosisPage, SyncToControls);
+        ResetDoctorFlags();
+        return false;
+    }
+    if (verb == case_verb::Save) {
+        if (!PreSaveCheck() || !CheckMainDiagnosis()) {
+            state.PageSwitchAllowed = false;
+            return false;
+        }
+        if (!writeUnit(SaveFailed, {&qryZDXX},
+                       [this](TfrmDB &db) { qryZDXX.ApplyUpdates(db, UpZDXX, caseParams()); })) {
+            state.PageSwitchAllowed = false;
+            return false;
+        }
+        // New rows are numbered by the database: read them back.
+        openDataset(qryZDXX, sql::CaseDiagnoses);
+        return savedToBrowse(DiagnosisPage);
+    }
+    if (verb == case_verb::Delete) {
+        if (!gridDeleteAsked(qryZDXX, QStringLiteral("DBGZDXX"), QStringLiteral("确定删除该病案的诊断记录吗?")))
+            return false;
+        if (qryZDXX.text(QStringLiteral("ZDLB00")).trimmed() == u"3") {
+            ShowInfo(QStringLiteral("主要诊断不能删除，只能修改！"));
+            return false;
+        }
+        deleteGridRow(qryZDXX, DBGZDXX, UpZDXX);
+        return false;
+    }
+    if (verb == case_verb::Cancel) {
+        qryZDXX.CancelUpdates();
+        state.GridEditMark.clear();
+        toBrowse();
+        showGrid(DBGZDXX, qryZDXX);
+        state.BaSaveScript.InitBaScript();
+        ResetDoctorFlags();
+        return true;
+    }
     return browsePage(verb, DiagnosisPage);
 }
 
-bool Tfm_BAXX::OtherPageVerb(const QString &verb) { return browsePage(verb, OtherPage); }
+bool Tfm_BAXX::OtherPageVerb(const QString &verb)
+{
+    CaseRecordState &state = CaseRecord();
+    if (verb == case_verb::Add || verb == case_verb::Edit) {
+        if (qryQTXX.isEmpty()) {
+            ShowMsgBox(NoCaseToEdit, QStringLiteral("提示"), QMessageBox::Information);
+            return false;
+        }
+        SetEditState(verb);
+        state.LastEditVerb = verb;
+        // The case's doctors get their row with the first save.
+        if (qryYSXX.isOpen() && qryYSXX.isEmpty())
+            qryYSXX.AppendRow();
+        SyncPageControls(OtherPage, SyncToControls);
+        focusEntry(QStringLiteral("edtBLZD"));
+        ResetDoctorFlags();
+        return false;
+    }
+    if (verb == case_verb::Save) {
+        if (!PreSaveCheck())
+            return false;
+        SyncPageControls(OtherPage, QStringLiteral("Qr"));
+        // The case's own serial: the page never renumbers the case.
+        if (!writeUnit(SaveFailed, {&qryQTXX, &qryYSXX}, [this](TfrmDB &db) {
+                qryQTXX.ApplyUpdates(db, UpQTXX, caseParams());
+                qryYSXX.ApplyUpdates(db, UpYSXX, caseParams());
+                runBatchRoles(db, CaseRoles);
+            })) {
+            state.PageSwitchAllowed = false;
+            return false;
+        }
+        dropBatchRoles(CaseRoles);
+        SetEditState(case_verb::Browse);
+        state.PageSwitchAllowed = true;
+        openDataset(qryQTXX, sql::CaseOtherInfo);
+        openDataset(qryYSXX, sql::CaseDoctors);
+        SyncPageControls(OtherPage, SyncToControls);
+        state.NameMatchFlag.clear();
+        return true;
+    }
+    if (verb == case_verb::Cancel) {
+        qryQTXX.CancelUpdates();
+        qryYSXX.CancelUpdates();
+        toBrowse();
+        state.BaSaveScript.InitBaScript();
+        ResetDoctorFlags();
+        return true;
+    }
+    return browsePage(verb, OtherPage);
+}
 
 bool Tfm_BAXX::BirthPageVerb(const QString &verb)
 {
+    CaseRecordState &state = CaseRecord();
     RaiseDoctorEditor(MidwifeEditorBack);
+    const auto maxBirth = [&state] {
+        int serial = 0;
+        ReadGuarded(QString(), [&](TfrmDB &db) { serial = MaxBirthSerial(db, state.CurrentCaseSerial); });
+        return serial;
+    };
+    if (verb == case_verb::Add || verb == case_verb::Edit) {
+        if (qrySHARE.text(0, QStringLiteral("BRXB00")).trimmed() == u"男性") {
+            ShowInfo(QStringLiteral("该病人为男性，不能有接生信息！"));
+            return false;
+        }
+        if (!qryJSXX.isOpen()) {
+            BirthPageVerb(case_verb::Cancel);
+            return false;
+        }
+        state.BirthRowBase = maxBirth();
+        SetEditState(verb);
+        state.LastEditVerb = verb;
+        if (verb == case_verb::Add) {
+            const int number = std::max(state.BirthRowBase, highest(qryJSXX, QStringLiteral("JSXH00"))) + 1;
+            qryJSXX.AppendRow();
+            qryJSXX.setValue(QStringLiteral("JSXH00"), number);
+            showGrid(DBGJSXX, qryJSXX);
+        } else {
+            if (qryJSXX.isEmpty())
+                state.BirthRowBase = 1;
+            state.BaSaveScript.InitBaScript();
+            ResetDoctorFlags();
+        }
+        DBGJSXX->setFocus();
+        return false;
+    }
+    if (verb == case_verb::Save) {
+        if (!PreSaveCheck())
+            return false;
+        if (!writeUnit(SaveFailed, {&qryJSXX}, [this, &state](TfrmDB &db) {
+                qryJSXX.ApplyUpdates(db, UpJSXX, caseParams());
+                ExecBaScript(db, state.BaSaveScript);
+                MarkBaseInfoEntered(db, state.CurrentCaseSerial);
+            })) {
+            state.PageSwitchAllowed = false;
+            return false;
+        }
+        SetEditState(case_verb::Browse);
+        state.PageSwitchAllowed = true;
+        openDataset(qryJSXX, sql::CaseBirths);
+        state.BirthRowBase = maxBirth();
+        SyncPageControls(BirthPage, SyncToControls);
+        state.BaSaveScript.InitBaScript();
+        ResetDoctorFlags();
+        return true;
+    }
+    if (verb == case_verb::Delete) {
+        if (state.CaseEditState != case_verb::Add && caseLentOut(qrySHARE)) {
+            ShowInfo(CaseLentOut);
+            return false;
+        }
+        if (!ask(QStringLiteral("确定删除该病案的接生记录吗?")) || qryJSXX.currentRow() < 0)
+            return false;
+        deleteGridRow(qryJSXX, DBGJSXX, UpJSXX);
+        return false;
+    }
+    if (verb == case_verb::Cancel) {
+        qryJSXX.CancelUpdates();
+        toBrowse();
+        showGrid(DBGJSXX, qryJSXX);
+        state.BirthRowBase = maxBirth();
+        state.BaSaveScript.InitBaScript();
+        ResetDoctorFlags();
+        return true;
+    }
     return browsePage(verb, BirthPage);
+}
+
+ExactNumber Tfm_BAXX::SumFeeAmounts()
+{
+    m_feeTotal = ExactNumber();
+    for (int slot = 0; slot + 1 < m_feeCount; ++slot)
+        m_feeTotal += ExactNumber::fromText(m_feeAmounts.at(slot)).value_or(ExactNumber());
+    return m_feeTotal;
+}
+
+void Tfm_BAXX::BuildFeeBatch()
+{
+    CaseRecordState &state = CaseRecord();
+    BaSaveBatch &batch = state.BaSaveScript;
+    batch.InitBaScript();
+    m_feeAmounts.fill(QStringLiteral("0"));
+    SyncPageControls(FeePage, QStringLiteral("Qr"));
+    // The last slot holds the total of the others, computed now rather than read.
+    SumFeeAmounts();
+    if (m_feeCount > 0)
+        m_feeAmounts[m_feeCount - 1] = m_feeTotal.toString();
+    const QString marker = BaSaveBatch::EndMarker(QStringLiteral("FYXX"));
+    batch.InsertBeforeMarker(marker, {QStringLiteral("FYXX"), {}, -1, sql::CaseFeeRowsRemove, caseParams()});
+    for (int slot = 0; slot < m_feeCount; ++slot) {
+        SqlParams params = caseParams();
+        params.insert(QStringLiteral("FYDM"), m_feeCodes.value(slot));
+        params.insert(QStringLiteral("FYMC"), m_feeNames.value(slot));
+        params.insert(QStringLiteral("JE"), m_feeAmounts.at(slot));
+        params.insert(QStringLiteral("JFFS"), m_feePaymentMethod);
+        batch.InsertBeforeMarker(marker, {QStringLiteral("FYXX"), {}, -1, sql::CaseFeeRowInsert, params});
+    }
+}
+
+bool Tfm_BAXX::SaveFeePage()
+{
+    CaseRecordState &state = CaseRecord();
+    BuildFeeBatch();
+    if (!writeUnit(QStringLiteral("保存出错！"), {}, [this, &state](TfrmDB &db) {
+            ExecBaScript(db, state.BaSaveScript);
+            SqlParams params = caseParams();
+            params.insert(QStringLiteral("JFFS"), m_feePaymentMethod);
+            params.insert(QStringLiteral("ZJE0"), m_feeTotal.toString());
+            db.execute(sql::CaseFeeTotalUpdate, params);
+            MarkBaseInfoEntered(db, state.CurrentCaseSerial);
+        }))
+        return false;
+    qryFYXX.CommitUpdates();
+    SetEditState(case_verb::Browse);
+    SyncPageControls(FeePage, SyncToControls);
+    state.BaSaveScript.InitBaScript();
+    return true;
 }
 
 bool Tfm_BAXX::FeePageVerb(const QString &verb)
 {
+    CaseRecordState &state = CaseRecord();
     if (!m_feeLabelsLoaded)
         LoadFeeLabels();
+    if (verb == case_verb::Add) {
+        SetEditState(case_verb::Add);
+        state.LastEditVerb = case_verb::Add;
+        focusEntry(QStringLiteral("edt05"));
+        return false;
+    }
+    if (verb == case_verb::Edit) {
+        ShowInfo(QStringLiteral("不允许在此处删除费用信息"));
+        return false;
+    }
+    if (verb == case_verb::Save)
+        return SaveFeePage();
+    if (verb == case_verb::Delete) {
+        if (state.CaseEditState != case_verb::Add && caseLentOut(qrySHARE)) {
+            ShowInfo(CaseLentOut);
+            return false;
+        }
+        if (!ask(QStringLiteral("确定删除该病案费用记录吗?")) || qryFYXX.isEmpty())
+            return false;
+        if (writeUnit(DeleteFailed, {}, [](TfrmDB &db) { db.execute(sql::CaseFeeRowsRemove, caseParams()); }))
+            toBrowse();
+        return false;
+    }
+    if (verb == case_verb::Cancel) {
+        qryFYXX.CancelUpdates();
+        toBrowse();
+        return true;
+    }
     if (verb == case_verb::Refresh) {
         LoadFeeLabels();
         SetEditState(case_verb::Browse);
-        SyncPageControls(CaseRecord().CasePage, SyncToControls);
-        CaseRecord().BaSaveScript.InitBaScript();
+        SyncPageControls(state.CasePage, SyncToControls);
+        state.BaSaveScript.InitBaScript();
         return false;
     }
     if (verb != case_verb::Browse)
         return false;
     SetEditState(case_verb::Browse);
-    SyncPageControls(CaseRecord().CasePage, SyncToControls);
+    SyncPageControls(state.CasePage, SyncToControls);
     return true;
 }
 
 bool Tfm_BAXX::OperPageVerb(const QString &verb)
 {
+    CaseRecordState &state = CaseRecord();
     RaiseDoctorEditor(AllOperationEditorsBack);
+    if (verb == case_verb::Add) {
+        if (!qrySSXX.isOpen()) {
+            ShowErrorMessage(QString(), QStringLiteral("增加病人手术信息出错！"));
+            OperPageVerb(case_verb::Cancel);
+            return false;
+        }
+        state.OperationRowBase = 0;
+        SetEditState(case_verb::Add);
+        // After the highest number there is, so no row of the case is overwritten.
+        const int number = highest(qrySSXX, QStringLiteral("SSXH00")) + 1;
+        qrySSXX.AppendRow();
+        qrySSXX.setValue(QStringLiteral("SSXH00"), number);
+        showGrid(DBGSSXX, qrySSXX);
+        state.LastEditVerb = case_verb::Add;
+        SyncPageControls(OperationPage, SyncToControls);
+        ResetDoctorFlags();
+        return false;
+    }
+    if (verb == case_verb::Edit) {
+        if (!qrySSXX.isOpen() || qrySSXX.isEmpty())
+            return false;
+        SetEditState(case_verb::Edit);
+        state.OperationRowBase = 0;
+        if (state.FocusedGridName == u"DBGSSXX") {
+            DBGSSXX->setFocus();
+            state.GridEditMark = QStringLiteral("SSEDZT");
+        }
+        state.LastEditVerb = case_verb::Edit;
+        SyncPageControls(OperationPage, SyncToControls);
+        ResetDoctorFlags();
+        return false;
+    }
+    if (verb == case_verb::Save) {
+        if (!PreSaveCheck())
+            return false;
+        if (!writeUnit(SaveFailed, {&qrySSXX}, [this](TfrmDB &db) {
+                qrySSXX.ApplyUpdates(db, UpSSXX, caseParams());
+                runBatchRoles(db, OperationRoles);
+            })) {
+            state.PageSwitchAllowed = false;
+            return false;
+        }
+        dropBatchRoles(OperationRoles);
+        showGrid(DBGSSXX, qrySSXX);
+        return savedToBrowse(OperationPage);
+    }
+    if (verb == case_verb::Delete) {
+        if (!gridDeleteAsked(qrySSXX, QStringLiteral("DBGSSXX"), QStringLiteral("确定删除该病案的手术记录吗?")))
+            return false;
+        if (inEdit()) {
+            ShowMsgBox(QStringLiteral("手术信息只能在浏览状态下删除！"), QStringLiteral("提示"), QMessageBox::Information);
+            return false;
+        }
+        deleteGridRow(qrySSXX, DBGSSXX, UpSSXX);
+        state.OperationRowBase = 0;
+        return false;
+    }
+    if (verb == case_verb::Cancel) {
+        qrySSXX.CancelUpdates();
+        state.GridEditMark.clear();
+        toBrowse();
+        showGrid(DBGSSXX, qrySSXX);
+        state.OperationRowBase = 0;
+        state.BaSaveScript.InitBaScript();
+        ResetDoctorFlags();
+        return true;
+    }
     return browsePage(verb, OperationPage);  // the page's load starts the operation serials anew
 }
 
@@ -155,7 +775,7 @@ void Tfm_BAXX::LoadFeeLabels()
         }
     }
     qryFYDM.First();
-    m_feeCount = std::min(qryFYDM.recordCount(), int(m_feeAmounts.size()));
+    m_feeCount = qryFYDM.recordCount();
     if (m_feeCount == 0)
         return;
     ClearFeeSlots();
@@ -171,9 +791,10 @@ void Tfm_BAXX::LoadFeeLabels()
 void Tfm_BAXX::ClearFeeSlots()
 {
     m_feePaymentMethod.clear();
-    m_feeAmounts.fill(QStringLiteral("0"));
-    m_feeNames = QStringList(int(m_feeAmounts.size()));
-    m_feeCodes = QStringList(int(m_feeAmounts.size()));
+    const int slotCount = std::max(int(MinFeeSlots), m_feeCount);
+    m_feeAmounts = QStringList(slotCount, QStringLiteral("0"));
+    m_feeNames = QStringList(slotCount);
+    m_feeCodes = QStringList(slotCount);
     for (QWidget *control : sPage->widget(FeePage)->findChildren<QWidget *>()) {
         const QVariant tag = control->property("tag");
         if (tag.isValid() && tag.toInt() != NoFeeSlot)

@@ -8,6 +8,7 @@
 #include <array>
 
 #include "patients/case_save_batch.h"
+#include "patients/patients_sql.h"
 
 // The basic data of the open case; only the sex text is used.
 struct TBaseInfoData {
@@ -47,6 +48,7 @@ inline const QString Edit = QStringLiteral("Edit");
 inline const QString Save = QStringLiteral("Save");
 inline const QString Cancel = QStringLiteral("Cancel");
 inline const QString Refresh = QStringLiteral("Refresh");
+inline const QString &Delete = patients_sql::CaseVerbDelete;
 }  // namespace case_verb
 
 struct CaseRecordState {

@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
+
 #include "patients/case_record_state.h"
 #include "platform/ansi_text.h"
 #include "patients/case_save_batch.h"
@@ -284,4 +286,40 @@ bool IsDoctorListColumn(int kind, int column)
     if (kind == 0)
         return column == 6 || column == 7 || column == 8 || column == 9 || column == 11;
     return kind == 1 && column == 13;
+}
+
+QString CaseAgeText(const QDate &birth, const QDate &discharge)
+{
+    if (!birth.isValid() || !discharge.isValid())
+        return {};
+    const int months = (discharge.year() * 12 + discharge.month()) - (birth.year() * 12 + birth.month());
+    if (months >= 12)
+        return QString::number(1 + months / 12);
+    return QString::number(double(birth.daysTo(discharge)) / 365.0, 'f', 3);
+}
+
+int CaseStayDays(const QDate &admission, const QDate &discharge)
+{
+    if (!admission.isValid() || !discharge.isValid())
+        return 0;
+    return std::max<qint64>(1, admission.daysTo(discharge));
+}
+
+QString CaseDateOrderFault(const QDate &birth, const QDate &admission, const QDate &discharge,
+                           const QDate &confirmation)
+{
+    const auto later = [](const QDate &a, const QDate &b) { return a.isValid() && b.isValid() && a > b; };
+    if (later(birth, admission))
+        return QStringLiteral("出生日期不能大于入院日期!");
+    if (later(birth, discharge))
+        return QStringLiteral("出生日期不能大于出院日期!");
+    if (later(birth, confirmation))
+        return QStringLiteral("出生日期不能大于确诊日期!");
+    if (later(admission, discharge))
+        return QStringLiteral("出院日期不能小于入院日期！");
+    if (later(admission, confirmation))
+        return QStringLiteral("确诊日期不能小于入院日期(%1)!").arg(admission.toString(QStringLiteral("yyyy年MM月dd日")));
+    if (later(confirmation, discharge))
+        return QStringLiteral("确诊日期不能大于出院日期(%1)!").arg(discharge.toString(QStringLiteral("yyyy年MM月dd日")));
+    return {};
 }

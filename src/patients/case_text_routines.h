@@ -93,3 +93,16 @@ QString RemoveDoctorAt(CaseRecordState &state, BaSaveBatch &batch, int caret, Do
 bool IsLookupKey(int qtKey);
 // The operation grid's (kind 0) doctor columns 6, 7, 8, 9, 11 and the birth grid's (kind 1) 13.
 bool IsDoctorListColumn(int kind, int column);
+
+// --- the dates of a case at its save --------------------------------------------------------------
+// The age BRNL00 at discharge: with the discharge 12 or more calendar months after the birth
+// (months counted as year×12 + month), 1 plus the whole years of those months; otherwise the
+// days between the dates divided by 365, to three decimals. Empty when either date is invalid.
+QString CaseAgeText(const QDate &birth, const QDate &discharge);
+// ZYTS00: the days from admission to discharge, 1 for a stay within one day; 0 when either date
+// is invalid.
+int CaseStayDays(const QDate &admission, const QDate &discharge);
+// The order of the case's dates (invalid dates are blank and not compared): the message of the
+// first rule broken, empty when none is.
+QString CaseDateOrderFault(const QDate &birth, const QDate &admission, const QDate &discharge,
+                           const QDate &confirmation);

@@ -236,7 +236,7 @@ inline const SqlStatement CaseDoctors{catalog(), "CaseDoctors", QStringLiteral(
     "SELECT KZR000, KZRMC0, FZR000, FZRMC0, ZZYS00, ZZYSMC, ZYYS00, ZYYSMC, JXYS00, JXYSMC, YJYS00, YJYSMC,"
     " SXYS00, SXYSMC, ZKYS00, ZKYSMC, ZKHS00, ZKHSMC, JSYS00, JSYSMC FROM BA_YSXX00 WHERE LSH000=:LSH")};
 inline const SqlStatement CaseBirths{catalog(), "CaseBirths", QStringLiteral(
-    "SELECT JSXH00, CSRQ00, CSSJ00, JSTS00, YEQK00, YETZ00, FMFS00, HYPL00, YEXB00, JSYS00, JSYSMC"
+    "SELECT JSXH00, CSRQ00, CSSJ00, JSTS00, YEQK00, YETZ00, FMFS00, HYPL00, YEXB00, JSYS00, JSYSMC, APGAR0"
     " FROM BA_BRJSXX WHERE LSH000=:LSH ORDER BY JSXH00")};
 // Charge items only: a drug line's number is no charge item's.
 inline const SqlStatement CaseFeeSums{catalog(), "CaseFeeSums", QStringLiteral(
@@ -255,5 +255,120 @@ inline const SqlStatement CaseArchiveRow{catalog(), "CaseArchiveRow", QStringLit
 inline const SqlStatement CaseOperations{catalog(), "CaseOperations", QStringLiteral(
     "SELECT SSXH00, SSRQ00, SSBM00, SSMC00, SSYS00, SSYSMC, IYS000, IYSMC0, IIYS00, IIYSMC, MZFS00, MZYS00, MZYSMC,"
     " QKDJ00, YHDJ00 FROM BA_BRSSXX WHERE LSH000=:LSH ORDER BY SSXH00")};
+
+// --- case records: the editing of the home page --------------------------------------------------
+// The name of the Delete verb of the home page's pages (a word the statement scan would take for
+// the start of a statement anywhere else).
+inline const QString CaseVerbDelete = QStringLiteral("Delete");
+// UpdateBaseInfo: the basic columns by the case serial; every save marks the case entered and
+// handed out of the archive.
+inline const SqlStatement CaseBaseModify{catalog(), "CaseBaseModify", QStringLiteral(
+    "UPDATE BA_BRZYXX SET BAH000=:BAH000, ZYCS00=:ZYCS00, ZYH000=:ZYH000, BRXM00=:BRXM00, BRXB00=:BRXB00,"
+    " BRCSRQ=:BRCSRQ, BRNL00=:BRNL00, HYZK00=:HYZK00, ZY0000=:ZY0000, BRLY00=:BRLY00, CSSF00=:CSSF00, CSXS00=:CSXS00,"
+    " MZ0000=:MZ0000, GJ0000=:GJ0000, SFZH00=:SFZH00, GZDW00=:GZDW00, GZDH00=:GZDH00, GZYB00=:GZYB00,"
+    " JTDZ00=:JTDZ00, JTDH00=:JTDH00, JTYB00=:JTYB00, LXRXM0=:LXRXM0, LXRDZ0=:LXRDZ0, LXRDH0=:LXRDH0,"
+    " LXRGX0=:LXRGX0, ZDFS00=:ZDFS00, RYQK00=:RYQK00, RYRQ00=:RYRQ00, RYSJ00=:RYSJ00, RYKB00=:RYKB00,"
+    " RYKBMC=:RYKBMC, RYBF00=:RYBF00, ZKKB00=:ZKKB00, ZKKBMC=:ZKKBMC, CYRQ00=:CYRQ00, CYSJ00=:CYSJ00,"
+    " CYKB00=:CYKB00, CYKBMC=:CYKBMC, CYBF00=:CYBF00, ZYTS00=:ZYTS00, QZRQ00=:QZRQ00, XX0000=:XX0000,"
+    " CARDNO=:CARDNO, ZYLSH0=:ZYLSH0, EJKS00=:EJKS00, EJKSMC=:EJKSMC, SRRK00='1', BAZT00='2'"
+    " WHERE LSH000=:OLD_LSH000")};
+inline const SqlStatement CaseBaseInsert{catalog(), "CaseBaseInsert", QStringLiteral(
+    "INSERT INTO BA_BRZYXX (LSH000, BAH000, ZYCS00, ZYH000, BRXM00, BRXB00, BRCSRQ, BRNL00, HYZK00, ZY0000, BRLY00,"
+    " CSSF00, CSXS00, MZ0000, GJ0000, SFZH00, GZDW00, GZDH00, GZYB00, JTDZ00, JTDH00, JTYB00, LXRXM0, LXRDZ0,"
+    " LXRDH0, LXRGX0, ZDFS00, RYQK00, RYRQ00, RYSJ00, RYKB00, RYKBMC, RYBF00, ZKKB00, ZKKBMC, CYRQ00, CYSJ00,"
+    " CYKB00, CYKBMC, CYBF00, ZYTS00, QZRQ00, XX0000, CARDNO, ZYLSH0, EJKS00, EJKSMC, SRRK00, BAZT00, LRRY00,"
+    " LRRYMC, LRRQ00)"
+    " VALUES (:LSH000, :BAH000, :ZYCS00, :ZYH000, :BRXM00, :BRXB00, :BRCSRQ, :BRNL00, :HYZK00, :ZY0000, :BRLY00,"
+    " :CSSF00, :CSXS00, :MZ0000, :GJ0000, :SFZH00, :GZDW00, :GZDH00, :GZYB00, :JTDZ00, :JTDH00, :JTYB00, :LXRXM0,"
+    " :LXRDZ0, :LXRDH0, :LXRGX0, :ZDFS00, :RYQK00, :RYRQ00, :RYSJ00, :RYKB00, :RYKBMC, :RYBF00, :ZKKB00, :ZKKBMC,"
+    " :CYRQ00, :CYSJ00, :CYKB00, :CYKBMC, :CYBF00, :ZYTS00, :QZRQ00, :XX0000, :CARDNO, :ZYLSH0, :EJKS00, :EJKSMC,"
+    " '1', '2', :LRRY00, :LRRYMC, :LRRQ00)")};
+// The serial a new case takes: the admission of the inpatient number (the one the page was
+// opened for first), and whether it has a case already.
+inline const SqlStatement CaseAdmissionOfNumber{catalog(), "CaseAdmissionOfNumber", QStringLiteral(
+    "SELECT z.ZYID00, EXISTS (SELECT 1 FROM BA_BRZYXX b WHERE b.LSH000 = z.ZYID00) AS HASCASE FROM ZY_BRXXB0 z"
+    " WHERE z.ZYH000=:ZYH ORDER BY (z.ZYID00 = CAST(:OPENED AS bigint)) DESC, 2, z.ZYID00 DESC")};
+// The database server's day and moment, for what a save stamps.
+inline const SqlStatement CaseServerToday{catalog(), "CaseServerToday", QStringLiteral(
+    "SELECT to_char(localtimestamp, 'YYYYMMDD')")};
+// UpZDXX: the diagnoses of the case :LSH; a new one is numbered after the case's last.
+inline const SqlStatement CaseDiagnosisModify{catalog(), "CaseDiagnosisModify", QStringLiteral(
+    "UPDATE BA_BRZDXX SET ZDLB00=:ZDLB00, ICD900=:ICD900, ZDMC00=:ZDMC00, ZLXG00=:ZLXG00, SFYZ00=:SFYZ00"
+    " WHERE LSH000=:LSH AND ZDXH00=:OLD_ZDXH00")};
+inline const SqlStatement CaseDiagnosisInsert{catalog(), "CaseDiagnosisInsert", QStringLiteral(
+    "INSERT INTO BA_BRZDXX (LSH000, ZDXH00, ZDLB00, ICD900, ZDMC00, ZLXG00, SFYZ00) VALUES (:LSH,"
+    " (SELECT coalesce(max(ZDXH00), 0) + 1 FROM BA_BRZDXX WHERE LSH000=:LSH), :ZDLB00, :ICD900, :ZDMC00, :ZLXG00, :SFYZ00)")};
+inline const SqlStatement CaseDiagnosisRemove{catalog(), "CaseDiagnosisRemove", QStringLiteral(
+    "DELETE FROM BA_BRZDXX WHERE LSH000=:LSH AND ZDXH00=:OLD_ZDXH00")};
+// UpQTXX: the clinical columns of the case row.
+inline const SqlStatement CaseOtherModify{catalog(), "CaseOtherModify", QStringLiteral(
+    "UPDATE BA_BRZYXX SET BLZD00=:BLZD00, GMYW00=:GMYW00, HBSAG0=:HBSAG0, HCVAB0=:HCVAB0, HIVAB0=:HIVAB0,"
+    " MZCYFH=:MZCYFH, RYCYFH=:RYCYFH, SQSHFH=:SQSHFH, LCBLFH=:LCBLFH, FSBLFH=:FSBLFH, QJCS00=:QJCS00, CGCS00=:CGCS00,"
+    " BAZL00=:BAZL00, SFSJ00=:SFSJ00, DYBL00=:DYBL00, SFSZ00=:SFSZ00, SZQX00=:SZQX00, SJBL00=:SJBL00,"
+    " RH0000=:RH0000, SXFY00=:SXFY00, HXB000=:HXB000, XXB000=:XXB000, XJ0000=:XJ0000, QX0000=:QX0000,"
+    " SXQT00=:SXQT00, XX0000=:XX0000, ZKRQ00=:ZKRQ00, SSZDWY=:SSZDWY WHERE LSH000=:OLD_LSH000")};
+// UpYSXX: the case's one row of doctors.
+inline const SqlStatement CaseDoctorsModify{catalog(), "CaseDoctorsModify", QStringLiteral(
+    "UPDATE BA_YSXX00 SET KZR000=:KZR000, KZRMC0=:KZRMC0, FZR000=:FZR000, FZRMC0=:FZRMC0, ZZYS00=:ZZYS00,"
+    " ZZYSMC=:ZZYSMC, ZYYS00=:ZYYS00, ZYYSMC=:ZYYSMC, JXYS00=:JXYS00, JXYSMC=:JXYSMC, YJYS00=:YJYS00, YJYSMC=:YJYSMC,"
+    " SXYS00=:SXYS00, SXYSMC=:SXYSMC, ZKYS00=:ZKYS00, ZKYSMC=:ZKYSMC, ZKHS00=:ZKHS00, ZKHSMC=:ZKHSMC,"
+    " JSYS00=:JSYS00, JSYSMC=:JSYSMC WHERE LSH000=:LSH")};
+inline const SqlStatement CaseDoctorsInsert{catalog(), "CaseDoctorsInsert", QStringLiteral(
+    "INSERT INTO BA_YSXX00 (LSH000, KZR000, KZRMC0, FZR000, FZRMC0, ZZYS00, ZZYSMC, ZYYS00, ZYYSMC, JXYS00, JXYSMC,"
+    " YJYS00, YJYSMC, SXYS00, SXYSMC, ZKYS00, ZKYSMC, ZKHS00, ZKHSMC, JSYS00, JSYSMC) VALUES (:LSH, :KZR000,"
+    " :KZRMC0, :FZR000, :FZRMC0, :ZZYS00, :ZZYSMC, :ZYYS00, :ZYYSMC, :JXYS00, :JXYSMC, :YJYS00, :YJYSMC, :SXYS00,"
+    " :SXYSMC, :ZKYS00, :ZKYSMC, :ZKHS00, :ZKHSMC, :JSYS00, :JSYSMC)")};
+// UpJSXX: the births by case and birth number.
+inline const SqlStatement CaseBirthModify{catalog(), "CaseBirthModify", QStringLiteral(
+    "UPDATE BA_BRJSXX SET JSXH00=:JSXH00, CSRQ00=:CSRQ00, CSSJ00=:CSSJ00, JSTS00=:JSTS00, YEQK00=:YEQK00,"
+    " YETZ00=:YETZ00, FMFS00=:FMFS00, HYPL00=:HYPL00, YEXB00=:YEXB00, JSYS00=:JSYS00, JSYSMC=:JSYSMC, APGAR0=:APGAR0"
+    " WHERE LSH000=:LSH AND JSXH00=:OLD_JSXH00")};
+inline const SqlStatement CaseBirthInsert{catalog(), "CaseBirthInsert", QStringLiteral(
+    "INSERT INTO BA_BRJSXX (LSH000, JSXH00, CSRQ00, CSSJ00, JSTS00, YEQK00, YETZ00, FMFS00, HYPL00, YEXB00, JSYS00,"
+    " JSYSMC, APGAR0) VALUES (:LSH, :JSXH00, :CSRQ00, :CSSJ00, :JSTS00, :YEQK00, :YETZ00, :FMFS00, :HYPL00, :YEXB00,"
+    " :JSYS00, :JSYSMC, :APGAR0)")};
+inline const SqlStatement CaseBirthRemove{catalog(), "CaseBirthRemove", QStringLiteral(
+    "DELETE FROM BA_BRJSXX WHERE LSH000=:LSH AND JSXH00=:OLD_JSXH00")};
+// UpSSXX: the operations by case and operation number.
+inline const SqlStatement CaseOperationModify{catalog(), "CaseOperationModify", QStringLiteral(
+    "UPDATE BA_BRSSXX SET SSRQ00=:SSRQ00, SSBM00=:SSBM00, SSMC00=:SSMC00, SSYS00=:SSYS00, SSYSMC=:SSYSMC,"
+    " IYS000=:IYS000, IYSMC0=:IYSMC0, IIYS00=:IIYS00, IIYSMC=:IIYSMC, MZFS00=:MZFS00, MZYS00=:MZYS00,"
+    " MZYSMC=:MZYSMC, QKDJ00=:QKDJ00, YHDJ00=:YHDJ00 WHERE LSH000=:LSH AND SSXH00=:OLD_SSXH00")};
+inline const SqlStatement CaseOperationInsert{catalog(), "CaseOperationInsert", QStringLiteral(
+    "INSERT INTO BA_BRSSXX (LSH000, SSXH00, SSRQ00, SSBM00, SSMC00, SSYS00, SSYSMC, IYS000, IYSMC0, IIYS00, IIYSMC,"
+    " MZFS00, MZYS00, MZYSMC, QKDJ00, YHDJ00) VALUES (:LSH, :SSXH00, :SSRQ00, :SSBM00, :SSMC00, :SSYS00, :SSYSMC,"
+    " :IYS000, :IYSMC0, :IIYS00, :IIYSMC, :MZFS00, :MZYS00, :MZYSMC, :QKDJ00, :YHDJ00)")};
+inline const SqlStatement CaseOperationRemove{catalog(), "CaseOperationRemove", QStringLiteral(
+    "DELETE FROM BA_BRSSXX WHERE LSH000=:LSH AND SSXH00=:OLD_SSXH00")};
+// The fee page's save: the case's fee rows written again, one per fee code, then the payment
+// method (kept when none was chosen) and the total on the case.
+inline const SqlStatement CaseFeeRowsRemove{catalog(), "CaseFeeRowsRemove", QStringLiteral(
+    "DELETE FROM BA_BRFYXX WHERE LSH000=:LSH")};
+inline const SqlStatement CaseFeeRowInsert{catalog(), "CaseFeeRowInsert", QStringLiteral(
+    "INSERT INTO BA_BRFYXX (LSH000, FYDM00, FYMC00, FYJE00, JFFS00) VALUES (:LSH, :FYDM, :FYMC, :JE,"
+    " coalesce(:JFFS, (SELECT JFFS00 FROM BA_BRZYXX WHERE LSH000=:LSH)))")};
+inline const SqlStatement CaseFeeTotalUpdate{catalog(), "CaseFeeTotalUpdate", QStringLiteral(
+    "Update BA_BRZYXX SET JFFS00=coalesce(:JFFS, JFFS00), ZJE000=:ZJE0 WHERE LSH000=:LSH")};
+// The case delete (qryDelete): the case and everything kept under its serial, then the
+// remaining admissions of its case number numbered again.
+inline const SqlStatement CaseRemoveHome{catalog(), "CaseRemoveHome", QStringLiteral(
+    "DELETE FROM BA_BRZYXX WHERE LSH000=:LSH")};
+inline const SqlStatement CaseRemoveDiagnoses{catalog(), "CaseRemoveDiagnoses", QStringLiteral(
+    "DELETE FROM BA_BRZDXX WHERE LSH000=:LSH")};
+inline const SqlStatement CaseRemoveOperations{catalog(), "CaseRemoveOperations", QStringLiteral(
+    "DELETE FROM BA_BRSSXX WHERE LSH000=:LSH")};
+inline const SqlStatement CaseRemoveBirths{catalog(), "CaseRemoveBirths", QStringLiteral(
+    "DELETE FROM BA_BRJSXX WHERE LSH000=:LSH")};
+inline const SqlStatement CaseRemoveDoctors{catalog(), "CaseRemoveDoctors", QStringLiteral(
+    "DELETE FROM BA_YSXX00 WHERE LSH000=:LSH")};
+inline const SqlStatement CaseRemoveRoleDoctors{catalog(), "CaseRemoveRoleDoctors", QStringLiteral(
+    "DELETE FROM BA_BAYSXX WHERE LSH000=:LSH")};
+// The stored cases of a case number, or of a patient name (the earlier-case prompts of a new case).
+inline const SqlStatement CaseEarlierByNumber{catalog(), "CaseEarlierByNumber", QStringLiteral(
+    "SELECT LSH000, BAH000, BRXM00, ZYCS00 FROM BA_BRZYXX WHERE BAH000=:BAH ORDER BY ZYCS00, LSH000")};
+inline const SqlStatement CaseEarlierByName{catalog(), "CaseEarlierByName", QStringLiteral(
+    "SELECT LSH000, BAH000, BRXM00, ZYCS00 FROM BA_BRZYXX WHERE BRXM00=:XM ORDER BY ZYCS00, LSH000")};
+inline const SqlStatement CaseRenumberAdmissions{catalog(), "CaseRenumberAdmissions", QStringLiteral(
+    "SELECT SP_SY_TIMES0(:BAH)")};
 
 }  // namespace patients_sql

@@ -742,3 +742,45 @@ PageDocument BandReport::render() const
     renderer.run(&document, pages);
     return document;
 }
+
+QJsonObject LayoutText(const QString &name, int left, int top, int width, int height, const QString &text, int fontSize,
+                     bool bold, const QString &align, bool framed)
+{
+    QJsonObject o{{QStringLiteral("type"), QStringLiteral("text")},
+                  {QStringLiteral("left"), left},
+                  {QStringLiteral("top"), top},
+                  {QStringLiteral("width"), width},
+                  {QStringLiteral("height"), height},
+                  {QStringLiteral("text"), text},
+                  {QStringLiteral("align"), align},
+                  {QStringLiteral("valign"), QStringLiteral("center")},
+                  {QStringLiteral("font"), QJsonObject{{QStringLiteral("name"), QStringLiteral("宋体")},
+                                                       {QStringLiteral("size"), fontSize},
+                                                       {QStringLiteral("bold"), bold}}}};
+    if (!name.isEmpty())
+        o.insert(QStringLiteral("name"), name);
+    if (framed)
+        o.insert(QStringLiteral("frame"), QStringLiteral("ltrb"));
+    return o;
+}
+
+QJsonObject LayoutBand(const QString &type, int height, const QJsonArray &objects, const QString &dataSet)
+{
+    QJsonObject b{{QStringLiteral("type"), type}, {QStringLiteral("height"), height}, {QStringLiteral("objects"), objects}};
+    if (!dataSet.isEmpty())
+        b.insert(QStringLiteral("dataset"), dataSet);
+    return b;
+}
+
+QByteArray BandLayoutText(int widthMm, int heightMm, const QJsonArray &bands)
+{
+    const QJsonObject layout{
+        {QStringLiteral("format"), BandLayoutFormatName},
+        {QStringLiteral("version"), BandLayoutVersion},
+        {QStringLiteral("page"), QJsonObject{{QStringLiteral("width"), widthMm},
+                                             {QStringLiteral("height"), heightMm},
+                                             {QStringLiteral("orientation"), QStringLiteral("portrait")},
+                                             {QStringLiteral("margins"), QJsonArray{10, 10, 10, 10}}}},
+        {QStringLiteral("bands"), bands}};
+    return QJsonDocument(layout).toJson(QJsonDocument::Compact);
+}

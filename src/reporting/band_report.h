@@ -36,6 +36,8 @@
 #include <QFont>
 #include <QHash>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QList>
 #include <QMarginsF>
 #include <QRect>
@@ -52,6 +54,17 @@ class QSqlQuery;
 inline const QString BandLayoutFormatName = QStringLiteral("quorvane-band-report");
 inline constexpr int BandLayoutVersion = 1;
 // What the user reads for bytes that are not a layout of this format (another designer's file).
+// Building a layout in code, for the reports a screen keeps inside the program (sizes and
+// positions in 0.1 mm, the font 宋体, the text centred vertically).
+QJsonObject LayoutText(const QString &name, int left, int top, int width, int height, const QString &text,
+                     int fontSize = 10, bool bold = false, const QString &align = QStringLiteral("left"),
+                     bool framed = false);
+// A band of that type ("title", "pageHeader", "columnHeader", "masterData", "summary",
+// "pageFooter"); a data band names its data set.
+QJsonObject LayoutBand(const QString &type, int height, const QJsonArray &objects, const QString &dataSet = {});
+// The layout text of a portrait page of `widthMm` × `heightMm` with 10 mm margins.
+QByteArray BandLayoutText(int widthMm, int heightMm, const QJsonArray &bands);
+
 inline const QString BandLayoutInvalidText = QStringLiteral("报表格式不正确，不能预览：");
 
 // Named rows a layout reads: field names and values, held column by column.

@@ -521,3 +521,15 @@ void PrintTemplateBatch(const QString &masterSql, const QString &detailSql, cons
     form.PrintPreview()->setCurrentPage(1);
     execShellDialog(form);
 }
+
+TFrm_Tpl_Preview *ShowReportPreview(QPointer<TFrm_Tpl_Preview> &slot, const PageDocument &document, QWidget *parent)
+{
+    if (slot)
+        slot->close();
+    slot = new TFrm_Tpl_Preview(parent);
+    slot->setAttribute(Qt::WA_DeleteOnClose);
+    slot->setExportVisible(false);
+    slot->setDocument(document);
+    slot->show();
+    return slot;
+}

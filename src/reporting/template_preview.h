@@ -5,6 +5,7 @@
 // prints one template for every row of a caller's statement. View, zoom and printing work on
 // any page document, so reports laid out elsewhere can be shown in the same form.
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -34,6 +35,11 @@ struct PageRange {
     bool isEmpty() const { return from > to; }
 };
 PageRange ParsePageRange(const QString &text, int pageCount);
+
+class TFrm_Tpl_Preview;
+// A screen's report in the preview beside it (not modal, no export): `slot` holds the screen's
+// preview, which a new report replaces. Returns the new preview.
+TFrm_Tpl_Preview *ShowReportPreview(QPointer<TFrm_Tpl_Preview> &slot, const PageDocument &document, QWidget *parent);
 
 class TFrm_Tpl_Preview : public QDialog {
     Q_OBJECT

@@ -120,12 +120,12 @@ private Q_SLOTS:
             << "SELECT count(*) FROM SF_BRXXB0 r JOIN BM_BMBM00 b ON b.BMBH00 = r.GHKS00"
                " WHERE r.GHRQ00 = :d AND r.THBZ00 <> '1' AND b.BMMC00 LIKE '%急诊科'";
         QTest::newRow("outpatient income") << "v_mzze00" << "SELECT sum(HJJE00) FROM SF_BRFY00 WHERE CZRQ00 = :d";
-        // every prescription of the demo is charged on its day, and drugs come only by prescription;
-        // the demo's drug returns are not refunded
-        QTest::newRow("outpatient drug income") << "v_mzypsr" << "SELECT sum(CFZJE0) FROM YF_MZCF00 WHERE SRRQ00 = :d AND coalesce(CXBZ00, '+') NOT IN ('-', '*')";
+        // drug income is what was charged for drugs on the day (the demo also has prescriptions
+        // never charged or voided, which are no income)
+        QTest::newRow("outpatient drug income") << "v_mzypsr" << "SELECT sum(f.HJJE00) FROM SF_BRFY00 b JOIN SF_FYMX00 f ON f.DJH000 = b.DJH000 WHERE b.CZRQ00 = :d AND f.XMLB00 = '1'";
         QTest::newRow("outpatient drug share")
             << "v_mzypbl"
-            << "SELECT to_char(round((SELECT sum(CFZJE0) FROM YF_MZCF00 WHERE SRRQ00 = :d AND coalesce(CXBZ00, '+') NOT IN ('-', '*')) * 100"
+            << "SELECT to_char(round((SELECT sum(f.HJJE00) FROM SF_BRFY00 b JOIN SF_FYMX00 f ON f.DJH000 = b.DJH000 WHERE b.CZRQ00 = :d AND f.XMLB00 = '1') * 100"
                " / (SELECT sum(HJJE00) FROM SF_BRFY00 WHERE CZRQ00 = :d), 2), 'FM990.00') || '%'";
         QTest::newRow("largest prescription") << "v_zdcf00" << "SELECT max(CFZJE0) FROM YF_MZCF00 WHERE SRRQ00 = :d";
         // the patients the wards received, and those whose discharge they registered
@@ -286,7 +286,7 @@ private Q_SLOTS:
                                       " WHERE r.GHRQ00 = :d AND r.THBZ00 <> '1' AND l.SFYX00 <> 'Y'"), day).toInt());
         QCOMPARE(total.total.toDouble(), value(QStringLiteral("SELECT sum(HJJE00) FROM SF_BRFY00 WHERE CZRQ00 = :d"), day).toDouble());
         QCOMPARE(total.positions.at(n + 1).toDouble(),  // drug fees
-                 value(QStringLiteral("SELECT sum(CFZJE0) FROM YF_MZCF00 WHERE SRRQ00 = :d AND coalesce(CXBZ00, '+') NOT IN ('-', '*')"), day).toDouble());
+                 value(QStringLiteral("SELECT sum(f.HJJE00) FROM SF_BRFY00 b JOIN SF_FYMX00 f ON f.DJH000 = b.DJH000 WHERE b.CZRQ00 = :d AND f.XMLB00 = '1'"), day).toDouble());
         QVERIFY(total.positions.at(n + 2).endsWith(u'%'));
 
         int categories = 0;

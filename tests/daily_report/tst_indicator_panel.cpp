@@ -344,7 +344,7 @@ private Q_SLOTS:
             << "edt07" << "SELECT to_char(max(CFZJE0), 'FM9999999990.00') FROM YF_MZCF00 WHERE SRRQ00 = :d";
         QTest::newRow("drug share as the procedure writes it")
             << "edt24"
-            << "SELECT to_char(round((SELECT sum(CFZJE0) FROM YF_MZCF00 WHERE SRRQ00 = :d AND coalesce(CXBZ00, '+') NOT IN ('-', '*')) * 100"
+            << "SELECT to_char(round((SELECT sum(f.HJJE00) FROM SF_BRFY00 b JOIN SF_FYMX00 f ON f.DJH000 = b.DJH000 WHERE b.CZRQ00 = :d AND f.XMLB00 = '1') * 100"
                " / (SELECT sum(HJJE00) FROM SF_BRFY00 WHERE CZRQ00 = :d), 2), 'FM990.00') || '%'";
     }
     void dayFigures()

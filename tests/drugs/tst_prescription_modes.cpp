@@ -45,6 +45,16 @@ namespace {
 
 const QString kYmd = QStringLiteral("yyyyMMdd");
 
+// The column as the user reads it.
+QStringList shownColumn(const DataGrid *grid, const char *field)
+{
+    QStringList values;
+    const int c = grid->findColumn(QLatin1String(field));
+    for (int r = 0; r < grid->rowCount(); ++r)
+        values << grid->filterModel()->index(r, c).data().toString().trimmed();
+    return values;
+}
+
 QStringList column(const DataGrid *grid, const char *field)
 {
     QStringList values;
@@ -485,7 +495,7 @@ private Q_SLOTS:
         }
     }
 
-    // A range without prescriptions shows the total row alone, its sums empty, its ratio "%".
+    // A range without prescriptions shows the total row alone, its sums and ratio empty.
     void invalidCountsOfAnEmptyRange()
     {
         TFrmYS_WXCFTJ form;
@@ -498,7 +508,7 @@ private Q_SLOTS:
         const DataGrid *grid = form.grid();
         for (const char *sum : {"KFSL00", "KFJE00", "JZSL00", "CL0000", "CE0000"})
             QCOMPARE(grid->filterModel()->index(0, grid->findColumn(QLatin1String(sum))).data().toString(), QString());
-        QCOMPARE(column(form.grid(), "CLBL00"), QStringList{QStringLiteral("%")});
+        QCOMPARE(shownColumn(form.grid(), "CLBL00"), QStringList{QString()});
         QVERIFY(!form.DBGridEh1DblClick(0));
     }
 
@@ -547,7 +557,7 @@ private Q_SLOTS:
         for (int r = 0; r + 1 < grid->rowCount(); ++r)
             got << QStringLiteral("%1/%2 %3 %4 %5").arg(column(grid, "GHKS00").at(r), column(grid, "YSGZH0").at(r),
                                                         column(grid, "KFSL00").at(r), column(grid, "JZSL00").at(r),
-                                                        column(grid, "CLBL00").at(r));
+                                                        shownColumn(grid, "CLBL00").at(r));
         QCOMPARE(got, want);
         const int total = grid->rowCount() - 1;
         QCOMPARE(column(grid, "KFYSXM").at(total), QStringLiteral("合计："));

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "case_form_support.h"
 #include "patients/case_home_form.h"
 #include "patients/case_record_state.h"
 #include "patients/case_text_routines.h"
@@ -33,9 +34,9 @@ class CaseHomeFormTest : public QObject {
 
     qvtest::ScreenFixture m_fx;
 
-    static QString inSchema(QString sql) { return sql.replace(QStringLiteral("qvs."), qvtest::cluster().schemaUser + u'.'); }
-    QVariant admin(const QString &sql) const { return m_fx.db().adminValue(inSchema(sql)); }
-    QVariantMap row(const QString &sql) const { return m_fx.db().adminRow(inSchema(sql)); }
+    static QString inSchema(const QString &sql) { return casetest::inSchema(sql); }
+    QVariant admin(const QString &sql) const { return casetest::admin(m_fx, sql); }
+    QVariantMap row(const QString &sql) const { return casetest::row(m_fx, sql); }
     // A case with twins (a woman), a man's case with an operation.
     qint64 womanCase() const { return admin(QStringLiteral("SELECT min(LSH000) FROM qvs.BA_BRJSXX WHERE JSXH00=2")).toLongLong(); }
     qint64 manCase() const
@@ -43,14 +44,7 @@ class CaseHomeFormTest : public QObject {
         return admin(QStringLiteral("SELECT min(a.LSH000) FROM qvs.BA_BRZYXX a JOIN qvs.BA_BRSSXX s ON s.LSH000=a.LSH000"
                                     " WHERE a.BRXB00='男性'")).toLongLong();
     }
-    std::unique_ptr<Tfm_BAXX> open(qint64 serial)
-    {
-        CaseRecord().CurrentCaseSerial = serial;
-        auto form = std::make_unique<Tfm_BAXX>();
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        return form;
-    }
+    static std::unique_ptr<Tfm_BAXX> open(qint64 serial) { return casetest::openCase(serial); }
     static QString shown(Tfm_BAXX &form, const char *entry) { return form.entry(QLatin1String(entry))->text(); }
     static QStringList gridColumn(DataGrid *grid, const QString &field)
     {
@@ -254,8 +248,8 @@ private Q_SLOTS:
         QVERIFY(form->entry(QStringLiteral("Edit05"))->isVisible());
     }
 
-    // Refresh rereads the shown page (a diagnosis added by another workstation appears); the
-    // editing verbs are not offered while the form only shows the case.
+    // Refresh rereads the shown page (a diagnosis added by another workstation appears); an
+    // editing verb cancelled changes nothing.
     void refreshAndEditingVerbs()
     {
         const qint64 serial = manCase();
@@ -269,9 +263,12 @@ private Q_SLOTS:
         QCOMPARE(form->diagnosisGrid()->rowCount(), before + 1);
         QVERIFY(gridColumn(form->diagnosisGrid(), QStringLiteral("ZDMC00")).contains(QStringLiteral("测试诊断")));
         QVERIFY(form->DispatchPageAction(case_verb::Browse, Tfm_BAXX::DiagnosisPage));
-        for (const QString &verb : {case_verb::Add, case_verb::Edit, QStringLiteral("Save")})
-            QVERIFY(!form->DispatchPageAction(verb, Tfm_BAXX::DiagnosisPage));
+        // An editing verb reached from code and cancelled leaves the page as it was.
+        QVERIFY(!form->DispatchPageAction(case_verb::Add, Tfm_BAXX::DiagnosisPage));
+        QCOMPARE(CaseRecord().CaseEditState, case_verb::Add);
+        QVERIFY(form->DispatchPageAction(case_verb::Cancel, Tfm_BAXX::DiagnosisPage));
         QCOMPARE(CaseRecord().CaseEditState, case_verb::Browse);
+        QCOMPARE(form->diagnosisGrid()->rowCount(), before + 1);
     }
 
     // The arrows and Enter move between the fields in every state; the date fields have
