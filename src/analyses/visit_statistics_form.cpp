@@ -227,18 +227,7 @@ void TFrmZH_BRJZTJ::BitBtn1Click()
     report.setObjectText(QStringLiteral("Memo25"), QStringLiteral("职退情况:") + ExpBLFL->currentText());
     report.setObjectText(QStringLiteral("Memo29"),
                          QStringLiteral("打印时间:") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-    // The rows as the grid shows them.
-    QStringList fields;
-    for (int c = 0; c < DBGridEh1->columnCount(); ++c)
-        fields << DBGridEh1->fieldName(c);
-    BandDataSet rows(fields);
-    for (int r = 0; r < DBGridEh1->rowCount(); ++r) {
-        QVariantList values;
-        for (int c = 0; c < DBGridEh1->columnCount(); ++c)
-            values << DBGridEh1->value(r, c);
-        rows.appendRow(values);
-    }
-    report.setDataSet(kDataSet, std::move(rows));
+    report.setDataSet(kDataSet, BandDataSet::fromGrid(*DBGridEh1));
     m_document = report.render();
     ShowReportPreview(m_preview, m_document, this);
 }

@@ -30,20 +30,13 @@ const QString kPickDiseaseText = QStringLiteral("请从列表中选择疾病名�
 
 QList<GridColumn> countColumns()
 {
-    auto column = [](const char *field, const QString &title, int width) {
-        GridColumn c;
-        c.fieldName = QLatin1String(field);
-        c.title = title;
-        c.width = width;
-        return c;
-    };
-    QList<GridColumn> columns{column("BMMC00", QStringLiteral("科室名称"), 120), column("JBMC00", QStringLiteral("疾病名称"), 160),
-                              column("ZZLS00", QStringLiteral("年诊治例数"), 90), column("JBJNMC", QStringLiteral("项目名称"), 160),
-                              column("CZLS00", QStringLiteral("年操作例数"), 90)};
     // The operations are a sum of charged quantities (numeric): shown plainly, as the report
     // prints them, not with the two decimals of money.
-    columns[4].displayFormat = QStringLiteral("0.##");
-    return columns;
+    return {GridColumn::shown(QStringLiteral("BMMC00"), QStringLiteral("科室名称"), 120),
+            GridColumn::shown(QStringLiteral("JBMC00"), QStringLiteral("疾病名称"), 160),
+            GridColumn::shown(QStringLiteral("ZZLS00"), QStringLiteral("年诊治例数"), 90),
+            GridColumn::shown(QStringLiteral("JBJNMC"), QStringLiteral("项目名称"), 160),
+            GridColumn::shown(QStringLiteral("CZLS00"), QStringLiteral("年操作例数"), 90, QStringLiteral("0.##"))};
 }
 
 }  // namespace
@@ -316,17 +309,7 @@ void TFrmZH_MZKSJBTJ::BitBtnprintClick()
     report.setObjectText(QStringLiteral("Memo3"), QStringLiteral("统计日期") + Dtpstart->date().toString(dotted) + QStringLiteral("--")
                                                       + Dtpend->date().toString(dotted));
     report.setObjectText(QStringLiteral("Memo14"), QStringLiteral("制表人:") + CurUserName);
-    QStringList fields;
-    for (int c = 0; c < DBGridEh1->columnCount(); ++c)
-        fields << DBGridEh1->fieldName(c);
-    BandDataSet rows(fields);
-    for (int r = 0; r < DBGridEh1->rowCount(); ++r) {
-        QVariantList values;
-        for (int c = 0; c < DBGridEh1->columnCount(); ++c)
-            values << DBGridEh1->value(r, c);
-        rows.appendRow(values);
-    }
-    report.setDataSet(DiseaseCountsDataSet, std::move(rows));
+    report.setDataSet(DiseaseCountsDataSet, BandDataSet::fromGrid(*DBGridEh1));
     m_document = report.render();
     ShowReportPreview(m_preview, m_document, this);
 }

@@ -697,17 +697,7 @@ void TFrm_cfmx::BtnFr3Click()
         m_list->ReopenLines();
         DataGrid *lines = m_list->linesGrid();
         lines->finishLoading();
-        QStringList fields;
-        for (int c = 0; c < lines->columnCount(); ++c)
-            fields << lines->fieldName(c);
-        BandDataSet rows(fields);
-        for (int l = 0; l < lines->rowCount(); ++l) {
-            QVariantList values;
-            for (int c = 0; c < lines->columnCount(); ++c)
-                values << lines->value(l, c);
-            rows.appendRow(values);
-        }
-        report.setDataSet(QStringLiteral("frxDBDataset1"), std::move(rows));
+        report.setDataSet(QStringLiteral("frxDBDataset1"), BandDataSet::fromGrid(*lines));
         report.setObjectText(QStringLiteral("MemoYY"), HospitalName);
         report.setObjectText(QStringLiteral("MemoTitle"), conditionsLine());
         report.setObjectText(QStringLiteral("MemoTitle2"), QStringLiteral("诊断：") + m_list->diagnosisAt(r));

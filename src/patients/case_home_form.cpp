@@ -54,11 +54,7 @@ const QString NoFeeText = QStringLiteral("无");
 
 GridColumn gridColumn(const char *field, const char *title, int width)
 {
-    GridColumn column;
-    column.fieldName = QLatin1String(field);
-    column.title = QString::fromUtf8(title);
-    column.width = width;
-    return column;
+    return GridColumn::shown(QLatin1String(field), QString::fromUtf8(title), width);
 }
 
 // Named moves of the date edits with the arrows (the others go by tab order).

@@ -12,10 +12,26 @@
 #include <vector>
 
 #include "data/exact_number.h"
+#include "reporting/data_grid.h"
 
 // --- data sets -----------------------------------------------------------------------------
 
 BandDataSet::BandDataSet(const QStringList &fields) : m_fields(fields) { m_rows.reset(int(fields.size())); }
+
+BandDataSet BandDataSet::fromGrid(const DataGrid &grid)
+{
+    QStringList fields;
+    for (int c = 0; c < grid.columnCount(); ++c)
+        fields << grid.fieldName(c);
+    BandDataSet set(fields);
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        QVariantList values;
+        for (int c = 0; c < grid.columnCount(); ++c)
+            values << grid.value(r, c);
+        set.appendRow(values);
+    }
+    return set;
+}
 
 BandDataSet BandDataSet::fromQuery(QSqlQuery &query)
 {

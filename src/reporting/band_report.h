@@ -49,6 +49,7 @@
 #include "reporting/grid_rows.h"
 #include "reporting/page_document.h"
 
+class DataGrid;
 class QSqlQuery;
 
 inline const QString BandLayoutFormatName = QStringLiteral("quorvane-band-report");
@@ -74,6 +75,8 @@ public:
     explicit BandDataSet(const QStringList &fields);
     // Every row of an open query (read forward from its current position).
     static BandDataSet fromQuery(QSqlQuery &query);
+    // The rows as the grid shows them (after its filter, in its order), every column by field.
+    static BandDataSet fromGrid(const DataGrid &grid);
 
     const QStringList &fields() const { return m_fields; }
     int rowCount() const { return m_rows.rowCount(); }
