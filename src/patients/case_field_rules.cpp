@@ -1,7 +1,9 @@
 // The field rules of the case-record home page while a page is in Add or Edit: the date masks
 // (separator keys, completion on Enter, the order checks when a date is left), the basic page's
 // completions and earlier-case prompts, the quality rules of the other page, the text setters of
-// the birth and operation grids and the diagnosis grid's copies of an outpatient diagnosis. In Browse only the moves between fields act (case_home_form.cpp).
+// the birth and operation grids and the diagnosis grid's copies of an outpatient diagnosis, and
+// the hand-off of a typed character to the lookup pop-up. In Browse only the moves between fields
+// act (case_home_form.cpp).
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -13,6 +15,7 @@
 #include "patients/case_save_batch.h"
 #include "patients/case_text_routines.h"
 #include "patients/patients_sql.h"
+#include "patients/short_ime.h"
 #include "kit/guarded_work.h"
 #include "session/message_service.h"
 
@@ -44,7 +47,7 @@ QDate complete(QLineEdit *edit)
     return dateOf(edit);
 }
 
-QString ymd(const QDate &date) { return date.toString(QStringLiteral("yyyyMMdd")); }
+QString ymdText(const QDate &date) { return date.toString(QStringLiteral("yyyyMMdd")); }
 
 }  // namespace
 
@@ -66,6 +69,11 @@ bool Tfm_BAXX::fieldRule(QLineEdit *edit, QEvent *event)
         fieldEntered(edit);
         return false;
     }
+    // The occupation and the inpatient number show their whole text as the hint.
+    if (event->type() == QEvent::Enter && (name == u"edtZY" || name == u"edtZYH")) {
+        edit->setToolTip(edit->text());
+        return false;
+    }
     if (!inEdit())
         return false;
     if (event->type() == QEvent::FocusOut) {
@@ -82,9 +90,11 @@ bool Tfm_BAXX::fieldRule(QLineEdit *edit, QEvent *event)
         m_inFieldRule = false;
         return false;
     }
-    if (event->type() != QEvent::KeyPress || !isDateEdit(name))
+    if (event->type() != QEvent::KeyPress)
         return false;
     const auto *key = static_cast<QKeyEvent *>(event);
+    if (!isDateEdit(name))
+        return plainKey(edit, key);
     // Enter's move leaves the field, so its exit check follows.
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
         return dateEnter(edit);
@@ -100,6 +110,36 @@ bool Tfm_BAXX::fieldRule(QLineEdit *edit, QEvent *event)
     return false;
 }
 
+bool Tfm_BAXX::plainKey(QLineEdit *edit, const QKeyEvent *key)
+{
+    CaseRecordState &state = CaseRecord();
+    const QString name = edit->objectName();
+    // Delete and Backspace take the whole department under the caret out of the transfers.
+    if (name == u"edtZKQK" && (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace)) {
+        BaSaveBatch none;  // the transfers are no doctors: nothing is queued
+        const QString list = EditDoctorList(state, none, QStringLiteral("→"), edit->text().trimmed(), {},
+                                            DoctorListMode::Delete, {}, edit->cursorPosition(), DoctorListKind::Names, -1);
+        state.ListNamesScratch = SwapListSeparator(QStringLiteral("→"), QStringLiteral(";"), ListDirection::In, list);
+        edit->setText(list);
+        return true;
+    }
+    const QString typed = key->text();
+    if (typed.size() != 1 || !typed.at(0).isPrint() || (state.CasePage != BasicPage && state.CasePage != OtherPage))
+        return false;
+    // The allergy drugs are typed; with the input method on, Space looks one up as well.
+    if (name == u"edtGMYW") {
+        if (state.ImeSwitchOn && typed == u" ")
+            ConfigureLookup(typed, edit, state.CurrentGridColumn);
+        return false;
+    }
+    // The work unit and home address are free text while the input method is on.
+    if (state.ImeSwitchOn && (name == u"edtGZDW" || name == u"edtJTDZ"))
+        return false;
+    state.LookupOffsetX = 0;
+    state.LookupOffsetY = 0;
+    return ConfigureLookup(typed, edit, state.CurrentGridColumn);
+}
+
 void Tfm_BAXX::fieldEntered(QLineEdit *edit)
 {
     CaseRecordState &state = CaseRecord();
@@ -108,6 +148,17 @@ void Tfm_BAXX::fieldEntered(QLineEdit *edit)
         m_dateErrorShown = false;
     if (name == u"edtBAH")
         state.KeptCaseNumber = edit->text().trimmed();
+    // After a pick the pop-up sends Enter to a coded field, which then moves on; the transfer
+    // list and the allergy drugs collect several picks and stay.
+    static const QStringList coded{QStringLiteral("edtCSSF"), QStringLiteral("edtCSXS"), QStringLiteral("edtMZ"),
+                                   QStringLiteral("edtGJ"),   QStringLiteral("edtZY"),   QStringLiteral("edtHYZK"),
+                                   QStringLiteral("edtLXRGX"), QStringLiteral("edtXB"),  QStringLiteral("edtBRLY"),
+                                   QStringLiteral("edtRYZT"), QStringLiteral("edtRYKB"), QStringLiteral("edtCYKB"),
+                                   QStringLiteral("edtEJKSMC")};
+    if (name == u"edtZKQK" || name == u"edtGMYW")
+        sInputSrf->setKeyPreview(false);
+    else if (coded.contains(name) || state.CasePage == OtherPage)
+        sInputSrf->setKeyPreview(true);
     if (!inEdit())
         return;
     const auto entryText = [this](const char *entry) { return m_entries.value(QLatin1String(entry))->text().trimmed(); };
@@ -211,7 +262,7 @@ void Tfm_BAXX::dateLeft(QLineEdit *edit)
             return fail(QStringLiteral("出生日期不能大于出院日期!"));
         if (sure.isValid() && date > sure)
             return fail(QStringLiteral("出生日期不能大于确诊日期!"));
-        qryBaseInfo.setValue(QStringLiteral("BRCSRQ"), ymd(date));
+        qryBaseInfo.setValue(QStringLiteral("BRCSRQ"), ymdText(date));
         // The marital status is proposed while it is empty: a child is unmarried, an adult married.
         QLineEdit *marital = m_entries.value(QStringLiteral("edtHYZK"));
         const int age = serverToday().year() - date.year();
@@ -232,9 +283,9 @@ void Tfm_BAXX::dateLeft(QLineEdit *edit)
             return fail(QStringLiteral("入院日期不能大于确诊日期！"));
         if (blank(sureEdit)) {
             sureEdit->setText(edit->displayText());
-            qryBaseInfo.setValue(QStringLiteral("QZRQ00"), ymd(date));
+            qryBaseInfo.setValue(QStringLiteral("QZRQ00"), ymdText(date));
         }
-        qryBaseInfo.setValue(QStringLiteral("RYRQ00"), ymd(date));
+        qryBaseInfo.setValue(QStringLiteral("RYRQ00"), ymdText(date));
     } else if (name == u"Edit3") {
         if (blank(inEdit_))
             return;
@@ -270,28 +321,22 @@ void Tfm_BAXX::basicFieldLeft(QLineEdit *edit)
         entry(e)->setText(text);
         qryBaseInfo.setValue(QLatin1String(field), text.isEmpty() ? QVariant() : QVariant(text));
     };
-    const auto earlier = [](const QString &sql, const char *param, const QString &value) {
-        QList<QVariantMap> rows;
-        ReadGuarded(QString(), [&](TfrmDB &db) {
-            QSqlQuery q = db.open(sql, {{QLatin1String(param), value}});
-            while (q.next())
-                rows << QVariantMap{{QStringLiteral("BAH000"), q.value(1)}, {QStringLiteral("BRXM00"), q.value(2)}};
-        });
-        return rows;
-    };
+    const QString byNumber = QStringLiteral("BAH"), byName = QStringLiteral("BRXM");
     const QString text = edit->text().trimmed();
     if (name == u"edtBAH" && !text.isEmpty() && qryBaseInfo.currentRow() >= 0) {
-        const QList<QVariantMap> cases = earlier(patients_sql::CaseEarlierByNumber, "BAH", text);
+        const int cases = OpenEarlierCases(byNumber, text);
         state.CaseBrowseActive = false;
+        setCaseBrowseKind({});
         if (state.CaseEditState == case_verb::Add) {
-            if (cases.isEmpty()) {
+            if (cases == 0) {
                 setField("edtZYCS", "ZYCS00", QStringLiteral("1"));
             } else {
                 ShowErrorMessage(Hint, QStringLiteral("该病案号病人以前有在案记录！请按PageUp或PageDown进行选择！"));
-                setField("edtXM", "BRXM00", cases.first().value(QStringLiteral("BRXM00")).toString().trimmed());
+                setField("edtXM", "BRXM00", earlierCases(byNumber).text(0, QStringLiteral("BRXM00")).trimmed());
                 int next = 1;
                 ReadGuarded(QString(), [&](TfrmDB &db) { next = NextAdmissionCount(db, text); });
                 setField("edtZYCS", "ZYCS00", QString::number(next));
+                setCaseBrowseKind(byNumber);
                 state.CaseBrowseActive = true;
                 focusEntry(QStringLiteral("edtXM"));
             }
@@ -300,18 +345,22 @@ void Tfm_BAXX::basicFieldLeft(QLineEdit *edit)
                 FillFromArchive(text, count);
         } else if (text != state.KeptCaseNumber) {
             // Only a changed case number counts its admissions again.
-            setField("edtZYCS", "ZYCS00", QString::number(cases.size()));
+            setField("edtZYCS", "ZYCS00", QString::number(cases));
         }
     }
     if (name == u"edtXM" && !text.isEmpty() && state.CaseEditState == case_verb::Add) {
-        const QList<QVariantMap> cases = earlier(patients_sql::CaseEarlierByName, "XM", text);
-        state.CaseBrowseActive = !cases.isEmpty();
+        const bool cases = OpenEarlierCases(byName, text) > 0;
+        state.CaseBrowseActive = cases;
+        setCaseBrowseKind({});
         const QString number = entry("edtBAH")->text().trimmed().toUpper();
-        const QString theirs = cases.isEmpty() ? QString() : cases.first().value(QStringLiteral("BAH000")).toString().trimmed().toUpper();
-        if (!cases.isEmpty() && number != theirs) {
+        const QString theirs = earlierCases(byName).text(0, QStringLiteral("BAH000")).trimmed().toUpper();
+        if (cases && number != theirs) {
             ShowErrorMessage(Hint, QStringLiteral("该姓名已经存在,但病人的病案号是:%1,请按Pagedwon或Pageup进行选择").arg(theirs));
+            setCaseBrowseKind(byName);
             if (number.isEmpty())
                 state.NameMatchFlag = QStringLiteral("1");
+        } else if (cases) {
+            setCaseBrowseKind(byNumber);
         }
     }
     if (name == u"edtXB")
@@ -407,7 +456,8 @@ void Tfm_BAXX::DiagnosisRowLeft(int row)
         return false;
     };
     QVariantList values;
-    const QStringList copied{QStringLiteral("ICD900"), QStringLiteral("ZDMC00"), QStringLiteral("ZLXG00"), suspicion};
+    const QStringList copied{QStringLiteral("ICD900"), QStringLiteral("ZDMC00"), QStringLiteral("ZLXG00"), suspicion,
+                             QStringLiteral("ZDRQ00")};
     for (const QString &field : copied)
         values << qryZDXX.value(row, field);
     for (const auto &[kind, caption] : {std::pair{"2", "入院诊断"}, {"3", "主要诊断"}}) {
@@ -462,19 +512,23 @@ void Tfm_BAXX::installGridSetters()
             return ShowErrorMessage(QString(), QStringLiteral("婴儿出生日期必须小于出院日期!"));
         if (admitted.isValid() && born < admitted)
             return ShowErrorMessage(QString(), QStringLiteral("入院日期必须小于婴儿出生日期!"));
-        model.setValue(row, field, ymd(born));
+        model.setValue(row, field, ymdText(born));
     });
-    qrySSXX.setTextSetter(QStringLiteral("SSRQ00"), [](CachedQueryModel &model, int row, const QString &text) {
-        const QString field = QStringLiteral("SSRQ00");
-        model.setValue(row, field, QVariant());
-        if (text.trimmed().isEmpty())
-            return;
-        try {
-            model.setValue(row, field, ymd(TextToDate(text.trimmed())));
-        } catch (const ConversionError &) {
-            ShowErrorMessage(QString(), QStringLiteral("输入手术日期有误!"));
-        }
-    });
+    // The operation and diagnosis dates: empty clears, a wrong date is cleared with a message.
+    const auto dateSetter = [](const QString &field, const QString &wrong, bool details) {
+        return [field, wrong, details](CachedQueryModel &model, int row, const QString &text) {
+            model.setValue(row, field, QVariant());
+            if (text.trimmed().isEmpty())
+                return;
+            try {
+                model.setValue(row, field, ymdText(TextToDate(text.trimmed())));
+            } catch (const ConversionError &error) {
+                ShowErrorMessage(QString(), wrong, details ? QString::fromStdString(error.what()) : QString());
+            }
+        };
+    };
+    qrySSXX.setTextSetter(QStringLiteral("SSRQ00"), dateSetter(QStringLiteral("SSRQ00"), QStringLiteral("输入手术日期有误!"), false));
+    qryZDXX.setTextSetter(QStringLiteral("ZDRQ00"), dateSetter(QStringLiteral("ZDRQ00"), QStringLiteral("诊断日期输入有误"), true));
 }
 
 bool Tfm_BAXX::birthGridKey(QEvent *event)

@@ -119,14 +119,15 @@ void Tfm_BAXX::buildWidgets()
                          gridColumn("ZLXG00", "治疗效果", 80),
                          gridColumn("SFYZ00", "确诊", 60)});
     DBGJSXX = new DataGrid(QStringLiteral("DBGJSXX"), this);
+    // In the order of the birth record, which the grid's Tab and Enter follow.
     DBGJSXX->setColumns({gridColumn("JSXH00", "序号", 40),
-                         gridColumn("CSRQ00", "出生日期", 80),
                          gridColumn("JSTS00", "胎数", 60),
                          gridColumn("YEQK00", "婴儿情况", 70),
-                         gridColumn("YETZ00", "体重(克)", 70),
+                         gridColumn("CSRQ00", "出生日期", 80),
                          gridColumn("FMFS00", "分娩方式", 70),
                          gridColumn("HYPL00", "会阴破裂", 70),
                          gridColumn("YEXB00", "婴儿性别", 60),
+                         gridColumn("YETZ00", "体重(克)", 70),
                          gridColumn("JSYSMC", "接生者", 90)});
     DBGSSXX = new DataGrid(QStringLiteral("DBGSSXX"), this);
     DBGSSXX->setColumns({gridColumn("SSRQ00", "手术日期", 80),
@@ -217,6 +218,8 @@ void Tfm_BAXX::buildToolBar()
     ToolBar1->findChild<QAction *>(QStringLiteral("spbSave"))->setEnabled(false);
     ToolBar1->findChild<QAction *>(QStringLiteral("spbCancel"))->setEnabled(false);
     connect(ToolBar1->findChild<QAction *>(QStringLiteral("spbExit")), &QAction::triggered, this, &QDialog::reject);
+    connect(ToolBar1->findChild<QAction *>(QStringLiteral("spbSearch")), &QAction::triggered, this,
+            &Tfm_BAXX::spbSearchClick);
     // The verbs run on the shown page; Refresh also reopens the shared header data, and a
     // saved diagnosis page is read again.
     const QList<std::pair<const char *, QString>> pageVerbs{
@@ -347,6 +350,7 @@ void Tfm_BAXX::connectSignals()
     connect(&qryZDXX, &CachedQueryModel::afterOpen, this, [this] { showGrid(DBGZDXX, qryZDXX); });
     connect(&qryJSXX, &CachedQueryModel::afterOpen, this, [this] { showGrid(DBGJSXX, qryJSXX); });
     connect(&qrySSXX, &CachedQueryModel::afterOpen, this, [this] { showGrid(DBGSSXX, qrySSXX); });
+    connectPageEvents();
     // The doctor lists follow the current operation or birth row.
     for (CachedQueryModel *model : {&qryJSXX, &qrySSXX})
         connect(model, &CachedQueryModel::afterScroll, this, [this] { SyncPageControls(CaseRecord().CasePage, SyncToControls); });
@@ -358,6 +362,7 @@ void Tfm_BAXX::connectSignals()
                         model->setCurrentRow(grid->filterModel()->mapToSource(current).row());
                 });
     }
+    connectGridEvents();
 }
 
 CachedQueryModel &Tfm_BAXX::dataset(const QString &name)
@@ -592,7 +597,8 @@ void Tfm_BAXX::SyncPageControls(int page, const QString &direction)
         break;
     case OperationPage:
         if (toControls) {
-            const QList<std::pair<const char *, const char *>> doctors{{"SSYSMC", "SSYS00"}, {"IYSMC0", "IYS000"}};
+            const QList<std::pair<const char *, const char *>> doctors{
+                {"SSYSMC", "SSYS00"}, {"IYSMC0", "IYS000"}, {"IIYSMC", "IIYS00"}};
             for (int k = 0; k < doctors.size(); ++k) {
                 state.OperDoctorNames.at(k) = qrySSXX.text(QLatin1String(doctors.at(k).first));
                 state.OperDoctorIds.at(k) = qrySSXX.text(QLatin1String(doctors.at(k).second));
@@ -699,11 +705,27 @@ void Tfm_BAXX::showDates()
 
 void Tfm_BAXX::showFees()
 {
+    feeCaseOpened();
     if (openDataset(QryHJJE, patients_sql::CaseFeeTotal))
         m_entries.value(QStringLiteral("Edit05"))->setText(QryHJJE.text(0, QStringLiteral("HJJE00")));
     if (m_feeControlsFilled)
         return;
     m_feeControlsFilled = true;
+    fillFeeEdits();
+}
+
+void Tfm_BAXX::feeCaseOpened()
+{
+    if (CaseRecord().CurrentCaseSerial == m_feeCaseSerial)
+        return;
+    m_feeCaseSerial = CaseRecord().CurrentCaseSerial;
+    for (QLineEdit *edit : std::as_const(m_feeEdits))
+        edit->setText(NoFeeText);
+    m_feeControlsFilled = false;
+}
+
+void Tfm_BAXX::fillFeeEdits()
+{
     if (!qryFYXX.isOpen())
         return;
     QHash<int, ExactNumber> byItem;
@@ -731,6 +753,8 @@ void Tfm_BAXX::SetEditState(const QString &verb)
     state.CaseEditState = verb;
     state.Interface = {};
     const bool browse = verb == case_verb::Browse;
+    if (browse)
+        EndEarlierCases();
     for (QLineEdit *edit : std::as_const(m_entries)) {
         edit->setReadOnly(browse);
         QPalette palette = edit->palette();
@@ -773,6 +797,8 @@ void Tfm_BAXX::focusEntry(const QString &name)
 
 bool Tfm_BAXX::eventFilter(QObject *watched, QEvent *event)
 {
+    if (gridEvent(watched, event))
+        return true;
     if (watched == DBGJSXX->view() && birthGridKey(event))
         return true;
     auto *edit = qobject_cast<QLineEdit *>(watched);
@@ -783,6 +809,9 @@ bool Tfm_BAXX::eventFilter(QObject *watched, QEvent *event)
             && moveByKey(edit, static_cast<QKeyEvent *>(event)))
             return true;
     }
+    // A line edit keeps the key-ups it gets: the form's own keys are taken from it here.
+    if (edit && event->type() == QEvent::KeyRelease && FormKeyUp(static_cast<QKeyEvent *>(event)))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 
@@ -848,40 +877,20 @@ bool Tfm_BAXX::moveByKey(QLineEdit *edit, QKeyEvent *event)
 
 void Tfm_BAXX::keyPressEvent(QKeyEvent *event)
 {
-    CaseRecordState &state = CaseRecord();
-    switch (event->key()) {
-    case Qt::Key_F2:
-        state.ImeSwitchOn = !state.ImeSwitchOn;
-        state.ImeSwitchText = state.ImeSwitchOn ? QStringLiteral("1") : QStringLiteral("0");
-        ApplyImeSwitch(state.CasePage, state.ImeSwitchOn);
+    if (FormKeyDown(event))
         return;
-    case Qt::Key_F3:
-    case Qt::Key_F4:
-    case Qt::Key_F5:
-    case Qt::Key_F6: {
-        // The keys click the page buttons, which act only while enabled.
-        const int page = event->key() == Qt::Key_F3   ? BasicPage
-                         : event->key() == Qt::Key_F4 ? DiagnosisPage
-                         : event->key() == Qt::Key_F5 ? OperationPage
-                                                      : OtherPage;
-        if (m_pageButtons.at(page)->isEnabled())
-            m_pageButtons.at(page)->click();
-        return;
-    }
-    case Qt::Key_Escape:
-        if (state.CaseEditState == case_verb::Browse)
+    if (event->key() == Qt::Key_Escape) {
+        if (CaseRecord().CaseEditState == case_verb::Browse)
             reject();
         return;
-    default:
-        QDialog::keyPressEvent(event);
     }
+    QDialog::keyPressEvent(event);
 }
 
 void Tfm_BAXX::keyReleaseEvent(QKeyEvent *event)
 {
-    // After every key the status bar tells the state of the F2 switch.
-    m_imePanel->setText(CaseRecord().ImeSwitchOn ? QStringLiteral("F2 :输入法切换(开)") : QStringLiteral("F2 :输入法切换(关)"));
-    QDialog::keyReleaseEvent(event);
+    if (!FormKeyUp(event))
+        QDialog::keyReleaseEvent(event);
 }
 
 static const QList<Tfm_BAXX::Field> &basicFields()

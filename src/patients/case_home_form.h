@@ -124,10 +124,70 @@ public:
     // The field rules of the editing states (see case_field_rules.cpp): true when the event
     // was used up.
     bool fieldRule(QLineEdit *edit, QEvent *event);
+    // --- the form's keys, the earlier cases and the pick copy (case_page_events.cpp) ---
+    // The form sees a key before the control: true when it was used up.
+    bool FormKeyDown(QKeyEvent *event);
+    bool FormKeyUp(QKeyEvent *event);
+    // The stored cases of a case number ("BAH", qryExistName) or of a patient name ("BRXM",
+    // qryCommand), which PageUp and PageDown walk in an editing state; the number of rows.
+    int OpenEarlierCases(const QString &kind, const QString &value);
+    CachedQueryModel &earlierCases(const QString &kind);
+    // CaseBrowseKind: the list PageUp and PageDown walk while CaseBrowseActive; empty for none.
+    const QString &caseBrowseKind() const { return m_caseBrowseKind; }
+    void setCaseBrowseKind(const QString &kind) { m_caseBrowseKind = kind; }
+    // The edit ended: no earlier-case list is walked any more.
+    void EndEarlierCases();
+    // Copies the current row of an earlier-case list into the basic page.
+    void CopyEarlierCase(const QString &kind);
+    // The lookup pop-up was left: the picked row into the page's rows and controls.
+    void sInputSrfExit();
+    void connectPageEvents();
+
+private:
+    // The tag-to-field writes of a page; true when the tag is one of them.
+    bool pickIntoFields(int page, const QString &tag);
+    void pickOperationDoctor(int role);
+    void pickMidwife();
+    void pickTransfer();
+    // The grid shows its rows again on the row the pick wrote (the dataset's current row).
+    void showPickedRow(DataGrid *grid, CachedQueryModel &model);
+    // A key typed into an entry in an editing state: the transfer list's removal, the lookup
+    // hand-off; true when the key was used up.
+    bool plainKey(QLineEdit *edit, const QKeyEvent *key);
+    CachedQueryModel qryExistName;
+    CachedQueryModel qryCommand;
+    QString m_caseBrowseKind;
+
+public:
     // Leaving the diagnosis grid's last column on a row (the row is posted): an empty
     // suspicion becomes "否", and an outpatient diagnosis ("1") is copied as the admission and
     // the main diagnosis the grid lacks.
     void DiagnosisRowLeft(int row);
+    // F10 on an editing state: asks the record interface for the case's file and fills the
+    // basic page from it (case_interface_import.cpp); false when the import was refused or
+    // not confirmed.
+    bool ImportInterfaceFile();
+    // --- the search and the interface-file import (case_base_query.cpp, case_interface_import.cpp)
+    // The Search verb: the search dialog; a found case is read again on the shown page, its case
+    // number kept, and with EditAfterSearch "是" the Edit verb follows.
+    void spbSearchClick();
+    // ImportInterfaceFile answers true once the wait has begun; the basic page is filled when the
+    // library reports the file ready or four ticks have passed. While it waits a second F10 and
+    // closing the form are refused.
+    bool interfaceImportWaiting() const;
+    // The wait's tick, 1000 ms unless a test shortens it.
+    void setInterfaceTick(int milliseconds);
+    int interfaceTicks() const;
+
+private:
+    struct InterfaceImport;
+    // The 23 values of TBaInterface into the basic page, all of them or, when one is refused
+    // (the message shown), none; false then.
+    bool applyInterfaceValues();
+    InterfaceImport *interfaceImport();
+    InterfaceImport *m_interfaceImport = nullptr;  // a child of the form, made at the first F10
+
+public:
     // Pre-fills a new case from the archive index.
     void FillFromArchive(const QString &caseNumber, const QString &admissionCount);
 
@@ -214,6 +274,40 @@ private:
     void installGridSetters();
     // Down in the birth grid of a single birth begins no further row; true when the key was used.
     bool birthGridKey(QEvent *event);
+    // --- the grids' keys, the doctor-list edits laid over them, new rows, the fee slots and the
+    // record buttons (case_grid_events.cpp) ---
+    // The events of the three grids, the doctor-list edits and the fee slot edits; true when
+    // the event was used up.
+    bool gridEvent(QObject *watched, QEvent *event);
+    // The filters, the grids' column and row signals, the new rows of the datasets, the print
+    // and record buttons.
+    void connectGridEvents();
+    bool diagnosisGridKey(QKeyEvent *key);
+    bool operationGridKey(QKeyEvent *key);
+    bool birthGridKeyDown(QKeyEvent *key);
+    // What the operation and birth grids share: the lookup hand-off of a key in an editing state.
+    bool gridLookupKey(DataGrid *grid, QKeyEvent *key, int column);
+    // Tab, Shift+Tab and Enter over a grid's columns; true when the key was one of them.
+    bool moveGridColumn(DataGrid *grid, QKeyEvent *key);
+    // The grid's current column as the layout counts it (hidden columns included); -1 for none.
+    int layoutColumn(DataGrid *grid) const;
+    // Makes the column of the layout's index (or the next shown one in the grid's Enter order)
+    // current and gives the grid the focus.
+    void focusGridColumn(DataGrid *grid, int index);
+    // Shows a dataset's rows again, keeping the current cell.
+    void refreshGrid(DataGrid *grid, CachedQueryModel &model);
+    bool doctorEditorEvent(QLineEdit *edit, int code, QEvent *event);
+    void removeDoctorUnderCaret(QLineEdit *edit, int code);
+    void doctorEditorLeft(QLineEdit *edit, int code);
+    bool feeEditEvent(QLineEdit *edit, QEvent *event);
+    void feeEditLeft(QLineEdit *edit);
+    // The slot edits from the case's charges by case-record fee class.
+    void fillFeeEdits();
+    // Another case opened: the slot edits show "无" again and are filled anew.
+    void feeCaseOpened();
+    void spbPrintClick();
+    qint64 m_feeCaseSerial = -1;
+    bool m_leavingDiagnosisRow = false;
     QDate serverToday();
     void focusEntry(const QString &name);
 

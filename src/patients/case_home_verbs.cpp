@@ -175,9 +175,9 @@ void Tfm_BAXX::dropBatchRoles(const QString &roles)
 {
     BaSaveBatch &batch = CaseRecord().BaSaveScript;
     const QList<BaBatchEntry> all = batch.statements();
-    batch.InitBaScript();
+    batch.InitBaScript();  // brings its own head statement back
     for (const BaBatchEntry &entry : all)
-        if (entry.role.isEmpty() || !roles.contains(entry.role))
+        if (entry.sql != patients_sql::CaseBatchHead && (entry.role.isEmpty() || !roles.contains(entry.role)))
             batch.queue(entry);
 }
 
@@ -537,9 +537,7 @@ bool Tfm_BAXX::BirthPageVerb(const QString &verb)
         SetEditState(verb);
         state.LastEditVerb = verb;
         if (verb == case_verb::Add) {
-            const int number = std::max(state.BirthRowBase, highest(qryJSXX, QStringLiteral("JSXH00"))) + 1;
-            qryJSXX.AppendRow();
-            qryJSXX.setValue(QStringLiteral("JSXH00"), number);
+            qryJSXX.AppendRow();  // numbered by the new row itself, after BirthRowBase
             showGrid(DBGJSXX, qryJSXX);
         } else {
             if (qryJSXX.isEmpty())

@@ -100,6 +100,7 @@ const QList<CaseLookupRoute> &CaseLookupRoutes()
         {"EDTGZDW", -1, "GZDW00", "XT_GZDW00", "PYSM00", ""},
         {"EDTBRLY", -1, "BRLY00", "XT_ZD0000", "", "BRLY00"},
         {"EDTCSSF", -1, "SF0000", "XT_SF0000", "", ""},
+        {"EDTCSXS", -1, "XS0000", "XT_XS0000", "", ""},
         {"EDTMZ", -1, "MZ0000", "XT_MZ0000", "", ""},
         {"EDTGJ", -1, "GJ0000", "XT_GJ0000", "", ""},
         {"EDTLXRGX", -1, "LXRGX0", "XT_ZD0000", "", "LXRGX0"},
@@ -113,6 +114,7 @@ const QList<CaseLookupRoute> &CaseLookupRoutes()
         {"DBGZDXX", 7, "DBGZLXG", "XT_ZLXG00", "DM0000", ""},
         {"DBGZDXX", 8, "DBGSFYZ", "XT_SFYZ00", "DM0000", ""},
         {"DBGSSXX", 1, "DBGSSLB", "XT_ZD0000", "DM0000", "SSLB00"},
+        {"DBGSSXX", 4, "DBGSSM0", "VW_BM_SSZD00", "", ""},
         {"DBGSSXX", 10, "DBGQKJ", "XT_ZD0000", "", "QKYHDJ"},
         {"DBGSSXX", 12, "DBSSFH", "XT_ZD0000", "DM0000;PYSM00", "FH0000"},
         {"DBGSSXX", 13, "DBSSZL", "XT_ZD0000", "DM0000;PYSM00", "SSZL00"},
@@ -123,7 +125,7 @@ const QList<CaseLookupRoute> &CaseLookupRoutes()
         {"EDTIZYS", -1, "DBGIYS", "VW_SS_YS0000", "", "", 0, true, true},
         {"EDTIIYS", -1, "DBGIIY", "VW_SS_YS0000", "", "", 0, true, true},
         {"EDTMZFS", -1, "DBGMZF", "XT_ZD0000", "", "MZFS00", 0, true, true},
-        {"EDTMZYS", 11, "DBGMZY", "VW_SS_YS0000", "", "", 0, true, true},
+        {"EDTMZYS", -1, "DBGMZY", "VW_SS_YS0000", "", "", 0, true, true},
         {"EDTJSYS", -1, "DBGJSY", "VW_SS_YS0000", "", "", 0, true, true},
         {"DBGJSXX", 5, "JSTS00", "XT_ZD0000", "DM0000", "TS0000"},
         {"DBGJSXX", 6, "JSYEQK", "XT_ZD0000", "DM0000", "YEQK00"},
@@ -145,6 +147,7 @@ const QList<CaseLookupRoute> &CaseLookupRoutes()
         {"EDTSJBA", -1, "SJBA00", "XT_ZD0000", "DM0000", "SF0000"},
         {"EDTSFQX", -1, "SZQX00", "XT_ZD0000", "", "SZQX00"},
         {"EDTXX", -1, "XX0000", "XT_ZD0000", "", "XX0000"},
+        {"EDTQTXX", -1, "XX0000", "XT_ZD0000", "", "XX0000"},
         {"EDTRH", -1, "RHHY00", "XT_ZD0000", "DM0000", "YY0000"},
         {"EDTSXFY", -1, "SXFY00", "XT_ZD0000", "DM0000", "SXFY00"}};
     return routes;

@@ -240,7 +240,7 @@ QString EditDoctorList(CaseRecordState &state, BaSaveBatch &batch, const QString
             return list;
         return list.isEmpty() ? item : list + separator + item;
     }
-    if (list.isEmpty() || list == QStringLiteral("无") || caret < 0 || caret > list.size())
+    if (list.isEmpty() || list == QStringLiteral("无") || caret < 0 || caret >= list.size())
         return list;
     const QString nameSeparator = kind == DoctorListKind::BothSemicolon ? QStringLiteral(";") : separator;
     if (listItems(list, nameSeparator, kind == DoctorListKind::BothSemicolon).size() <= 1) {

@@ -75,9 +75,9 @@ enum class DoctorListMode { Add, Delete };
 
 // Mode Add appends the item (with the separator when the list is not empty; an empty item changes
 // nothing). Mode Delete acts when the list is not empty, is not "无" and the caret lies within
-// it: a list of one item is emptied with the scratch lists, and the delete of every doctor of
-// the role (of row `row` for the operation and birth roles) is queued; a longer list goes to
-// RemoveDoctorAt with the scratch lists. Returns the new list.
+// it (not after its last character): a list of one item is emptied with the scratch lists, and
+// the delete of every doctor of the role (of row `row` for the operation and birth roles) is
+// queued; a longer list goes to RemoveDoctorAt with the scratch lists. Returns the new list.
 QString EditDoctorList(CaseRecordState &state, BaSaveBatch &batch, const QString &separator, const QString &list,
                        const QString &item, DoctorListMode mode, const QString &role, int caret,
                        DoctorListKind kind, int row);

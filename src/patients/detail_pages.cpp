@@ -18,12 +18,11 @@
 #include "kit/guarded_work.h"
 #include "patients/patient_widgets.h"
 #include "patients/patients_sql.h"
+#include "platform/date_formats.h"
 #include "reporting/grid_filter.h"
 #include "session/message_service.h"
 
 namespace {
-
-const QString kYmd = QStringLiteral("yyyyMMdd");
 
 QString ymd(const QDate &date) { return date.toString(kYmd); }
 

@@ -28,11 +28,12 @@
 #include "kit/open_screen.h"
 #include "kit/screen_registry.h"
 #include "patients/case_home_form.h"
-#include "patients/patients_screens.h"
 #include "patients/patient_widgets.h"
+#include "patients/patients_screens.h"
 #include "patients/patients_sql.h"
 #include "patients/registration_chart.h"
 #include "patients/registration_view.h"
+#include "platform/date_formats.h"
 #include "reporting/grid_filter.h"
 #include "reporting/grid_layouts.h"
 #include "session/login_profile.h"
@@ -42,8 +43,6 @@
 
 namespace {
 
-const QString kYmd = QStringLiteral("yyyyMMdd");
-const QString kDotted = QStringLiteral("yyyy.MM.dd");
 constexpr int kInpatientNumberLength = 12;
 
 // A text that reads as a decimal number ("12", "12.5", ".5").

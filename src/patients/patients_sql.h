@@ -225,7 +225,7 @@ inline const SqlStatement CaseBaseInfo{catalog(), "CaseBaseInfo", QStringLiteral
     " A.LRRQ00, A.CARDNO, A.ZYLSH0, A.EJKS00, A.EJKSMC"
     " FROM BA_BRZYXX A JOIN ZY_BRXXB0 B ON A.LSH000 = B.ZYID00 WHERE A.LSH000=:LSH")};
 inline const SqlStatement CaseDiagnoses{catalog(), "CaseDiagnoses", QStringLiteral(
-    "SELECT coalesce(k.ZDMC00, d.ZDLB00) AS ZDLBMC, d.ICD900, d.ZDMC00, d.ZLXG00, d.SFYZ00, d.ZDXH00, d.ZDLB00"
+    "SELECT coalesce(k.ZDMC00, d.ZDLB00) AS ZDLBMC, d.ICD900, d.ZDMC00, d.ZLXG00, d.SFYZ00, d.ZDXH00, d.ZDLB00, d.ZDRQ00"
     " FROM BA_BRZDXX d LEFT JOIN XT_ZD0000 k ON k.ZDBM00='ZDLB00' AND k.DM0000=d.ZDLB00"
     " WHERE d.LSH000=:LSH ORDER BY d.ZDLB00, d.ZDXH00")};
 inline const SqlStatement CaseOtherInfo{catalog(), "CaseOtherInfo", QStringLiteral(
@@ -254,7 +254,7 @@ inline const SqlStatement CaseArchiveRow{catalog(), "CaseArchiveRow", QStringLit
     " WHERE BAH000=:BAH AND ZYCS00=CAST(:ZYCS AS integer)")};
 inline const SqlStatement CaseOperations{catalog(), "CaseOperations", QStringLiteral(
     "SELECT SSXH00, SSRQ00, SSBM00, SSMC00, SSYS00, SSYSMC, IYS000, IYSMC0, IIYS00, IIYSMC, MZFS00, MZYS00, MZYSMC,"
-    " QKDJ00, YHDJ00 FROM BA_BRSSXX WHERE LSH000=:LSH ORDER BY SSXH00")};
+    " QKDJ00, YHDJ00, SSLB00, SQSHFH, SSZL00, SFMZSW, QKYHDJ FROM BA_BRSSXX WHERE LSH000=:LSH ORDER BY SSXH00")};
 
 // --- case records: the editing of the home page --------------------------------------------------
 // The name of the Delete verb of the home page's pages (a word the statement scan would take for
@@ -293,11 +293,12 @@ inline const SqlStatement CaseServerToday{catalog(), "CaseServerToday", QStringL
     "SELECT to_char(localtimestamp, 'YYYYMMDD')")};
 // UpZDXX: the diagnoses of the case :LSH; a new one is numbered after the case's last.
 inline const SqlStatement CaseDiagnosisModify{catalog(), "CaseDiagnosisModify", QStringLiteral(
-    "UPDATE BA_BRZDXX SET ZDLB00=:ZDLB00, ICD900=:ICD900, ZDMC00=:ZDMC00, ZLXG00=:ZLXG00, SFYZ00=:SFYZ00"
+    "UPDATE BA_BRZDXX SET ZDLB00=:ZDLB00, ICD900=:ICD900, ZDMC00=:ZDMC00, ZLXG00=:ZLXG00, SFYZ00=:SFYZ00, ZDRQ00=:ZDRQ00"
     " WHERE LSH000=:LSH AND ZDXH00=:OLD_ZDXH00")};
 inline const SqlStatement CaseDiagnosisInsert{catalog(), "CaseDiagnosisInsert", QStringLiteral(
-    "INSERT INTO BA_BRZDXX (LSH000, ZDXH00, ZDLB00, ICD900, ZDMC00, ZLXG00, SFYZ00) VALUES (:LSH,"
-    " (SELECT coalesce(max(ZDXH00), 0) + 1 FROM BA_BRZDXX WHERE LSH000=:LSH), :ZDLB00, :ICD900, :ZDMC00, :ZLXG00, :SFYZ00)")};
+    "INSERT INTO BA_BRZDXX (LSH000, ZDXH00, ZDLB00, ICD900, ZDMC00, ZLXG00, SFYZ00, ZDRQ00) VALUES (:LSH,"
+    " (SELECT coalesce(max(ZDXH00), 0) + 1 FROM BA_BRZDXX WHERE LSH000=:LSH), :ZDLB00, :ICD900, :ZDMC00, :ZLXG00, :SFYZ00,"
+    " :ZDRQ00)")};
 inline const SqlStatement CaseDiagnosisRemove{catalog(), "CaseDiagnosisRemove", QStringLiteral(
     "DELETE FROM BA_BRZDXX WHERE LSH000=:LSH AND ZDXH00=:OLD_ZDXH00")};
 // UpQTXX: the clinical columns of the case row.
@@ -333,11 +334,13 @@ inline const SqlStatement CaseBirthRemove{catalog(), "CaseBirthRemove", QStringL
 inline const SqlStatement CaseOperationModify{catalog(), "CaseOperationModify", QStringLiteral(
     "UPDATE BA_BRSSXX SET SSRQ00=:SSRQ00, SSBM00=:SSBM00, SSMC00=:SSMC00, SSYS00=:SSYS00, SSYSMC=:SSYSMC,"
     " IYS000=:IYS000, IYSMC0=:IYSMC0, IIYS00=:IIYS00, IIYSMC=:IIYSMC, MZFS00=:MZFS00, MZYS00=:MZYS00,"
-    " MZYSMC=:MZYSMC, QKDJ00=:QKDJ00, YHDJ00=:YHDJ00 WHERE LSH000=:LSH AND SSXH00=:OLD_SSXH00")};
+    " MZYSMC=:MZYSMC, QKDJ00=:QKDJ00, YHDJ00=:YHDJ00, SSLB00=:SSLB00, SQSHFH=:SQSHFH, SSZL00=:SSZL00, SFMZSW=:SFMZSW,"
+    " QKYHDJ=:QKYHDJ WHERE LSH000=:LSH AND SSXH00=:OLD_SSXH00")};
 inline const SqlStatement CaseOperationInsert{catalog(), "CaseOperationInsert", QStringLiteral(
     "INSERT INTO BA_BRSSXX (LSH000, SSXH00, SSRQ00, SSBM00, SSMC00, SSYS00, SSYSMC, IYS000, IYSMC0, IIYS00, IIYSMC,"
-    " MZFS00, MZYS00, MZYSMC, QKDJ00, YHDJ00) VALUES (:LSH, :SSXH00, :SSRQ00, :SSBM00, :SSMC00, :SSYS00, :SSYSMC,"
-    " :IYS000, :IYSMC0, :IIYS00, :IIYSMC, :MZFS00, :MZYS00, :MZYSMC, :QKDJ00, :YHDJ00)")};
+    " MZFS00, MZYS00, MZYSMC, QKDJ00, YHDJ00, SSLB00, SQSHFH, SSZL00, SFMZSW, QKYHDJ) VALUES (:LSH, :SSXH00, :SSRQ00,"
+    " :SSBM00, :SSMC00, :SSYS00, :SSYSMC, :IYS000, :IYSMC0, :IIYS00, :IIYSMC, :MZFS00, :MZYS00, :MZYSMC, :QKDJ00, :YHDJ00,"
+    " :SSLB00, :SQSHFH, :SSZL00, :SFMZSW, :QKYHDJ)")};
 inline const SqlStatement CaseOperationRemove{catalog(), "CaseOperationRemove", QStringLiteral(
     "DELETE FROM BA_BRSSXX WHERE LSH000=:LSH AND SSXH00=:OLD_SSXH00")};
 // The fee page's save: the case's fee rows written again, one per fee code, then the payment
@@ -363,12 +366,34 @@ inline const SqlStatement CaseRemoveDoctors{catalog(), "CaseRemoveDoctors", QStr
     "DELETE FROM BA_YSXX00 WHERE LSH000=:LSH")};
 inline const SqlStatement CaseRemoveRoleDoctors{catalog(), "CaseRemoveRoleDoctors", QStringLiteral(
     "DELETE FROM BA_BAYSXX WHERE LSH000=:LSH")};
-// The stored cases of a case number, or of a patient name (the earlier-case prompts of a new case).
+// The stored cases of a case number (qryExistName), or of a patient name (qryCommand): the
+// earlier-case prompts of a new case, and the rows PageUp and PageDown copy from.
 inline const SqlStatement CaseEarlierByNumber{catalog(), "CaseEarlierByNumber", QStringLiteral(
-    "SELECT LSH000, BAH000, BRXM00, ZYCS00 FROM BA_BRZYXX WHERE BAH000=:BAH ORDER BY ZYCS00, LSH000")};
+    "SELECT LSH000, BAH000, ZYCS00, ZYH000, BRXM00, BRXB00, BRCSRQ, BRNL00, HYZK00, ZY0000, BRLY00, CSSF00, CSXS00,"
+    " MZ0000, GJ0000, SFZH00, GZDW00, GZDH00, GZYB00, JTDZ00, JTDH00, JTYB00, LXRXM0, LXRDZ0, LXRDH0, LXRGX0, ZDFS00,"
+    " RYQK00, RYRQ00, RYSJ00, RYKB00, RYKBMC, RYBF00, ZKKB00, ZKKBMC, CYRQ00, CYSJ00, CYKB00, CYKBMC, CYBF00, ZYTS00,"
+    " QZRQ00, CARDNO, ZYLSH0 FROM BA_BRZYXX WHERE BAH000=:BAH ORDER BY ZYCS00, LSH000")};
 inline const SqlStatement CaseEarlierByName{catalog(), "CaseEarlierByName", QStringLiteral(
-    "SELECT LSH000, BAH000, BRXM00, ZYCS00 FROM BA_BRZYXX WHERE BRXM00=:XM ORDER BY ZYCS00, LSH000")};
+    "SELECT LSH000, BAH000, ZYCS00, ZYH000, BRXM00, BRXB00, BRCSRQ, BRNL00, HYZK00, ZY0000, BRLY00, CSSF00, CSXS00,"
+    " MZ0000, GJ0000, SFZH00, GZDW00, GZDH00, GZYB00, JTDZ00, JTDH00, JTYB00, LXRXM0, LXRDZ0, LXRDH0, LXRGX0, ZDFS00,"
+    " RYQK00, RYRQ00, RYSJ00, RYKB00, RYKBMC, RYBF00, ZKKB00, ZKKBMC, CYRQ00, CYSJ00, CYKB00, CYKBMC, CYBF00, ZYTS00,"
+    " QZRQ00, CARDNO, ZYLSH0 FROM BA_BRZYXX WHERE BRXM00=:XM ORDER BY ZYCS00, LSH000")};
 inline const SqlStatement CaseRenumberAdmissions{catalog(), "CaseRenumberAdmissions", QStringLiteral(
     "SELECT SP_SY_TIMES0(:BAH)")};
+
+// --- case records: the search dialog ------------------------------------------------------------
+// A case by its number or by the patient's name with an admission count (:ZYCS, an integer or
+// NULL). Several cases of a name and count: the lowest serial.
+inline const SqlStatement CaseSearchByNumber{catalog(), "CaseSearchByNumber", QStringLiteral(
+    "SELECT LSH000 FROM BA_BRZYXX WHERE BAH000=:BAH AND ZYCS00=CAST(:ZYCS AS integer) ORDER BY LSH000 LIMIT 1")};
+inline const SqlStatement CaseSearchByName{catalog(), "CaseSearchByName", QStringLiteral(
+    "SELECT LSH000 FROM BA_BRZYXX WHERE BRXM00=:XM AND ZYCS00=CAST(:ZYCS AS integer) ORDER BY LSH000 LIMIT 1")};
+// The latest admission of a case number or a name, proposed as the count to search.
+inline const SqlStatement CaseLatestOfNumber{catalog(), "CaseLatestOfNumber", QStringLiteral(
+    "SELECT LSH000, ZYCS00 FROM BA_BRZYXX WHERE BAH000=:BAH"
+    " AND ZYCS00 IN (SELECT MAX(ZYCS00) FROM BA_BRZYXX WHERE BAH000=:BAH) ORDER BY LSH000 LIMIT 1")};
+inline const SqlStatement CaseLatestOfName{catalog(), "CaseLatestOfName", QStringLiteral(
+    "SELECT LSH000, ZYCS00 FROM BA_BRZYXX WHERE BRXM00=:BRXM00"
+    " AND ZYCS00 IN (SELECT MAX(ZYCS00) FROM BA_BRZYXX WHERE BRXM00=:BRXM00) ORDER BY LSH000 LIMIT 1")};
 
 }  // namespace patients_sql

@@ -20,12 +20,11 @@
 #include "kit/guarded_work.h"
 #include "patients/patient_widgets.h"
 #include "patients/patients_sql.h"
+#include "platform/date_formats.h"
 #include "reporting/chart_view.h"
 
 namespace {
 
-const QString kYmd = QStringLiteral("yyyyMMdd");
-const QString kHms = QStringLiteral("HH:mm:ss");
 constexpr int kClinicNumber = Qt::UserRole;
 
 // The bars' colour and the background's gradient ends (the form's colours 8454143 and

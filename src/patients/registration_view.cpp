@@ -20,15 +20,9 @@
 #include "kit/guarded_work.h"
 #include "patients/patient_widgets.h"
 #include "patients/patients_sql.h"
+#include "platform/date_formats.h"
 #include "reporting/grid_filter.h"
 #include "session/sign_on_state.h"
-
-namespace {
-
-const QString kYmd = QStringLiteral("yyyyMMdd");
-const QString kDotted = QStringLiteral("yyyy.MM.dd");
-
-}  // namespace
 
 RegistrationView::RegistrationView(QWidget *parent) : QWidget(parent)
 {

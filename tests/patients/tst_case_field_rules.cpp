@@ -2,17 +2,21 @@
 // date entry on the masks (completion on Enter, the separator keys, the stay length, one report
 // per wrong date), the date checks and the marital-status proposal when the birth date is left,
 // the earlier-case prompts of a new case, the quality rules of the other page, the birth grid's
-// Apgar score and baby's birth date, the copies of an outpatient diagnosis, and Browse, where
-// only the moves act.
+// Apgar score and baby's birth date, the diagnosis date, the copies of an outpatient diagnosis,
+// the hand-off of a typed key to the lookup pop-up, the removal of a transfer department, and
+// Browse, where only the moves act.
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <QToolBar>
 
 #include "case_form_support.h"
 #include "patients/case_home_form.h"
 #include "patients/case_record_state.h"
 #include "patients/case_text_routines.h"
+#include "patients/short_ime.h"
 #include "reporting/data_grid.h"
 #include "support/message_recorder.h"
 #include "support/screen_fixture.h"
@@ -387,6 +391,89 @@ private Q_SLOTS:
         QVERIFY(form.DiagPageVerb(case_verb::Save));
         QCOMPARE(admin(QStringLiteral("SELECT count(*) FROM qvs.BA_BRZDXX WHERE LSH000=%1").arg(serial)).toInt(), 3);
         QVERIFY(m_fx.admin(inSchema(QStringLiteral("DELETE FROM qvs.BA_BRZDXX WHERE LSH000=%1").arg(serial))));
+    }
+
+    // A key typed into a field with a lookup opens the pop-up with it; the work unit is free text
+    // while the input method is on; a field without a lookup takes the key.
+    void lookupHandOff_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("imeOn");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("occupation") << "edtZY" << true << true;
+        QTest::newRow("work unit, input method on") << "edtGZDW" << true << false;
+        QTest::newRow("work unit, input method off") << "edtGZDW" << false << true;
+        QTest::newRow("identity number") << "edtSFZH" << true << false;
+        QTest::newRow("other page: agreement") << "edtLCBL" << true << true;
+    }
+    void lookupHandOff()
+    {
+        QFETCH(QString, field);
+        QFETCH(bool, imeOn);
+        QFETCH(bool, opens);
+        const int page = field == u"edtLCBL" ? Tfm_BAXX::OtherPage : Tfm_BAXX::BasicPage;
+        auto form = editing(anyCase(), page);
+        CaseRecord().ImeSwitchOn = imeOn;
+        QLineEdit *edit = form->entry(field);
+        edit->setFocus();
+        edit->end(false);
+        const QString before = edit->text();
+        QTest::keyClicks(edit, QStringLiteral("1"));
+        QCOMPARE(form->lookup()->isVisible(), opens);
+        QCOMPARE(edit->text(), opens ? before : before + u'1');
+        if (opens) {
+            QCOMPARE(form->lookup()->searchEdit()->text(), QStringLiteral("1"));
+            QCOMPARE(form->lookupHost(), static_cast<QWidget *>(edit));
+            QTest::keyClick(form->lookup()->searchEdit(), Qt::Key_Escape);
+        }
+    }
+
+    // Delete takes the department under the caret out of the transfers, queueing nothing; the
+    // save stores the shorter lists.
+    void transferRemovedUnderCaret()
+    {
+        const qint64 serial = anyCase(5);
+        QVERIFY(m_fx.changeRows(QStringLiteral("BA_BRZYXX"), QStringLiteral("ZKKBMC"), QStringLiteral("内科;外科;儿科"),
+                                QStringLiteral("LSH000=%1").arg(serial)));
+        QVERIFY(m_fx.changeRows(QStringLiteral("BA_BRZYXX"), QStringLiteral("ZKKB00"), QStringLiteral("121;122;124"),
+                                QStringLiteral("LSH000=%1").arg(serial)));
+        auto form = editing(serial);
+        form->toolBar()->show();
+        QLineEdit *transfers = form->entry(QStringLiteral("edtZKQK"));
+        QCOMPARE(transfers->text(), QStringLiteral("内科→外科→儿科"));
+        transfers->setFocus();
+        transfers->setCursorPosition(4);
+        const QStringList batch = CaseRecord().BaSaveScript.lines();
+        QTest::keyClick(transfers, Qt::Key_Delete);
+        QCOMPARE(transfers->text(), QStringLiteral("内科→儿科"));
+        QCOMPARE(CaseRecord().BaSaveScript.lines(), batch);
+        form->toolBar()->findChild<QAction *>(QStringLiteral("spbSave"))->trigger();
+        const QVariantMap saved = casetest::row(m_fx, QStringLiteral("SELECT ZKKBMC, ZKKB00 FROM qvs.BA_BRZYXX WHERE LSH000=%1").arg(serial));
+        QCOMPARE(saved.value(QStringLiteral("zkkbmc")).toString(), QStringLiteral("内科;儿科"));
+        QCOMPARE(saved.value(QStringLiteral("zkkb00")).toString(), QStringLiteral("121;124"));
+    }
+
+    void diagnosisDate_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("short parts") << "2024.3.5" << "20240305" << "";
+        QTest::newRow("month 13") << "2024.13.1" << "" << "诊断日期输入有误";
+        QTest::newRow("empty") << "" << "" << "";
+    }
+    void diagnosisDate()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, stored);
+        QFETCH(QString, message);
+        auto form = editing(anyCase(), Tfm_BAXX::DiagnosisPage);
+        CachedQueryModel &zd = form->dataset(QStringLiteral("qryZDXX"));
+        zd.setValue(0, QStringLiteral("ZDRQ00"), QStringLiteral("20000101"));
+        MessageRecorder messages;
+        zd.setText(0, QStringLiteral("ZDRQ00"), text);
+        QCOMPARE(zd.text(0, QStringLiteral("ZDRQ00")), stored);
+        QCOMPARE(messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
     }
 
     // In Browse nothing is completed or checked; Enter on the confirmation date goes to the case number.

@@ -186,9 +186,10 @@ private Q_SLOTS:
             QCOMPARE(EditDoctorList(state, untouched, QStringLiteral(","), list, {}, DoctorListMode::Delete,
                                     QStringLiteral("0"), 0, DoctorListKind::Names, 0),
                      list);
-        QCOMPARE(EditDoctorList(state, untouched, QStringLiteral(","), QStringLiteral("朱军"), {}, DoctorListMode::Delete,
-                                QStringLiteral("0"), 9, DoctorListKind::Names, 0),
-                 QStringLiteral("朱军"));
+        for (const int caret : {2, 9})  // after the last character, beyond the list
+            QCOMPARE(EditDoctorList(state, untouched, QStringLiteral(","), QStringLiteral("朱军"), {},
+                                    DoctorListMode::Delete, QStringLiteral("0"), caret, DoctorListKind::Names, 0),
+                     QStringLiteral("朱军"));
         QCOMPARE(untouched.lines(), before);
 
         QCOMPARE(EditDoctorList(state, batch, QStringLiteral(","), QStringLiteral("朱军"), QStringLiteral("尤勇"),
