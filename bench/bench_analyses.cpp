@@ -1,44 +1,22 @@
 // Times the analyses on a copy of the demo hospital: the patient fee query for a month in each
 // fee class and patient kind, the visit list of 30 days, the year-on-year views over a year and
-// the monthly fill over a year, each two or three ways, round-robin:
-//   program   the screen's statement through the data module, every row read;
-//   function  the same statement sent as psql sends it (values written in), timed on the client;
+// the monthly fill over a year, three ways in each round (see bench_three_way.h):
+//   function  the screen's statement sent as psql sends it (values written in), timed on the
+//             client;
 //   plain     a plain query over the same rows (the floor of any statistic over them): the fee
 //             lines, prescriptions and requests of the month summed; the registrations and
 //             admissions of the range counted; the monthly rows read; the year's lines summed by
-//             department and month.
-// program/function shows what the client adds, function/plain what the statistic adds.
+//             department and month;
+//   program   the same statement through the data module, every row read (the fill committed).
 //     bench_analyses [settings file] [rounds]
-#include <QCoreApplication>
-#include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
-#include <QTextStream>
-
-#include <map>
 
 #include "analyses/analyses_sql.h"
-#include "bench_settings.h"
-#include "data/binding.h"
-#include "data/data_module.h"
+#include "bench_three_way.h"
 
 namespace {
 
 using Statement = BenchStatement;
-
-double psqlMs(TfrmDB &db, const Statement &st)
-{
-    const QString text = BoundStatementText(*db.hisDb().driver(), st.sql, st.params);
-    QElapsedTimer t;
-    t.start();
-    QSqlQuery q(db.hisDb());
-    if (!q.exec(text)) {
-        QTextStream(stderr) << "statement failed: " << q.lastError().text() << '\n';
-        return -1;
-    }
-    readAllRows(q);
-    return t.nsecsElapsed() / 1e6;
-}
 
 struct Figure {
     QString name;
@@ -51,27 +29,15 @@ struct Figure {
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    const int rounds = benchRounds(argc, argv, 3);
-    const QMap<QString, QString> env = readBenchSettings(argc, argv);
-    if (env.isEmpty())
-        return 2;
+    BenchApplication app(argc, argv);
     // The monthly fill writes its rows: everything runs on a copy.
-    const QString source = env.value(QStringLiteral("PGDATABASE"));
-    const QString copy = QStringLiteral("qv_bench_analyses");
-    if (!copyBenchDatabase(env, copy))
+    BenchRun bench;
+    if (!bench.open(argc, argv, QStringLiteral("qv_bench_analyses"), 3))
         return 2;
-    TfrmDB db;
-    if (!openBenchSession(db, env, copy))
-        return 2;
-    CountingPresenter presenter;
-    int failures = 0;
-    try {
-        const auto day = [&db](const QString &expression) {
-            return db.queryValue(QStringLiteral("SELECT to_char(%1, 'YYYYMMDD')").arg(expression)).toString();
-        };
-        const QString monthStart = day(QStringLiteral("current_date - 30")), today = day(QStringLiteral("current_date"));
-        const QString yearStart = day(QStringLiteral("current_date - 365"));
+    TfrmDB &db = bench.db;
+    ThreeWayTable table(QStringLiteral("figure"));
+    bench.attempt([&] {
+        const QString monthStart = benchDayBack(db, 30), today = benchDayBack(db, 0), yearStart = benchDayBack(db, 365);
         const SqlParams month{{QStringLiteral("LVKSRQ00"), monthStart}, {QStringLiteral("lvJSRQ00"), today}};
         const SqlParams range{{QStringLiteral("s"), monthStart}, {QStringLiteral("e"), today}};
 
@@ -129,44 +95,18 @@ int main(int argc, char **argv)
                               " WHERE GHRQ00 BETWEEN :s AND :e GROUP BY 1, 2, 3"), {{QStringLiteral("s"), firstMonth + QStringLiteral("01")}, {QStringLiteral("e"), today}}}},
              true}};
 
-        std::map<QString, QList<double>> program, function, plain;
-        for (int round = 0; round < rounds; ++round) {
+        for (int round = 0; round < bench.rounds; ++round) {
             for (const Figure &f : figures) {
-                program[f.name] << elapsedMs([&] {
+                const double program = elapsedMs([&] {
                     QSqlQuery q = db.open(f.statement.sql, f.statement.params);
                     readAllRows(q);
                     if (f.writes)
                         db.ExecSQLText(QStringLiteral("Commit"));
                 });
-                function[f.name] << psqlMs(db, f.statement);
-                double floor = 0;
-                for (const Statement &p : f.plain)
-                    floor += psqlMs(db, p);
-                plain[f.name] << floor;
+                const double function = psqlStatementMs(f.statement);
+                table.add(f.name, program, function, psqlStatementMs(f.plain));
             }
         }
-        QTextStream out(stdout);
-        out << "analyses on a copy of " << source << ", " << rounds << " rounds, medians in ms\n";
-        const auto row = [&out](const QString &figure, const QStringList &cells) {
-            QString line = QStringLiteral("%1").arg(figure, -42);
-            for (const QString &cell : cells)
-                line += QStringLiteral(" %1").arg(cell, 10);
-            out << line << '\n';
-        };
-        row(QStringLiteral("figure"), {QStringLiteral("program"), QStringLiteral("function"), QStringLiteral("plain"),
-                                       QStringLiteral("prog/func"), QStringLiteral("func/plain")});
-        for (const Figure &f : figures) {
-            const double p = median(program[f.name]), fn = median(function[f.name]), pl = median(plain[f.name]);
-            row(f.name, {QString::number(p, 'f', 1), QString::number(fn, 'f', 1), QString::number(pl, 'f', 1),
-                         QString::number(fn > 0 ? p / fn : 0, 'f', 2), QString::number(pl > 0 ? fn / pl : 0, 'f', 2)});
-        }
-    } catch (const DbError &e) {
-        QTextStream(stderr) << "failed: " << e.message() << "\n  in: " << e.statement() << '\n';
-        ++failures;
-    }
-    if (presenter.errors > 0)
-        ++failures;
-    db.closeAll();
-    dropBenchDatabase(copy);
-    return failures ? 1 : 0;
+    });
+    return bench.finish(QStringLiteral("analyses"), table);
 }

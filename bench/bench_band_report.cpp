@@ -7,7 +7,6 @@
 //              page by page straight on a QPdfWriter.
 // One line per figure: name, program, floor, ratio (medians of the rounds).
 //     bench_band_report [rounds]
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,7 +21,6 @@
 #include <functional>
 
 #include "data/exact_number.h"
-#include "platform/fonts.h"
 #include "reporting/band_report.h"
 
 #include "bench_pages.h"
@@ -96,9 +94,7 @@ int formatTexts(const BandDataSet &set)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    useChineseApplicationFont();
+    BenchApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     QTextStream out(stdout);
 
@@ -114,30 +110,27 @@ int main(int argc, char **argv)
     report.setDataSet(QStringLiteral("参数dataset"), params);
 
     QTemporaryDir folder;
-    QList<double> pages, pagesFloor, pdf, pdfFloor;
+    FloorTable table;
     int pageCount = 0;
     for (int round = 0; round < rounds; ++round) {
         PageDocument doc;
-        pages << elapsedMs([&] { doc = report.render(); });
+        const double pages = elapsedMs([&] { doc = report.render(); });
         pageCount = doc.pageCount();
         int chars = 0;
-        pagesFloor << elapsedMs([&] { chars = formatTexts(data); });
+        table.add(QStringLiteral("to pages"), pages, elapsedMs([&] { chars = formatTexts(data); }));
         Q_UNUSED(chars);
-        pdf << elapsedMs([&] {
+        const double pdf = elapsedMs([&] {
             QPdfWriter writer(folder.filePath(QStringLiteral("report.pdf")));
             doc.print(writer);
         });
-        pdfFloor << elapsedMs([&] { paintPdfFloor(doc, folder.filePath(QStringLiteral("floor.pdf"))); });
+        const double pdfFloor = elapsedMs([&] { paintPdfFloor(doc, folder.filePath(QStringLiteral("floor.pdf"))); });
+        table.add(QStringLiteral("to PDF"), pdf, pdfFloor);
     }
-    out << QStringLiteral("%1 rows, %2 pages, %3 rounds (medians, ms)\n").arg(Rows).arg(pageCount).arg(rounds);
-    const auto line = [&](const char *name, const QList<double> &program, const QList<double> &floor) {
-        out << QStringLiteral("%1  %2  %3  %4\n")
-                   .arg(QLatin1String(name), -10)
-                   .arg(median(program), 9, 'f', 1)
-                   .arg(median(floor), 9, 'f', 1)
-                   .arg(median(floor) > 0 ? median(program) / median(floor) : 0, 6, 'f', 2);
-    };
-    line("to pages", pages, pagesFloor);
-    line("to PDF", pdf, pdfFloor);
+    out << QStringLiteral("%1 rows, %2 pages, %3 rounds, medians in ms, load average %4\n")
+               .arg(Rows)
+               .arg(pageCount)
+               .arg(rounds)
+               .arg(loadAverage());
+    table.print(out);
     return 0;
 }

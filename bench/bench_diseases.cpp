@@ -1,17 +1,15 @@
 // Times the department disease and basic-skill counts (vw_zh_mzksjbtj, vw_zh_zyksjbtj grouped
-// as the screen groups them) on the demo hospital for a day, a month and a year, three ways,
-// round-robin (see bench_three_way.h):
-//   program   the screen's statement with its bound values through the data module, every row read;
-//   function  the same statement sent as psql sends it;
-//   plain     plain queries over the same rows: the range's diagnoses matched to the
-//             classifications' ICD codes counted by department and classification, and the
-//             classifications' charge lines of the range summed by visit: the floor of the count.
-// Program and function take turns at going first.
+// as the screen groups them) on the demo hospital for a day, a month and a year, three ways in
+// each round (see bench_three_way.h):
+//   function  the screen's statement sent as psql sends it;
+//   plain     plain queries over the same rows, through the data module: the range's diagnoses
+//             matched to the classifications' ICD codes counted by department and
+//             classification, and the classifications' charge lines of the range summed by
+//             visit: the floor of the count;
+//   program   the statement with its bound values through the data module, every row read.
+// Program and function take turns at going first. Nothing is written, so the demo database
+// itself is read.
 //     bench_diseases [settings file] [rounds]
-// The settings file defaults to the demo cluster's (scripts/db start writes it). Nothing is
-// written, so the demo database itself is read.
-#include <QCoreApplication>
-#include <QTextStream>
 
 #include "bench_three_way.h"
 #include "diseases/diseases_sql.h"
@@ -37,18 +35,11 @@ const QString kPlainInpatient = QStringLiteral(
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    const int rounds = benchRounds(argc, argv, 5);
-    const QMap<QString, QString> env = readBenchSettings(argc, argv);
-    if (env.isEmpty())
+    BenchApplication app(argc, argv);
+    BenchRun bench;
+    if (!bench.open(argc, argv, QString(), 5))
         return 2;
-    TfrmDB db;
-    try {
-        db.openHisDb(benchSchemaUser(env, env.value(QStringLiteral("PGDATABASE"))));
-    } catch (const DbError &e) {
-        QTextStream(stderr) << "cannot connect: " << e.message() << '\n';
-        return 2;
-    }
+    TfrmDB &db = bench.db;
     struct Run {
         QString name;
         QString statement;
@@ -57,9 +48,9 @@ int main(int argc, char **argv)
     const QList<Run> runs{{QStringLiteral("outpatient counts"), diseases_sql::OutpatientCounts, kPlainOutpatient},
                           {QStringLiteral("inpatient counts"), diseases_sql::InpatientCounts, kPlainInpatient}};
     ThreeWayTable table;
-    try {
+    bench.attempt([&] {
         const QList<BenchRange> ranges = benchRanges(db);
-        for (int round = 0; round < rounds; ++round) {
+        for (int round = 0; round < bench.rounds; ++round) {
             for (const Run &run : runs) {
                 for (const BenchRange &range : ranges) {
                     const SqlParams params{{QStringLiteral("start"), range.start}, {QStringLiteral("stop"), range.stop},
@@ -67,12 +58,7 @@ int main(int argc, char **argv)
                     // Whichever runs first meets the pages the last plain query pushed out:
                     // the two take turns.
                     double program = 0, function = 0;
-                    const auto timeProgram = [&] {
-                        program = elapsedMs([&] {
-                            QSqlQuery q = db.open(run.statement, params);
-                            readAllRows(q);
-                        });
-                    };
+                    const auto timeProgram = [&] { program = dataModuleMs(db, run.statement, params); };
                     const auto timeFunction = [&] { function = psqlStatementMs(run.statement, params); };
                     if (round % 2 == 0) {
                         timeProgram();
@@ -81,20 +67,10 @@ int main(int argc, char **argv)
                         timeFunction();
                         timeProgram();
                     }
-                    const double plain = elapsedMs([&] {
-                        QSqlQuery q = db.open(run.plain, rangeParams(range));
-                        readAllRows(q);
-                    });
-                    table.add(run.name, range, program, function, plain);
+                    table.add(run.name, range, program, function, dataModuleMs(db, run.plain, rangeParams(range)));
                 }
             }
         }
-    } catch (const DbError &e) {
-        QTextStream(stderr) << "failed: " << e.message() << '\n';
-        return 1;
-    }
-    QTextStream out(stdout);
-    out << "department disease counts, median of " << rounds << " rounds, load " << loadAverage() << "\n";
-    table.print(out);
-    return 0;
+    });
+    return bench.finish(QStringLiteral("department disease counts"), table);
 }

@@ -8,18 +8,12 @@
 //             by drug (and doctor) with the drug's names, price and purchase amount.
 // prog/func shows what the client adds, func/plain what the procedure adds to reading the rows.
 //     bench_drug_rankings [settings file] [rounds]
-#include <QCoreApplication>
 #include <QSqlQuery>
-#include <QTextStream>
 
 #include "bench_drug_plain.h"
-#include "bench_settings.h"
 #include "bench_three_way.h"
-#include "data/binding.h"
-#include "data/data_module.h"
 #include "drugs/drugs_sql.h"
 #include "drugs/ranking_rules.h"
-#include "kit/kit_sql.h"
 #include "kit/stat_services.h"
 #include "session/sign_on_state.h"
 
@@ -36,20 +30,13 @@ SqlParams dailyParams(const QString &flag, bool perDoctor)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    const int rounds = benchRounds(argc, argv, 7);
-    const QMap<QString, QString> env = readBenchSettings(argc, argv);
-    if (env.isEmpty())
+    BenchApplication app(argc, argv);
+    BenchRun bench;
+    if (!bench.open(argc, argv, QStringLiteral("qv_bench_drug_rankings"), 7))
         return 2;
-    const QString source = env.value(QStringLiteral("PGDATABASE"));
-    const QString copy = QStringLiteral("qv_bench_drug_rankings");
-    if (!copyBenchDatabase(env, copy))
-        return 2;
-    TfrmDB db;
-    if (!openBenchSession(db, env, copy))
-        return 2;
-    int failures = 0;
-    try {
+    TfrmDB &db = bench.db;
+    ThreeWayTable table;
+    bench.attempt([&] {
         tagBenchSession(db);
         struct Case {
             QString name;
@@ -63,15 +50,10 @@ int main(int argc, char **argv)
         const QString range = ReportKey::Income + SessionTag;
         const QString flag = ranking::ResultKey + SessionTag;
 
-        ThreeWayTable table;
-        for (int round = 0; round < rounds; ++round) {
+        for (int round = 0; round < bench.rounds; ++round) {
             for (const Case &c : cases) {
                 const SqlParams params = dailyParams(flag, c.perDoctor);
-                db.execute(kit_sql::DeleteFlagRows, {{QStringLiteral("flag"), range}});
-                db.execute(kit_sql::InsertParameterRow, {{QStringLiteral("flag"), range},
-                                                         {QStringLiteral("startd"), c.range.start},
-                                                         {QStringLiteral("stopda"), c.range.stop}});
-                db.ExecSQLText(QStringLiteral("Commit"));
+                writeRangeRow(db, range, c.range.start, c.range.stop);
                 const double program = elapsedMs([&] { db.queryValue(drugs_sql::DailyRankingProcedure, params); });
                 QSqlQuery rows = db.open(c.perDoctor ? drugs_sql::RankingByDoctor : drugs_sql::RankingByAmount,
                                          {{QStringLiteral("flag"), flag}, {QStringLiteral("jbyp"), 0},
@@ -87,15 +69,6 @@ int main(int argc, char **argv)
                           psqlStatementMs({plainRankingText(c.perDoctor), rangeParams(c.range)}));
             }
         }
-        QTextStream out(stdout);
-        out << "drug consumption ranking on a copy of " << source << ", " << rounds << " rounds, medians in ms, load average "
-            << loadAverage() << '\n';
-        table.print(out);
-    } catch (const DbError &e) {
-        ++failures;
-        QTextStream(stderr) << "failed: " << e.message() << '\n';
-    }
-    db.closeAll();
-    dropBenchDatabase(copy);
-    return failures ? 1 : 0;
+    });
+    return bench.finish(QStringLiteral("drug consumption ranking"), table);
 }

@@ -1,24 +1,18 @@
-// Times the drug-store and pharmacy stock reports on a copy of the demo hospital for a day, 30
-// days and a year, each four ways, round-robin:
-//   run       the report's run as the screen makes it: the parameter row, package_zhcx.setddbh,
-//             the opening, stock-in and stock-out statements through the data module, rows read;
-//   program   the three statements within that run;
-//   function  the same three statements sent as psql sends them (values written in);
+// Times the drug-store and pharmacy stock reports on a copy of the demo hospital from a day, 30
+// days and a year ago up to today, three ways in each round (see bench_three_way.h):
+//   function  the report's opening, stock-in and stock-out statements sent as psql sends them
+//             (values written in);
 //   plain     plain queries over the same ledger rows: the bookings before the start summed by
 //             store and class, the bookings of the range by store, type and class, the floor of
-//             any stock figure over these rows.
-// program/function shows what the client adds, function/plain what the stock views add.
+//             any stock figure over these rows;
+//   program   the three statements through the data module within the report's run, rows read;
+//   whole     that run as the screen makes it: the parameter row, package_zhcx.setddbh, then the
+//             three statements.
+// func/plain shows what the stock views add.
 //     bench_drug_store [settings file] [rounds]
-// The settings file defaults to the demo cluster's (scripts/db start writes it); the copy is
-// made through its administrator and dropped at the end.
-#include <QCoreApplication>
 #include <QSqlQuery>
-#include <QTextStream>
 
-#include <map>
-
-#include "bench_settings.h"
-#include "data/data_module.h"
+#include "bench_three_way.h"
 #include "drug_store/drug_store_report_form.h"
 #include "drug_store/drug_store_sql.h"
 #include "drug_store/pharmacy_stock_form.h"
@@ -58,29 +52,18 @@ struct Report {
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    const int rounds = benchRounds(argc, argv, 3);
-    const QMap<QString, QString> env = readBenchSettings(argc, argv);
-    if (env.isEmpty())
-        return 2;
+    BenchApplication app(argc, argv);
     // A run writes its parameter row: it runs on a copy, never on the demo itself.
-    const QString source = env.value(QStringLiteral("PGDATABASE"));
-    const QString copy = QStringLiteral("qv_bench_drug_store");
-    if (!copyBenchDatabase(env, copy))
+    BenchRun bench;
+    if (!bench.open(argc, argv, QStringLiteral("qv_bench_drug_store"), 3))
         return 2;
-
-    TfrmDB db;
-    if (!openBenchSession(db, env, copy))
-        return 2;
-    int failures = 0;
-    try {
+    TfrmDB &db = bench.db;
+    ThreeWayTable table(QStringLiteral("figure, range"));
+    bench.attempt([&] {
         tagBenchSession(db);
-        const auto dayBack = [&db](int days) { return benchDayBack(db, days); };
-        const QString today = dayBack(0);
-        struct Range { QString name, start, stop; };
-        const QList<Range> ranges{{QStringLiteral("a day"), dayBack(1), today},
-                                  {QStringLiteral("30 days"), dayBack(30), today},
-                                  {QStringLiteral("a year"), dayBack(365), today}};
+        const QList<BenchRange> ranges{benchRange(db, QStringLiteral("a day"), 1, 0),
+                                       benchRange(db, QStringLiteral("30 days"), 30, 0),
+                                       benchRange(db, QStringLiteral("a year"), 365, 0)};
         const QList<Report> reports{
             {QStringLiteral("drug-store report"), TfrmYK_JCCYB::ReportCode, QStringLiteral("153,154"),
              {&drug_store_sql::StoreOpening, &drug_store_sql::StoreIn, &drug_store_sql::StoreOut},
@@ -89,61 +72,28 @@ int main(int argc, char **argv)
              {&drug_store_sql::PharmacyOpening, &drug_store_sql::PharmacyIn, &drug_store_sql::PharmacyOut},
              plainQueries(QStringLiteral("YF_YPMXZ0"), QStringLiteral("YFBMBH"))}};
 
-        std::map<QString, QList<double>> run, program, function, plain;
-        for (int round = 0; round < rounds; ++round) {
-            for (const Range &r : ranges) {
+        for (int round = 0; round < bench.rounds; ++round) {
+            for (const BenchRange &r : ranges) {
                 for (const Report &report : reports) {
-                    const QString name = report.name + QStringLiteral(", ") + r.name;
                     const SqlParams params{{QStringLiteral("stores"), report.stores}};
-                    double statementsMs = 0;
-                    run[name] << elapsedMs([&] {
+                    double program = 0;
+                    table.addWhole(report.name, r, elapsedMs([&] {
                         PrepareStockViews(db, report.code,
                                           RunRange{r.start, QStringLiteral("00:00:00"), r.stop, QStringLiteral("00:00:00")});
-                        statementsMs = elapsedMs([&] {
-                            for (const SqlStatement *st : report.statements) {
-                                QSqlQuery q = db.open(*st, params);
-                                readAllRows(q);
-                            }
+                        program = elapsedMs([&] {
+                            for (const SqlStatement *st : report.statements)
+                                dataModuleMs(db, *st, params);
                         });
-                    });
-                    program[name] << statementsMs;
-                    double direct = 0;
+                    }));
+                    double function = 0;
                     for (const SqlStatement *st : report.statements)
-                        direct += psqlStatementMs(*st, params);
-                    function[name] << direct;
-                    double floor = 0;
-                    for (const QString &sql : report.plain)
-                        floor += psqlStatementMs(sql, {{QStringLiteral("s"), r.start}, {QStringLiteral("e"), r.stop},
-                                                       {QStringLiteral("stores"), report.stores}});
-                    plain[name] << floor;
+                        function += psqlStatementMs(*st, params);
+                    SqlParams plain = rangeParams(r);
+                    plain.insert(QStringLiteral("stores"), report.stores);
+                    table.add(report.name, r, program, function, psqlStatementMs(report.plain, plain));
                 }
             }
         }
-
-        QTextStream out(stdout);
-        out << "stock reports on a copy of " << source << ", " << rounds << " rounds, medians in ms\n";
-        const auto row = [&out](const QString &figure, const QStringList &cells) {
-            QString line = QStringLiteral("%1").arg(figure, -34);
-            for (const QString &cell : cells)
-                line += QStringLiteral(" %1").arg(cell, 10);
-            out << line << '\n';
-        };
-        row(QStringLiteral("figure"), {QStringLiteral("run"), QStringLiteral("program"), QStringLiteral("function"),
-                                       QStringLiteral("plain"), QStringLiteral("prog/func"), QStringLiteral("func/plain")});
-        for (const Range &r : ranges) {
-            for (const Report &report : reports) {
-                const QString name = report.name + QStringLiteral(", ") + r.name;
-                const double p = median(program[name]), fn = median(function[name]), pl = median(plain[name]);
-                row(name, {QString::number(median(run[name]), 'f', 1), QString::number(p, 'f', 1), QString::number(fn, 'f', 1),
-                           QString::number(pl, 'f', 1), QString::number(fn > 0 ? p / fn : 0, 'f', 2),
-                           QString::number(pl > 0 ? fn / pl : 0, 'f', 2)});
-            }
-        }
-    } catch (const DbError &e) {
-        QTextStream(stderr) << "failed: " << e.message() << "\n  in: " << e.statement() << '\n';
-        ++failures;
-    }
-    db.closeAll();
-    dropBenchDatabase(copy);
-    return failures ? 1 : 0;
+    });
+    return bench.finish(QStringLiteral("stock reports"), table);
 }

@@ -9,19 +9,13 @@
 //   plain     one plain query over the same charge lines computing the same figures.
 // prog/func shows what the client adds, func/plain what the procedure adds.
 //     bench_finance [settings file] [rounds]
-#include <QCoreApplication>
 #include <QSqlQuery>
-#include <QTextStream>
 
 #include <functional>
 
-#include "bench_settings.h"
 #include "bench_three_way.h"
-#include "data/binding.h"
-#include "data/data_module.h"
 #include "finance/finance_sql.h"
 #include "income/income_sql.h"
-#include "kit/kit_sql.h"
 #include "kit/stat_services.h"
 #include "session/sign_on_state.h"
 
@@ -68,33 +62,18 @@ struct Figure {
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    const int rounds = benchRounds(argc, argv, 7);
-    const QMap<QString, QString> env = readBenchSettings(argc, argv);
-    if (env.isEmpty())
+    BenchApplication app(argc, argv);
+    BenchRun bench;
+    if (!bench.open(argc, argv, QStringLiteral("qv_bench_finance"), 7))
         return 2;
-    const QString source = env.value(QStringLiteral("PGDATABASE"));
-    const QString copy = QStringLiteral("qv_bench_finance");
-    if (!copyBenchDatabase(env, copy))
-        return 2;
-
-    TfrmDB db;
-    if (!openBenchSession(db, env, copy))
-        return 2;
-    int failures = 0;
-    try {
+    TfrmDB &db = bench.db;
+    ThreeWayTable table;
+    bench.attempt([&] {
         tagBenchSession(db);
         const QList<BenchRange> ranges = benchRanges(db);
-
         const QString parameterFlag = ReportKey::Income + SessionTag;
         const auto writeParameterRow = [&](const QString &start, const QString &stop) {
-            db.execute(kit_sql::DeleteFlagRows, {{QStringLiteral("flag"), parameterFlag}});
-            db.execute(kit_sql::InsertParameterRowEx,
-                       {{QStringLiteral("flag"), parameterFlag}, {QStringLiteral("startd"), start}, {QStringLiteral("stopda"), stop},
-                        {QStringLiteral("startt"), QStringLiteral("00:00:00")}, {QStringLiteral("stopti"), QStringLiteral("23:59:59")},
-                        {QStringLiteral("YYID00"), QStringLiteral("%")}, {QStringLiteral("BRYBLB"), QStringLiteral("%")},
-                        {QStringLiteral("TJBMBH"), QStringLiteral("0")}});
-            db.ExecSQLText(QStringLiteral("Commit"));
+            writeIncomeRangeRow(db, parameterFlag, start, stop);
         };
 
         double callMs = 0;
@@ -140,8 +119,7 @@ int main(int argc, char **argv)
             {QStringLiteral("accounting items"), chargeItems(false),
              [&] { return Statement{finance_sql::ChargeItemRun, itemCall(false)}; }, kPlainByAccounting}};
 
-        ThreeWayTable table;
-        for (int round = 0; round < rounds; ++round) {
+        for (int round = 0; round < bench.rounds; ++round) {
             for (const BenchRange &r : ranges) {
                 for (const Figure &f : figures) {
                     f.run(r.start, r.stop);
@@ -155,15 +133,6 @@ int main(int argc, char **argv)
                 }
             }
         }
-        QTextStream out(stdout);
-        out << "finance hub statistics on a copy of " << source << ", " << rounds << " rounds, medians in ms, load average "
-            << loadAverage() << '\n';
-        table.print(out);
-    } catch (const DbError &e) {
-        QTextStream(stderr) << "failed: " << e.message() << "\n  in: " << e.statement() << '\n';
-        ++failures;
-    }
-    db.closeAll();
-    dropBenchDatabase(copy);
-    return failures ? 1 : 0;
+    });
+    return bench.finish(QStringLiteral("finance hub statistics"), table);
 }

@@ -27,11 +27,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <map>
 
 #include "bench_settings.h"
 #include "data/data_module.h"
-#include "platform/fonts.h"
 #include "reporting/data_grid.h"
 #include "reporting/grid_printer.h"
 #include "reporting/xlsx_export.h"
@@ -109,43 +107,32 @@ void writeFloorWorkbook(const QString &path, const PGresult *result)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    useChineseApplicationFont();
-    const int rounds = benchRounds(argc, argv, 5);
-    const QMap<QString, QString> env = readBenchSettings(argc, argv);
-    if (env.isEmpty())
-        return 2;
-    QTextStream out(stdout);
-
-    if (!copyBenchDatabase(env, CopyName))
-        return 2;
-    {
-        QSqlDatabase admin = QSqlDatabase::database(QStringLiteral("bench_admin"));
-        QSqlDatabase rows = QSqlDatabase::cloneDatabase(admin, QStringLiteral("bench_rows"));
+    BenchApplication app(argc, argv);
+    // The rows go into a copy of the settings' database, made here before signing on.
+    BenchRun bench;
+    const auto createRows = [&bench] {
+        QSqlDatabase rows = QSqlDatabase::cloneDatabase(QSqlDatabase::database(QStringLiteral("bench_admin")),
+                                                        QStringLiteral("bench_rows"));
         rows.setDatabaseName(CopyName);
-        if (!rows.open()) {
-            QTextStream(stderr) << "cannot connect to the copy: " << rows.lastError().text() << '\n';
-            dropBenchDatabase(CopyName);
-            return 2;
+        bool made = rows.open();
+        QString error = rows.lastError().text();
+        if (made) {
+            QSqlQuery create(rows);
+            made = create.exec(QString::fromUtf8(CreateRowsSql))
+                   && create.exec(QStringLiteral("GRANT SELECT ON his.qv_bench_rows TO \"%1\"")
+                                      .arg(bench.env.value(QStringLiteral("QV_SCHEMA_USER"))))
+                   && create.exec(QStringLiteral("VACUUM ANALYZE his.qv_bench_rows"));
+            error = create.lastError().text();
         }
-        QSqlQuery create(rows);
-        if (!create.exec(QString::fromUtf8(CreateRowsSql))
-            || !create.exec(QStringLiteral("GRANT SELECT ON his.qv_bench_rows TO \"%1\"").arg(env.value(QStringLiteral("QV_SCHEMA_USER"))))
-            || !create.exec(QStringLiteral("VACUUM ANALYZE his.qv_bench_rows"))) {
-            QTextStream(stderr) << "cannot create the rows: " << create.lastError().text() << '\n';
-            dropBenchDatabase(CopyName);
-            return 2;
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench_rows"));
-    const auto dropCopy = [] { dropBenchDatabase(CopyName); };
-
-    TfrmDB db;
-    if (!openBenchSession(db, env, CopyName))
+        rows = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("bench_rows"));
+        if (!made)
+            QTextStream(stderr) << "cannot create the rows: " << error << '\n';
+        return made;
+    };
+    if (!bench.open(argc, argv, CopyName, 5, createRows))
         return 2;
-    const ConnectionSettings cs = benchSchemaUser(env, CopyName);
+    const ConnectionSettings cs = benchSchemaUser(bench.env, CopyName);
     const QByteArray conninfo = QStringLiteral("host='%1' port=%2 dbname=%3 user='%4' password='%5'")
                                     .arg(cs.host)
                                     .arg(cs.port)
@@ -155,8 +142,7 @@ int main(int argc, char **argv)
     if (PQstatus(pg) != CONNECTION_OK) {
         QTextStream(stderr) << "libpq cannot connect: " << PQerrorMessage(pg) << '\n';
         PQfinish(pg);
-        dropCopy();
-        return 2;
+        return bench.finish(QStringLiteral("grid"), FloorTable(), 1);
     }
 
     QTemporaryDir dir;
@@ -179,10 +165,10 @@ int main(int argc, char **argv)
         columns << column;
     }
 
-    std::map<QString, QList<double>> program, floor;
+    FloorTable table;
     int rowsLoaded = 0, pages = 0;
     qsizetype items = 0;
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < bench.rounds; ++round) {
         QElapsedTimer timer;
 
         // The floor: the whole result held by libpq, every value read.
@@ -194,11 +180,11 @@ int main(int argc, char **argv)
             for (int c = 0, m = PQnfields(result); c < m; ++c)
                 bytes += PQgetlength(result, r, c) + (PQgetisnull(result, r, c) ? 0 : *PQgetvalue(result, r, c) != 0);
         const double fetchMs = double(timer.nsecsElapsed()) / 1e6;
-        floor["grid load (ms)"] << fetchMs;
-        floor["grid memory (MB)"] << rssMb() - before;
+        const double fetchMb = rssMb() - before;
         if (bytes == 0 || PQresultStatus(result) != PGRES_TUPLES_OK) {
             QTextStream(stderr) << "libpq: " << PQresultErrorMessage(result) << '\n';
             PQclear(result);
+            ++bench.failures;
             break;
         }
         resetPeak();
@@ -206,73 +192,60 @@ int main(int argc, char **argv)
         timer.restart();
         writeFloorWorkbook(floorFile, result);
         const double writeMs = double(timer.nsecsElapsed()) / 1e6;
-        floor["xlsx write (ms)"] << writeMs;
-        floor["xlsx write memory (MB)"] << peakMb() - before;
-        floor["load + xlsx (ms)"] << fetchMs + writeMs;
+        const double writePeakMb = peakMb() - before;
         PQclear(result);
 
         // The program: the grid shown, loaded and painted.
-        {
-            before = rssMb();
-            DataGrid grid(QStringLiteral("DbgBench"));
-            grid.setColumns(columns);
-            grid.resize(1000, 700);
-            grid.show();
-            QApplication::processEvents();
-            const double shownMb = rssMb();
-            timer.restart();
-            grid.openQuery(QString::fromLatin1(RowsSql));
-            grid.finishLoading();
-            grid.view()->viewport()->repaint();
-            const double loadMs = double(timer.nsecsElapsed()) / 1e6;
-            rowsLoaded = grid.rowCount();
-            program["grid load (ms)"] << loadMs;
-            const double heldMb = rssMb() - shownMb;
-            program["grid memory (MB)"] << heldMb;
+        DataGrid grid(QStringLiteral("DbgBench"));
+        grid.setColumns(columns);
+        grid.resize(1000, 700);
+        grid.show();
+        QApplication::processEvents();
+        const double shownMb = rssMb();
+        timer.restart();
+        grid.openQuery(QString::fromLatin1(RowsSql));
+        grid.finishLoading();
+        grid.view()->viewport()->repaint();
+        const double loadMs = double(timer.nsecsElapsed()) / 1e6;
+        rowsLoaded = grid.rowCount();
+        const double heldMb = rssMb() - shownMb;
 
-            const GridPrintSource source = grid.printSource();
-            resetPeak();
-            before = rssMb();
-            timer.restart();
-            QString error;
-            if (!ExportGridToXlsx(programFile, source, texts, &error)) {
-                QTextStream(stderr) << error << '\n';
-                break;
-            }
-            const double exportMs = double(timer.nsecsElapsed()) / 1e6;
-            program["xlsx write (ms)"] << exportMs;
-            program["xlsx write memory (MB)"] << peakMb() - before;
-            program["load + xlsx (ms)"] << loadMs + exportMs;
-
-            resetPeak();
-            before = rssMb();
-            timer.restart();
-            // Every page drawn, as printing or the preview's page list draws them.
-            const PageDocument document = layoutGridReport(source, texts);
-            pages = document.pageCount();
-            for (int p = 0; p < pages; ++p)
-                items += document.page(p).items.size();
-            program["grid printer (ms)"] << double(timer.nsecsElapsed()) / 1e6;
-            floor["grid printer (ms)"] << writeMs;
-            program["grid printer memory (MB)"] << peakMb() - before;
-            floor["grid printer memory (MB)"] << heldMb;
+        const GridPrintSource source = grid.printSource();
+        resetPeak();
+        before = rssMb();
+        timer.restart();
+        QString error;
+        if (!ExportGridToXlsx(programFile, source, texts, &error)) {
+            QTextStream(stderr) << error << '\n';
+            ++bench.failures;
+            break;
         }
+        const double exportMs = double(timer.nsecsElapsed()) / 1e6;
+        const double exportPeakMb = peakMb() - before;
+
+        resetPeak();
+        before = rssMb();
+        timer.restart();
+        // Every page drawn, as printing or the preview's page list draws them.
+        const PageDocument document = layoutGridReport(source, texts);
+        pages = document.pageCount();
+        for (int p = 0; p < pages; ++p)
+            items += document.page(p).items.size();
+        const double printerMs = double(timer.nsecsElapsed()) / 1e6;
+        const double printerPeakMb = peakMb() - before;
+
+        table.add(QStringLiteral("grid load (ms)"), loadMs, fetchMs);
+        table.add(QStringLiteral("grid memory (MB)"), heldMb, fetchMb);
+        table.add(QStringLiteral("load + xlsx (ms)"), loadMs + exportMs, fetchMs + writeMs);
+        table.add(QStringLiteral("xlsx write (ms)"), exportMs, writeMs);
+        table.add(QStringLiteral("xlsx write memory (MB)"), exportPeakMb, writePeakMb);
+        table.add(QStringLiteral("grid printer (ms)"), printerMs, writeMs);
+        table.add(QStringLiteral("grid printer memory (MB)"), printerPeakMb, heldMb);
     }
     PQfinish(pg);
-    db.closeAll();
-    dropCopy();
-
-    out << rowsLoaded << " rows × 10, " << pages << " printed pages (" << items / std::max(1, rounds) << " items), medians of " << rounds
-        << " rounds\n";
-    out << QStringLiteral("%1 %2 %3 %4\n").arg(QStringLiteral("figure"), -26).arg(QStringLiteral("program"), 10).arg(QStringLiteral("floor"), 10).arg(QStringLiteral("ratio"), 8);
-    for (const char *name : {"grid load (ms)", "grid memory (MB)", "load + xlsx (ms)", "xlsx write (ms)", "xlsx write memory (MB)",
-                             "grid printer (ms)", "grid printer memory (MB)"}) {
-        const double p = median(program[QString::fromLatin1(name)]), f = median(floor[QString::fromLatin1(name)]);
-        out << QStringLiteral("%1 %2 %3 %4\n")
-                   .arg(QString::fromLatin1(name), -26)
-                   .arg(p, 10, 'f', 1)
-                   .arg(f, 10, 'f', 1)
-                   .arg(f > 0 ? QString::number(p / f, 'f', 2) + u'x' : QStringLiteral("-"), 8);
-    }
-    return 0;
+    return bench.finish(QStringLiteral("%1 rows × 10 in a grid, %2 printed pages (%3 items)")
+                            .arg(rowsLoaded)
+                            .arg(pages)
+                            .arg(items / std::max(1, bench.rounds)),
+                        table);
 }

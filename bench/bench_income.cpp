@@ -1,38 +1,24 @@
-// Times the income statistics on a copy of the demo hospital for a day, 30 days and a year: the
+// Times the income statistics on a copy of the demo hospital for a day, a month and a year: the
 // hospital income statistics by invoice and by accounting items, the daily fee report, the doctor
 // workload and the department income run (SP_ZH_SRTJ00, outpatients and the whole hospital),
-// each three ways, round-robin:
-//   run       the screens' own statements through the data module: the procedure with bound
-//             values, its rows read, deleted and committed (the department run also writes its
-//             parameter row first);
-//   program   the procedure's call within that run, as the program sends it;
+// each three ways in each round (see bench_three_way.h):
 //   function  the procedure alone, sent as psql sends it (values written in), timed on the client;
 //   plain     plain queries over the same rows: the charge lines summed by the same groups, and
 //             where the statistic counts them, the registrations (by clinic or day) and the
-//             inpatients' vouchers (by day): the floor of any statistic over these rows.
-// program/function shows what the client adds, function/plain what the procedure adds to
-// reading the rows.
+//             inpatients' vouchers (by day): the floor of any statistic over these rows;
+//   program   the procedure's call within the screen's run, as the program sends it;
+//   whole     that run: the procedure with bound values, its rows read, deleted and committed
+//             (the department run also writes its parameter row first).
+// Result texts built at run time are taken from their builders, which do not depend on the
+// order of static initialisation.
 //     bench_income [settings file] [rounds]
-// The settings file defaults to the demo cluster's (scripts/db start writes it); the copy is
-// made through its administrator and dropped at the end. Result texts built at run time are
-// taken from their builders, which do not depend on the order of static initialisation.
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTextStream>
 
-#include <algorithm>
 #include <functional>
-#include <map>
 
-#include "bench_settings.h"
 #include "bench_three_way.h"
-#include "data/binding.h"
-#include "data/data_module.h"
 #include "income/income_sql.h"
-#include "kit/kit_sql.h"
 #include "kit/stat_services.h"
 #include "session/sign_on_state.h"
 
@@ -75,30 +61,16 @@ const QString kPlainInpatients = QStringLiteral(
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    const int rounds = benchRounds(argc, argv, 3);
-    const QMap<QString, QString> env = readBenchSettings(argc, argv);
-    if (env.isEmpty())
-        return 2;
+    BenchApplication app(argc, argv);
     // The runs write result rows: they run on a copy, never on the demo itself.
-    const QString source = env.value(QStringLiteral("PGDATABASE"));
-    const QString copy = QStringLiteral("qv_bench_income");
-    if (!copyBenchDatabase(env, copy))
+    BenchRun bench;
+    if (!bench.open(argc, argv, QStringLiteral("qv_bench_income"), 3))
         return 2;
-
-    TfrmDB db;
-    if (!openBenchSession(db, env, copy))
-        return 2;
-    int failures = 0;
-    try {
+    TfrmDB &db = bench.db;
+    ThreeWayTable table(QStringLiteral("figure, range"));
+    bench.attempt([&] {
         tagBenchSession(db);
-
-        const auto dayBack = [&db](int days) { return benchDayBack(db, days); };
-        const QString yesterday = dayBack(1);
-        struct Range { QString name, start, stop; };
-        const QList<Range> ranges{{QStringLiteral("a day"), yesterday, yesterday},
-                                  {QStringLiteral("30 days"), dayBack(30), yesterday},
-                                  {QStringLiteral("a year"), dayBack(365), yesterday}};
+        const QList<BenchRange> ranges = benchRanges(db);
 
         double callMs = 0;  // the procedure's call within the last run
         // A result-number run as the screens do it: the call, its rows, their deletion.
@@ -109,7 +81,7 @@ int main(int argc, char **argv)
                 QSqlQuery q = db.open(call, params);
                 id = q.next() ? q.value(0) : QVariant();
                 if (!q.value(1).toString().trimmed().isEmpty()) {
-                    ++failures;
+                    ++bench.failures;
                     QTextStream(stderr) << "user message: " << q.value(1).toString() << '\n';
                 }
                 db.ExecSQLText(QStringLiteral("Commit"));
@@ -141,18 +113,9 @@ int main(int argc, char **argv)
         // The department run as the daily report and the hub do it: the parameter row, the
         // procedure, its rows read and deleted.
         const QString parameterFlag = ReportKey::Income + SessionTag;
-        const auto writeParameterRow = [&](const QString &start, const QString &stop) {
-            db.execute(kit_sql::DeleteFlagRows, {{QStringLiteral("flag"), parameterFlag}});
-            db.execute(kit_sql::InsertParameterRowEx,
-                       {{QStringLiteral("flag"), parameterFlag}, {QStringLiteral("startd"), start}, {QStringLiteral("stopda"), stop},
-                        {QStringLiteral("startt"), QStringLiteral("00:00:00")}, {QStringLiteral("stopti"), QStringLiteral("23:59:59")},
-                        {QStringLiteral("YYID00"), QStringLiteral("%")}, {QStringLiteral("BRYBLB"), QStringLiteral("%")},
-                        {QStringLiteral("TJBMBH"), QStringLiteral("0")}});
-            db.ExecSQLText(QStringLiteral("Commit"));
-        };
         const auto departmentRun = [&](const QString &key, const QString &code, const QString &result) {
             return [&, key, code, result](const QString &start, const QString &stop) {
-                writeParameterRow(start, stop);
+                writeIncomeRangeRow(db, parameterFlag, start, stop);
                 const SqlParams flag{{QStringLiteral("flag"), key + SessionTag}};
                 callMs = elapsedMs([&] {
                     db.execute(income_sql::IncomeRun, {{QStringLiteral("flag"), key + SessionTag}, {QStringLiteral("code"), code},
@@ -166,7 +129,7 @@ int main(int argc, char **argv)
         };
         const auto departmentCall = [&](const QString &key, const QString &code) {
             return [&, key, code](const QString &start, const QString &stop) {
-                writeParameterRow(start, stop);
+                writeIncomeRangeRow(db, parameterFlag, start, stop);
                 return Statement{QStringLiteral("SELECT SP_ZH_SRTJ00(:flag, :code, '0')"),
                                  {{QStringLiteral("flag"), key + SessionTag}, {QStringLiteral("code"), code}}};
             };
@@ -212,46 +175,15 @@ int main(int argc, char **argv)
              departmentCall(QStringLiteral("S_ZHSRTJZY"), QStringLiteral("QYKS")),
              {plainSums(QStringLiteral("f.KDKS00, f.ZXKS00"))}}};
 
-        std::map<QString, QList<double>> run, program, function, plain;
-        for (int round = 0; round < rounds; ++round) {
-            for (const Range &r : ranges) {
+        for (int round = 0; round < bench.rounds; ++round) {
+            for (const BenchRange &r : ranges) {
                 for (const Figure &f : figures) {
-                    const QString name = f.name + QStringLiteral(", ") + r.name;
-                    run[name] << elapsedMs([&] { f.run(r.start, r.stop); });
-                    program[name] << callMs;
-                    function[name] << psqlStatementMs(f.function(r.start, r.stop));
-                    double floor = 0;
-                    for (const QString &sql : f.plain)
-                        floor += psqlStatementMs({sql, {{QStringLiteral("s"), r.start}, {QStringLiteral("e"), r.stop}}});
-                    plain[name] << floor;
+                    table.addWhole(f.name, r, elapsedMs([&] { f.run(r.start, r.stop); }));
+                    const double program = callMs, function = psqlStatementMs(f.function(r.start, r.stop));
+                    table.add(f.name, r, program, function, psqlStatementMs(f.plain, rangeParams(r)));
                 }
             }
         }
-
-        QTextStream out(stdout);
-        out << "income statistics on a copy of " << source << ", " << rounds << " rounds, medians in ms, load average "
-            << loadAverage() << '\n';
-        const auto row = [&out](const QString &figure, const QStringList &cells) {
-            QString line = QStringLiteral("%1").arg(figure, -46);
-            for (const QString &cell : cells)
-                line += QStringLiteral(" %1").arg(cell, 10);
-            out << line << '\n';
-        };
-        row(QStringLiteral("figure"), {QStringLiteral("run"), QStringLiteral("program"), QStringLiteral("function"), QStringLiteral("plain"),
-                                       QStringLiteral("prog/func"), QStringLiteral("func/plain")});
-        for (const Range &r : ranges) {
-            for (const Figure &f : figures) {
-                const QString name = f.name + QStringLiteral(", ") + r.name;
-                const double p = median(program[name]), fn = median(function[name]), pl = median(plain[name]);
-                row(name, {QString::number(median(run[name]), 'f', 1), QString::number(p, 'f', 1), QString::number(fn, 'f', 1), QString::number(pl, 'f', 1),
-                           QString::number(fn > 0 ? p / fn : 0, 'f', 2), QString::number(pl > 0 ? fn / pl : 0, 'f', 2)});
-            }
-        }
-    } catch (const DbError &e) {
-        QTextStream(stderr) << "failed: " << e.message() << "\n  in: " << e.statement() << '\n';
-        ++failures;
-    }
-    db.closeAll();
-    dropBenchDatabase(copy);
-    return failures ? 1 : 0;
+    });
+    return bench.finish(QStringLiteral("income statistics"), table);
 }

@@ -4,7 +4,8 @@
 //                           charge items of outpatients and inpatients);
 //   page 10, material use   (inpatients and outpatients);
 // each as its statement sent as psql sends it ("function"), one plain SELECT over the same rows
-// grouping them as the page does ("plain"), and "统计" on the page, the grid filled ("program").
+// grouping them as the page does ("plain"), and "统计" on the page, the grid filled ("program"),
+// in that order in every round, so that none of them always runs on what another left cached.
 //     bench_material [settings file] [rounds]
 #include <QCheckBox>
 #include <QComboBox>
@@ -79,17 +80,22 @@ int main(int argc, char **argv)
             for (const BenchRange &r : ranges) {
                 const SqlParams both{{QStringLiteral("start"), r.start}, {QStringLiteral("stop"), r.stop},
                                      {QStringLiteral("mz"), QStringLiteral("1")}, {QStringLiteral("zy"), QStringLiteral("1")}};
+                // function, plain, program: the same order in every round
                 setRange("dtp_KSRQ2", "dtp_JSRQ2", r);
                 SqlParams issues = both;
                 issues.insert(QStringLiteral("dept"), QString());
-                table.add(QStringLiteral("page 9, medical issues"), r, elapsedMs([&] { pages->btn_TJ2Click(); }),
-                          psqlStatementMs(daily_report_sql::MaterialIssuesMedical, issues), psqlStatementMs(kPlainIssues, rangeParams(r)));
+                double function = psqlStatementMs(daily_report_sql::MaterialIssuesMedical, issues);
+                double plain = psqlStatementMs(kPlainIssues, rangeParams(r));
+                table.add(QStringLiteral("page 9, medical issues"), r, elapsedMs([&] { pages->btn_TJ2Click(); }), function,
+                          plain);
 
                 setRange("dtp_KSRQ1", "dtp_JSRQ1", r);
                 SqlParams use = both;
                 use.insert(QStringLiteral("item"), QString());
-                table.add(QStringLiteral("page 10, material use"), r, elapsedMs([&] { pages->btn_TJ3Click(); }),
-                          psqlStatementMs(daily_report_sql::MaterialUse, use), psqlStatementMs(kPlainUse, rangeParams(r)));
+                function = psqlStatementMs(daily_report_sql::MaterialUse, use);
+                plain = psqlStatementMs(kPlainUse, rangeParams(r));
+                table.add(QStringLiteral("page 10, material use"), r, elapsedMs([&] { pages->btn_TJ3Click(); }), function,
+                          plain);
             }
         }
         form.close();

@@ -9,6 +9,7 @@
 //               ("program"); SP_ZH_ZYRB00 alone ("function"); one SELECT giving each ward's
 //               admissions, transfers, discharges with the costs of their stays and patients
 //               in hospital ("plain").
+// Function, plain and program run in that order in every round, on the same load and cache.
 //     bench_medical_info [settings file] [rounds]
 #include <QDateEdit>
 #include <QTextStream>
@@ -93,26 +94,27 @@ int main(int argc, char **argv)
         const QList<BenchRange> ranges = benchRanges(db);
         for (int round = 0; round < bench.rounds; ++round) {
             for (const BenchRange &r : ranges) {
-                hub.control<QDateEdit>(QStringLiteral("MZStartD"))->setDate(ymd(r.start));
-                hub.control<QDateEdit>(QStringLiteral("MZStopD"))->setDate(ymd(r.stop));
-                const double program = elapsedMs([&] { hub.BtnSumClick(); });
+                // function, plain, program: the same order in every round
                 parameterRow(ReportKey::Outpatient, r);
                 const double function = psqlStatementMs(OutpatientRun, outpatientCall);
                 for (const QString &f : {flag, StatFlag(ReportKey::Outpatient)})
                     db.execute(DeleteScratchRows, {{QStringLiteral("flag"), f}});
                 db.ExecSQLText(QStringLiteral("Commit"));
-                table.add(QStringLiteral("outpatient"), r, program, function, psqlStatementMs(kPlainOutpatient, rangeParams(r)));
+                const double plain = psqlStatementMs(kPlainOutpatient, rangeParams(r));
+                hub.control<QDateEdit>(QStringLiteral("MZStartD"))->setDate(ymd(r.start));
+                hub.control<QDateEdit>(QStringLiteral("MZStopD"))->setDate(ymd(r.stop));
+                table.add(QStringLiteral("outpatient"), r, elapsedMs([&] { hub.BtnSumClick(); }), function, plain);
             }
             for (const BenchRange &r : ranges) {
-                hub.control<QDateEdit>(QStringLiteral("zStartD"))->setDate(ymd(r.start));
-                hub.control<QDateEdit>(QStringLiteral("zStopD"))->setDate(ymd(r.stop));
-                const double program = elapsedMs([&] { hub.BitBtn1Click(); });
                 parameterRow(ReportKey::Inpatient, r);
                 const double function = psqlStatementMs(InpatientRun, {});
                 // the function's result, the newest number
                 db.execute(QStringLiteral("DELETE FROM BM_YYSFTJ WHERE ID0000 = (SELECT max(ID0000) FROM BM_YYSFTJ)"));
                 db.ExecSQLText(QStringLiteral("Commit"));
-                table.add(QStringLiteral("inpatient"), r, program, function, psqlStatementMs(kPlainInpatient, rangeParams(r)));
+                const double plain = psqlStatementMs(kPlainInpatient, rangeParams(r));
+                hub.control<QDateEdit>(QStringLiteral("zStartD"))->setDate(ymd(r.start));
+                hub.control<QDateEdit>(QStringLiteral("zStopD"))->setDate(ymd(r.stop));
+                table.add(QStringLiteral("inpatient"), r, elapsedMs([&] { hub.BitBtn1Click(); }), function, plain);
             }
         }
         hub.close();

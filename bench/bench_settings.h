@@ -1,6 +1,8 @@
 #pragma once
 // What the benchmarks share: a demo cluster's settings file and a scratch copy of its database,
-// timing and medians, and a message presenter that answers and counts errors.
+// timing and medians, a message presenter that answers and counts errors, the offscreen
+// application, the run that signs on and prints, and the table of a program beside its floors.
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QList>
@@ -16,11 +18,13 @@
 #include "data/binding.h"
 #include "data/data_module.h"
 #include "session/message_service.h"
+#include "platform/fonts.h"
 #include "session/sign_on_state.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <map>
 
 // The KEY=value lines of a settings file (scripts/db start or test-start writes one).
 inline QMap<QString, QString> readBenchSettings(const QString &path)
@@ -95,15 +99,17 @@ inline ConnectionSettings benchSchemaUser(const QMap<QString, QString> &env, con
     return cs;
 }
 
-// Signs `db` on to the copy as the program's role; on failure says why and drops the copy.
-inline bool openBenchSession(TfrmDB &db, const QMap<QString, QString> &env, const QString &copy)
+// Signs `db` on to `database` as the program's role; on failure says why and, when the
+// database is the benchmark's copy, drops it.
+inline bool openBenchSession(TfrmDB &db, const QMap<QString, QString> &env, const QString &database, bool isCopy = true)
 {
     try {
-        db.openHisDb(benchSchemaUser(env, copy));
+        db.openHisDb(benchSchemaUser(env, database));
         return true;
     } catch (const DbError &e) {
         QTextStream(stderr) << "cannot connect: " << e.message() << '\n';
-        dropBenchDatabase(copy);
+        if (isCopy)
+            dropBenchDatabase(database);
         return false;
     }
 }
@@ -123,13 +129,25 @@ inline double median(QList<double> values)
     return values.isEmpty() ? 0 : values.at(values.size() / 2);
 }
 
-// Every row of a query read, every value taken, as a grid reads them.
-inline void readAllRows(QSqlQuery &q)
+// Every row of a query read, every value taken, as a grid reads them; the number of rows.
+inline int readAllRows(QSqlQuery &q)
 {
     const int columns = q.record().count();
-    while (q.next())
+    int rows = 0;
+    for (; q.next(); ++rows)
         for (int i = 0; i < columns; ++i)
             q.value(i);
+    return rows;
+}
+
+// Client time of a statement sent through the data module as the program sends it (bound
+// values), every row read.
+inline double dataModuleMs(TfrmDB &db, const QString &sql, const SqlParams &params = {})
+{
+    return elapsedMs([&] {
+        QSqlQuery q = db.open(sql, params);
+        readAllRows(q);
+    });
 }
 
 // Client time of a statement sent as psql sends it (one simple query with the values written
@@ -171,6 +189,22 @@ struct BenchStatement {
 };
 inline double psqlStatementMs(const BenchStatement &st) { return psqlStatementMs(st.sql, st.params); }
 
+// The statements' client times summed (a floor made of several plain queries).
+inline double psqlStatementMs(const QList<BenchStatement> &statements)
+{
+    double ms = 0;
+    for (const BenchStatement &st : statements)
+        ms += psqlStatementMs(st);
+    return ms;
+}
+inline double psqlStatementMs(const QStringList &sqls, const SqlParams &params)
+{
+    double ms = 0;
+    for (const QString &sql : sqls)
+        ms += psqlStatementMs(sql, params);
+    return ms;
+}
+
 // Answers every message box at once, so nothing waits for a user, and counts the errors (and
 // warnings, unless they are part of what is measured), which a benchmark prints: a figure
 // measured past an error is no figure.
@@ -191,4 +225,153 @@ public:
 
 private:
     bool m_warningsAreErrors;
+};
+
+// A program's figures beside one or more floors (the least any program must spend on the same
+// work), the medians of the rounds with the program's ratio to each floor ("-" without a floor);
+// a row per figure in the order first added.
+class FloorTable {
+public:
+    explicit FloorTable(QStringList floors = {QStringLiteral("floor")}) : m_floors(std::move(floors)) {}
+
+    void add(const QString &figure, double program, const QList<double> &floors)
+    {
+        if (!m_program.count(figure))
+            m_order << figure;
+        m_program[figure] << program;
+        for (qsizetype i = 0; i < floors.size(); ++i)
+            m_floor[figure][i] << floors.at(i);
+    }
+    void add(const QString &figure, double program, double floor) { add(figure, program, QList<double>{floor}); }
+
+    void print(QTextStream &out) const
+    {
+        qsizetype width = 26;
+        for (const QString &figure : m_order)
+            width = std::max(width, figure.size());
+        const auto line = [&out, width](const QString &figure, const QStringList &cells) {
+            QString text = QStringLiteral("%1").arg(figure, -int(width));
+            for (const QString &cell : cells)
+                text += QStringLiteral(" %1").arg(cell, 9);
+            out << text << '\n';
+        };
+        QStringList heads{QStringLiteral("program")};
+        heads << m_floors;
+        for (const QString &floor : m_floors)
+            heads << (m_floors.size() == 1 ? QStringLiteral("ratio") : QStringLiteral("/") + floor);
+        line(QStringLiteral("figure"), heads);
+        for (const QString &figure : m_order) {
+            const double p = median(m_program.at(figure));
+            QStringList cells{QString::number(p, 'f', 1)}, ratios;
+            for (qsizetype i = 0; i < m_floors.size(); ++i) {
+                const auto it = m_floor.find(figure);
+                const double f = it != m_floor.end() && it->second.count(i) ? median(it->second.at(i)) : 0;
+                cells << QString::number(f, 'f', 1);
+                ratios << (f > 0 ? QString::number(p / f, 'f', 2) : QStringLiteral("-"));
+            }
+            line(figure, cells << ratios);
+        }
+    }
+
+private:
+    QStringList m_floors, m_order;
+    std::map<QString, QList<double>> m_program;
+    std::map<QString, std::map<qsizetype, QList<double>>> m_floor;
+};
+
+// The load while the figures were taken, for the report beside them.
+inline QString loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(u' ', 0, 2) : QStringLiteral("?");
+}
+
+// The offscreen platform unless another is asked for; before the QApplication is made.
+inline int &useOffscreenPlatform(int &argc)
+{
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return argc;
+}
+
+// The benchmarks' application: offscreen unless told otherwise, with the forms' Chinese font.
+class BenchApplication : public QApplication {
+public:
+    BenchApplication(int &argc, char **argv) : QApplication(useOffscreenPlatform(argc), argv) { useChineseApplicationFont(); }
+};
+
+// One run of a benchmark against the database: the command line's settings and rounds, a copy
+// of the demo database (its runs write) or, for a benchmark that writes nothing, the demo
+// itself, signed on as the program's role, every message answered and the errors counted;
+// finish() prints the table (anything with print(QTextStream &)) and drops the copy.
+class BenchRun {
+public:
+    explicit BenchRun(bool warningsAreErrors = true) : presenter(warningsAreErrors) {}
+
+    // False (with the reason on stderr) when the settings, the copy, `prepareCopy` (what the
+    // benchmark adds to the copy before signing on; it says why it fails) or the sign-on fail.
+    // An empty `copyName` reads the settings' database itself.
+    bool open(int argc, char **argv, const QString &copyName, int defaultRounds,
+              const std::function<bool()> &prepareCopy = {})
+    {
+        rounds = benchRounds(argc, argv, defaultRounds);
+        env = readBenchSettings(argc, argv);
+        if (env.isEmpty())
+            return false;
+        source = env.value(QStringLiteral("PGDATABASE"));
+        copy = copyName;
+        if (!copy.isEmpty() && !copyBenchDatabase(env, copy))
+            return false;
+        if (!copy.isEmpty() && prepareCopy && !prepareCopy()) {
+            dropBenchDatabase(copy);
+            return false;
+        }
+        setMessagePresenter(&presenter);
+        if (!openBenchSession(db, env, copy.isEmpty() ? source : copy, !copy.isEmpty()))
+            return false;
+        // The statistics functions run without JIT compiling (SET jit = off in each); the plain
+        // floors run likewise, or the compile time of a large plain query flatters the functions.
+        psqlStatementMs(QStringLiteral("SET jit = off"), {});
+        CurUserId = QStringLiteral("1001");
+        return true;
+    }
+
+    // Runs `work`; a database error ends it (said on stderr) and makes the figures void.
+    bool attempt(const std::function<void()> &work)
+    {
+        try {
+            work();
+            return true;
+        } catch (const DbError &e) {
+            ++failures;
+            QTextStream(stderr) << "failed: " << e.message() << "\n  in: " << e.statement() << '\n';
+            return false;
+        }
+    }
+
+    // Prints what was timed with the table and the load beside it, drops the copy; the exit
+    // code: 1 when an error made the figures void.
+    template <class Table>
+    int finish(const QString &what, const Table &table, int moreFailures = 0)
+    {
+        setMessagePresenter(nullptr);
+        db.closeAll();
+        if (!copy.isEmpty())
+            dropBenchDatabase(copy);
+        QTextStream out(stdout);
+        out << what << (copy.isEmpty() ? " on " : " on a copy of ") << source << ", " << rounds
+            << " rounds, medians in ms, load average " << loadAverage() << '\n';
+        table.print(out);
+        const int errors = presenter.errors + failures + moreFailures;
+        if (errors > 0)
+            out << errors << " errors: the figures are void\n";
+        return errors > 0 ? 1 : 0;
+    }
+
+    CountingPresenter presenter;
+    TfrmDB db;
+    QMap<QString, QString> env;  // the settings file's values
+    QString source, copy;
+    int rounds = 1;
+    int failures = 0;
 };

@@ -9,20 +9,12 @@
 //             ranks, names; for the doctors their totals of all drugs and the sample texts).
 // prog/func shows what the client adds, func/plain what the statement adds to reading the rows.
 //     bench_special_drugs [settings file] [rounds]
-#include <QApplication>
-#include <QSqlQuery>
-#include <QTextStream>
-
 #include "bench_drug_plain.h"
-#include "bench_settings.h"
 #include "bench_three_way.h"
-#include "data/data_module.h"
 #include "drugs/drugs_sql.h"
 #include "kit/guarded_work.h"
-#include "kit/kit_sql.h"
 #include "kit/stat_services.h"
 #include "reporting/data_grid.h"
-#include "session/sign_on_state.h"
 
 namespace {
 
@@ -106,24 +98,13 @@ SqlParams specialParams(const QString &flag)
 int main(int argc, char **argv)
 {
     // The program's call opens the statement in a grid, as the screens do.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int rounds = benchRounds(argc, argv, 7);
-    const QMap<QString, QString> env = readBenchSettings(argc, argv);
-    if (env.isEmpty())
+    BenchApplication app(argc, argv);
+    BenchRun bench;
+    if (!bench.open(argc, argv, QStringLiteral("qv_bench_special_drugs"), 7))
         return 2;
-    const QString source = env.value(QStringLiteral("PGDATABASE"));
-    const QString copy = QStringLiteral("qv_bench_special_drugs");
-    if (!copyBenchDatabase(env, copy))
-        return 2;
-    TfrmDB db;
-    if (!openBenchSession(db, env, copy))
-        return 2;
-    CountingPresenter presenter;
-    setMessagePresenter(&presenter);
-    int failures = 0;
-    try {
+    TfrmDB &db = bench.db;
+    ThreeWayTable table;
+    bench.attempt([&] {
         tagBenchSession(db);
         const QList<BenchRange> ranges = benchRanges(db);
         const QString flag = StatFlag(QStringLiteral("SUMYPSH"));
@@ -140,8 +121,7 @@ int main(int argc, char **argv)
             });
         };
 
-        ThreeWayTable table;
-        for (int round = 0; round < rounds; ++round) {
+        for (int round = 0; round < bench.rounds; ++round) {
             for (const BenchRange &r : ranges) {
                 const SqlParams top = topParams(r.start, r.stop);
                 double program = openInGrid(topGrid, drugs_sql::TopDrugsByCharging, top);
@@ -160,11 +140,7 @@ int main(int argc, char **argv)
 
                 // The special-drug procedure reads its range from the session's "SUMSR" row; the
                 // screen calls it outside a transaction and commits after it.
-                db.execute(kit_sql::DeleteFlagRows, {{QStringLiteral("flag"), rangeFlag}});
-                db.execute(kit_sql::InsertParameterRow, {{QStringLiteral("flag"), rangeFlag},
-                                                         {QStringLiteral("startd"), r.start},
-                                                         {QStringLiteral("stopda"), r.stop}});
-                db.ExecSQLText(QStringLiteral("Commit"));
+                writeRangeRow(db, rangeFlag, r.start, r.stop);
                 program = elapsedMs([&] {
                     db.queryValue(drugs_sql::SpecialDrugRankingProcedure, specialParams(flag));
                     db.ExecSQLText(QStringLiteral("Commit"));
@@ -175,17 +151,6 @@ int main(int argc, char **argv)
                                            rangeParams(r)}));
             }
         }
-        QTextStream out(stdout);
-        out << "drug top-N, its top-ten doctors and the special-drug ranking on a copy of " << source << ", " << rounds
-            << " rounds, medians in ms, load average " << loadAverage() << '\n';
-        table.print(out);
-    } catch (const DbError &e) {
-        ++failures;
-        QTextStream(stderr) << "failed: " << e.message() << '\n';
-    }
-    failures += presenter.errors;
-    setMessagePresenter(nullptr);
-    db.closeAll();
-    dropBenchDatabase(copy);
-    return failures ? 1 : 0;
+    });
+    return bench.finish(QStringLiteral("drug top-N, its top-ten doctors and the special-drug ranking"), table);
 }

@@ -7,33 +7,22 @@
 //              QPdfWriter painting the same texts and lines page by page without a layout.
 // One line per figure: name, program, floor, ratio (medians of the rounds).
 //     bench_template_batch [settings file] [rounds]
-// The settings file is a demo cluster's (scripts/db start or test-start writes it); the batch
-// reads a copy of its database, dropped at the end.
-#include <QApplication>
+// The settings file is a demo cluster's (scripts/db start or test-start writes it).
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
-#include <QTextStream>
 
-#include <algorithm>
-#include <cstdlib>
-#include <functional>
-#include <map>
+#include <memory>
 
 #include "bench_pages.h"
 #include "bench_settings.h"
-#include "data/data_module.h"
-#include "platform/fonts.h"
 #include "reporting/page_preview.h"
 #include "reporting/template_preview.h"
 #include "session/dialog_driver.h"
-#include "session/message_service.h"
 #include "session/sign_on_state.h"
 
 namespace {
@@ -63,24 +52,12 @@ int readRows(TfrmDB &db, const QString &sql, const SqlParams &params)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    useChineseApplicationFont();
-    const int rounds = benchRounds(argc, argv, 5);
-    const QMap<QString, QString> env = readBenchSettings(argc, argv);
-    if (env.isEmpty())
-        return 2;
-
+    BenchApplication app(argc, argv);
     // A copy, as the test cluster's template database takes no connections.
-    const QString source = env.value(QStringLiteral("PGDATABASE"));
-    const QString copy = QStringLiteral("qv_bench_template_batch");
-    if (!copyBenchDatabase(env, copy))
+    BenchRun bench;
+    if (!bench.open(argc, argv, QStringLiteral("qv_bench_template_batch"), 5))
         return 2;
-    CountingPresenter presenter;
-    setMessagePresenter(&presenter);
-    TfrmDB db;
-    if (!openBenchSession(db, env, copy))
-        return 2;
+    TfrmDB &db = bench.db;
     SysCode = QStringLiteral("B");
     CurUserName = QStringLiteral("演示用户");
     const SqlParams values{{QStringLiteral("n"), MasterRecords}};
@@ -108,43 +85,29 @@ int main(int argc, char **argv)
     printer.setOutputFileName(dir.filePath(QStringLiteral("batch.pdf")));
     setPreviewPrinter(&printer);
 
-    std::map<QString, QList<double>> program, floor;
+    FloorTable table;
     const QString pages = QStringLiteral("batch of %1 records to pages").arg(MasterRecords);
     const QString pdf = QStringLiteral("batch of %1 records to PDF").arg(MasterRecords);
-    for (int r = 0; r < rounds; ++r) {
-        batchClock.start();
-        PrintTemplateBatch(MasterSql, DetailSql, QStringLiteral("0"), QStringLiteral("901"), values);
-        program[pages] << toPreview;
-        const double rowsMs = elapsedMs([&] {
-            readRows(db, MasterSql, values);
-            readRows(db, DetailSql, values);
-        });
-        floor[pages] << rowsMs;
+    bench.attempt([&] {
+        for (int r = 0; r < bench.rounds; ++r) {
+            batchClock.start();
+            PrintTemplateBatch(MasterSql, DetailSql, QStringLiteral("0"), QStringLiteral("901"), values);
+            const double rowsMs = elapsedMs([&] {
+                readRows(db, MasterSql, values);
+                readRows(db, DetailSql, values);
+            });
+            table.add(pages, toPreview, rowsMs);
 
-        program[pdf] << elapsedMs([&] { PrintTemplateBatch(MasterSql, DetailSql, QStringLiteral("1"), QStringLiteral("901"), values); });
-        if (laidOut)
-            floor[pdf] << rowsMs + elapsedMs([&] { paintPdfFloor(*laidOut, dir.filePath(QStringLiteral("floor.pdf"))); });
-    }
+            const double program =
+                elapsedMs([&] { PrintTemplateBatch(MasterSql, DetailSql, QStringLiteral("1"), QStringLiteral("901"), values); });
+            QList<double> floor;
+            if (laidOut)
+                floor << rowsMs + elapsedMs([&] { paintPdfFloor(*laidOut, dir.filePath(QStringLiteral("floor.pdf"))); });
+            table.add(pdf, program, floor);
+        }
+    });
     setPreviewPrinter(nullptr);
     setShellDialogDriver({});
 
-    QTextStream out(stdout);
-    out << "template batch print on " << source << ", " << (laidOut ? laidOut->pageCount() : 0) << " pages, "
-        << rounds << " rounds, medians in ms\n";
-    const auto row = [&out](const QString &figure, const QStringList &cells) {
-        QString line = QStringLiteral("%1").arg(figure, -40);
-        for (const QString &cell : cells)
-            line += QStringLiteral(" %1").arg(cell, 9);
-        out << line << '\n';
-    };
-    row(QStringLiteral("figure"), {QStringLiteral("program"), QStringLiteral("floor"), QStringLiteral("ratio")});
-    for (const auto &[name, times] : program) {
-        const double p = median(times), f = median(floor[name]);
-        row(name, {QString::number(p, 'f', 1), QString::number(f, 'f', 1), QString::number(f > 0 ? p / f : 0, 'f', 2)});
-    }
-    if (presenter.errors)
-        out << presenter.errors << " errors were shown (see standard error)\n";
-    db.closeAll();
-    dropBenchDatabase(copy);
-    return presenter.errors ? 1 : 0;
+    return bench.finish(QStringLiteral("template batch print (%1 pages)").arg(laidOut ? laidOut->pageCount() : 0), table);
 }

@@ -6,29 +6,33 @@
 //   program   the screen's run path, as the user's click starts it;
 // with program/function (what the client adds) and function/plain (what the function adds to
 // reading the rows). The three are taken one after the other in each round, so they see the
-// same load.
-#include <QApplication>
-#include <QFile>
+// same load. The run itself (settings, copy, sign-on, printing) is bench_settings.h's BenchRun;
+// the parameter rows the statistics procedures read are written here as the screens write them.
 #include <QList>
 #include <QString>
 #include <QTextStream>
 
+#include <algorithm>
 #include <map>
 
 #include "bench_settings.h"
-#include "platform/fonts.h"
+#include "kit/kit_sql.h"
 
 struct BenchRange {
     QString name, start, stop;  // "YYYYMMDD"
 };
 
+// The days from `fromDaysBack` to `toDaysBack` days ago (0 is today), named for the table.
+inline BenchRange benchRange(TfrmDB &db, const QString &name, int fromDaysBack, int toDaysBack)
+{
+    return {name, benchDayBack(db, fromDaysBack), benchDayBack(db, toDaysBack)};
+}
+
 // Yesterday, the 30 days and the 365 days up to yesterday.
 inline QList<BenchRange> benchRanges(TfrmDB &db)
 {
-    const QString yesterday = benchDayBack(db, 1);
-    return {{QStringLiteral("a day"), yesterday, yesterday},
-            {QStringLiteral("a month"), benchDayBack(db, 30), yesterday},
-            {QStringLiteral("a year"), benchDayBack(db, 365), yesterday}};
+    return {benchRange(db, QStringLiteral("a day"), 1, 1), benchRange(db, QStringLiteral("a month"), 30, 1),
+            benchRange(db, QStringLiteral("a year"), 365, 1)};
 }
 
 inline SqlParams rangeParams(const BenchRange &r)
@@ -36,104 +40,93 @@ inline SqlParams rangeParams(const BenchRange &r)
     return {{QStringLiteral("s"), r.start}, {QStringLiteral("e"), r.stop}};
 }
 
+// The figures' medians, a row per figure in the order first added. Where the program's call is
+// part of a larger run (a parameter row written before it, its rows read and deleted after it),
+// addWhole() gives that run's time too, shown in a "whole" column beside the program's.
 class ThreeWayTable {
 public:
+    explicit ThreeWayTable(QString heading = QStringLiteral("run, range")) : m_heading(std::move(heading)) {}
+
+    void add(const QString &figure, double program, double function, double plain)
+    {
+        Samples &s = samples(figure);
+        s.program << program;
+        s.function << function;
+        s.plain << plain;
+    }
     void add(const QString &run, const BenchRange &range, double program, double function, double plain)
     {
-        const QString key = run + QStringLiteral(", ") + range.name;
-        if (!m_program.count(key))
-            m_order << key;
-        m_program[key] << program;
-        m_function[key] << function;
-        m_plain[key] << plain;
+        add(key(run, range), program, function, plain);
     }
+    void addWhole(const QString &figure, double whole) { samples(figure).whole << whole; }
+    void addWhole(const QString &run, const BenchRange &range, double whole) { addWhole(key(run, range), whole); }
 
     void print(QTextStream &out) const
     {
-        const auto line = [&out](const QString &figure, const QStringList &cells) {
-            QString text = QStringLiteral("%1").arg(figure, -34);
+        qsizetype width = 34;
+        bool wholes = false;
+        for (const QString &figure : m_order) {
+            width = std::max(width, figure.size());
+            wholes = wholes || !m_samples.at(figure).whole.isEmpty();
+        }
+        const auto line = [&out, width](const QString &figure, const QStringList &cells) {
+            QString text = QStringLiteral("%1").arg(figure, -int(width));
             for (const QString &cell : cells)
                 text += QStringLiteral(" %1").arg(cell, 10);
             out << text << '\n';
         };
-        line(QStringLiteral("run, range"), {QStringLiteral("function"), QStringLiteral("plain"), QStringLiteral("program"),
-                                            QStringLiteral("prog/func"), QStringLiteral("func/plain")});
-        for (const QString &key : m_order) {
-            const double p = median(m_program.at(key)), f = median(m_function.at(key)), pl = median(m_plain.at(key));
-            line(key, {QString::number(f, 'f', 1), QString::number(pl, 'f', 1), QString::number(p, 'f', 1),
-                       QString::number(f > 0 ? p / f : 0, 'f', 2), QString::number(pl > 0 ? f / pl : 0, 'f', 2)});
+        QStringList heads{QStringLiteral("function"), QStringLiteral("plain"), QStringLiteral("program")};
+        if (wholes)
+            heads << QStringLiteral("whole");
+        line(m_heading, heads << QStringLiteral("prog/func") << QStringLiteral("func/plain"));
+        for (const QString &figure : m_order) {
+            const Samples &s = m_samples.at(figure);
+            const double p = median(s.program), f = median(s.function), pl = median(s.plain);
+            QStringList cells{QString::number(f, 'f', 1), QString::number(pl, 'f', 1), QString::number(p, 'f', 1)};
+            if (wholes)
+                cells << (s.whole.isEmpty() ? QString() : QString::number(median(s.whole), 'f', 1));
+            line(figure, cells << QString::number(f > 0 ? p / f : 0, 'f', 2) << QString::number(pl > 0 ? f / pl : 0, 'f', 2));
         }
     }
 
 private:
+    struct Samples {
+        QList<double> program, function, plain, whole;
+    };
+    static QString key(const QString &run, const BenchRange &range) { return run + QStringLiteral(", ") + range.name; }
+    Samples &samples(const QString &figure)
+    {
+        if (!m_samples.count(figure))
+            m_order << figure;
+        return m_samples[figure];
+    }
+
+    QString m_heading;
     QStringList m_order;
-    std::map<QString, QList<double>> m_program, m_function, m_plain;
+    std::map<QString, Samples> m_samples;
 };
 
-// The load while the figures were taken, for the report beside them.
-inline QString loadAverage()
+// The parameter row of `flag` for the days [start, stop], committed, as the statistics screens
+// write it before their procedures.
+inline void writeRangeRow(TfrmDB &db, const QString &flag, const QString &start, const QString &stop)
 {
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(u' ', 0, 2) : QStringLiteral("?");
+    db.execute(kit_sql::DeleteFlagRows, {{QStringLiteral("flag"), flag}});
+    db.execute(kit_sql::InsertParameterRow,
+               {{QStringLiteral("flag"), flag}, {QStringLiteral("startd"), start}, {QStringLiteral("stopda"), stop}});
+    db.ExecSQLText(QStringLiteral("Commit"));
 }
 
-// The offscreen platform unless another is asked for; before the QApplication is made.
-inline int &useOffscreenPlatform(int &argc)
+// The income runs' parameter row: whole days, every hospital and insurance, no department.
+inline void writeIncomeRangeRow(TfrmDB &db, const QString &flag, const QString &start, const QString &stop)
 {
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    return argc;
+    db.execute(kit_sql::DeleteFlagRows, {{QStringLiteral("flag"), flag}});
+    db.execute(kit_sql::InsertParameterRowEx,
+               {{QStringLiteral("flag"), flag}, {QStringLiteral("startd"), start}, {QStringLiteral("stopda"), stop},
+                {QStringLiteral("startt"), QStringLiteral("00:00:00")}, {QStringLiteral("stopti"), QStringLiteral("23:59:59")},
+                {QStringLiteral("YYID00"), QStringLiteral("%")}, {QStringLiteral("BRYBLB"), QStringLiteral("%")},
+                {QStringLiteral("TJBMBH"), QStringLiteral("0")}});
+    db.ExecSQLText(QStringLiteral("Commit"));
 }
 
-// The benchmarks' application: offscreen unless told otherwise, with the forms' Chinese font.
-class BenchApplication : public QApplication {
-public:
-    BenchApplication(int &argc, char **argv) : QApplication(useOffscreenPlatform(argc), argv) { useChineseApplicationFont(); }
-};
-
-// One run of a statistics benchmark: the command line's settings and rounds, a copy of the demo
-// database (its loads and runs write) signed on as the program's role, every message answered
-// and the errors counted; finish() prints the table and drops the copy.
-class StatBenchRun {
-public:
-    explicit StatBenchRun(bool warningsAreErrors = true) : presenter(warningsAreErrors) {}
-
-    // False (with the reason on stderr) when the settings, the copy or the sign-on fail.
-    bool open(int argc, char **argv, const QString &copyName, int defaultRounds)
-    {
-        rounds = benchRounds(argc, argv, defaultRounds);
-        const QMap<QString, QString> env = readBenchSettings(argc, argv);
-        if (env.isEmpty())
-            return false;
-        source = env.value(QStringLiteral("PGDATABASE"));
-        copy = copyName;
-        if (!copyBenchDatabase(env, copy))
-            return false;
-        setMessagePresenter(&presenter);
-        if (!openBenchSession(db, env, copy))
-            return false;
-        CurUserId = QStringLiteral("1001");
-        return true;
-    }
-
-    // Prints what was timed with the table and the load beside it, drops the copy; the exit
-    // code: 1 when an error made the figures void.
-    int finish(const QString &what, const ThreeWayTable &table, int failures = 0)
-    {
-        setMessagePresenter(nullptr);
-        db.closeAll();
-        dropBenchDatabase(copy);
-        QTextStream out(stdout);
-        out << what << " on a copy of " << source << ", " << rounds << " rounds, medians in ms, load average "
-            << loadAverage() << '\n';
-        table.print(out);
-        if (presenter.errors > 0)
-            out << presenter.errors << " errors: the figures are void\n";
-        return presenter.errors + failures > 0 ? 1 : 0;
-    }
-
-    CountingPresenter presenter;
-    TfrmDB db;
-    QString source, copy;
-    int rounds = 1;
-};
+// The statistics benchmarks' name for the shared run (see bench_settings.h).
+using StatBenchRun = BenchRun;

@@ -110,32 +110,35 @@ BEGIN
           FROM z LEFT JOIN tr f ON f.ZYID00 = z.ZYID00 AND f.n = 1
         UNION ALL
         SELECT ZYID00, ZRBQ00, ZRKS00, ZKRQ00, coalesce(next_day, '99991231') FROM tr),
-    -- the costs of the whole stays of the patients registered as discharged in the range,
-    -- summed per patient set-wise: a lookup per patient took most of a year's run. Read from
-    -- the admissions themselves (a superset of the discharges below, which pick theirs by
-    -- patient), and MATERIALIZED: z's row estimate would otherwise put the sums on the inner
-    -- side of a nested loop, summed again for every discharge.
-    dc AS MATERIALIZED (
-        SELECT b.ZYID00, sum(b.HJJE00) AS fy FROM ZY_BRFY00 b
-         WHERE b.ZYID00 IN (SELECT x.ZYID00 FROM ZY_BRXXB0 x WHERE x.CYDJRQ BETWEEN $1 AND $2)
-         GROUP BY b.ZYID00),
+    -- what the costs of the discharged are split by, one row per item: a drug's kind and
+    -- defined daily dose, a charge item's class (one lookup per fee line instead of three)
+    kinds AS MATERIALIZED (
+        SELECT '1'::char(1) AS XMLB00, coalesce(d.YPNM00, dd.YPNM00) AS XMBH00, d.YPXZ00, d.LBBH00,
+               NULL::text AS XMFL00, dd.DDDZ00
+          FROM BM_YD0000 d FULL JOIN BM_YPDDD0 dd ON dd.YPNM00 = d.YPNM00
+        UNION ALL
+        SELECT '0', i.SFXMID, NULL, NULL, i.XMFL00, NULL FROM BM_YYSFXM i),
+    -- the costs of the whole stays of the patients registered as discharged in the range:
+    -- each patient's bills and their lines through the indexes, as a lookup per patient reads
+    -- them (a hash of every fee line took most of a year's run), MATERIALIZED so that they are
+    -- summed once, not again for every discharge
     dl AS MATERIALIZED (
-        SELECT b.ZYID00,
-               sum(f.HJJE00) FILTER (WHERE f.XMLB00 = '1') AS yp,
-               sum(f.HJJE00) FILTER (WHERE d.YPXZ00 = 1) AS jy,
-               sum(f.HJJE00) FILTER (WHERE d.LBBH00 = '2') AS hb,
-               sum(f.HJJE00) FILTER (WHERE i.XMFL00 IN ('GZ', 'DZ')) AS hc,
-               sum(f.HJJE00) FILTER (WHERE i.XMFL00 = 'SS' AND f.ZXKS00 IS DISTINCT FROM 255) AS ss,
-               sum(f.HJJE00) FILTER (WHERE f.ZXKS00 = 255) AS mz,
-               sum(f.HJJE00) FILTER (WHERE f.ZXKS00 = 255 AND f.XMLB00 = '1') AS mzyp,
-               sum(f.XMSL00 / dd.DDDZ00) AS ddd
-          FROM ZY_BRFY00 b
-          JOIN ZY_FYMX00 f ON f.DJH000 = b.DJH000
-          LEFT JOIN BM_YD0000 d ON f.XMLB00 = '1' AND d.YPNM00 = f.XMBH00
-          LEFT JOIN BM_YPDDD0 dd ON f.XMLB00 = '1' AND dd.YPNM00 = f.XMBH00
-          LEFT JOIN BM_YYSFXM i ON f.XMLB00 = '0' AND i.SFXMID = f.XMBH00
-         WHERE b.ZYID00 IN (SELECT x.ZYID00 FROM ZY_BRXXB0 x WHERE x.CYDJRQ BETWEEN $1 AND $2)
-         GROUP BY b.ZYID00),
+        SELECT x.ZYID00, (SELECT sum(b.HJJE00) FROM ZY_BRFY00 b WHERE b.ZYID00 = x.ZYID00) AS fy, l.*
+          FROM z x
+         CROSS JOIN LATERAL (
+               SELECT sum(f.HJJE00) FILTER (WHERE f.XMLB00 = '1') AS yp,
+                      sum(f.HJJE00) FILTER (WHERE k.YPXZ00 = 1) AS jy,
+                      sum(f.HJJE00) FILTER (WHERE k.LBBH00 = '2') AS hb,
+                      sum(f.HJJE00) FILTER (WHERE k.XMFL00 IN ('GZ', 'DZ')) AS hc,
+                      sum(f.HJJE00) FILTER (WHERE k.XMFL00 = 'SS' AND f.ZXKS00 IS DISTINCT FROM 255) AS ss,
+                      sum(f.HJJE00) FILTER (WHERE f.ZXKS00 = 255) AS mz,
+                      sum(f.HJJE00) FILTER (WHERE f.ZXKS00 = 255 AND f.XMLB00 = '1') AS mzyp,
+                      sum(f.XMSL00 / k.DDDZ00) AS ddd
+                 FROM ZY_BRFY00 b
+                 JOIN ZY_FYMX00 f ON f.DJH000 = b.DJH000
+                 LEFT JOIN kinds k ON k.XMLB00 = f.XMLB00 AND k.XMBH00 = f.XMBH00
+                WHERE b.ZYID00 = x.ZYID00) l
+         WHERE x.CYDJRQ BETWEEN $1 AND $2),
     ev AS (
         -- admissions
         SELECT z.RYBQ00 AS bq, z.RZKS00 AS ks, z.ys, 1 AS ry, 0 AS cy,
@@ -149,12 +152,11 @@ BEGIN
         -- discharges, with the costs of the whole stay
         SELECT s.bq, s.ks, z.ys, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                greatest(1, to_date(z.CYDJRQ, 'YYYYMMDD') - to_date(z.RYRQ00, 'YYYYMMDD')),
-               coalesce(v.fy, 0), coalesce(l.yp, 0), coalesce(l.jy, 0), 0,
+               coalesce(l.fy, 0), coalesce(l.yp, 0), coalesce(l.jy, 0), 0,
                coalesce(l.hb, 0), coalesce(l.hc, 0), coalesce(l.ss, 0), coalesce(l.mz, 0), coalesce(l.mzyp, 0),
                coalesce(l.ddd, 0)
           FROM z
           JOIN seg s ON s.ZYID00 = z.ZYID00 AND s.from_day <= z.CYDJRQ AND z.CYDJRQ < s.to_day
-          LEFT JOIN dc v ON v.ZYID00 = z.ZYID00
           LEFT JOIN dl l ON l.ZYID00 = z.ZYID00
          WHERE z.CYDJRQ BETWEEN $1 AND $2
         UNION ALL
@@ -196,18 +198,26 @@ BEGIN
                0, 0, 0, 0, 0, 0
           FROM z JOIN seg s ON s.ZYID00 = z.ZYID00
          WHERE s.to_day > $1 AND s.from_day <= $2),
+    -- summed per doctor in a department in a ward first, so that the five groupings add up a
+    -- few hundred rows rather than every event (the sums are exact: the same totals)
     g AS (
         SELECT CASE grouping(e.bq, e.ks, e.ys) WHEN 7 THEN 0 WHEN 3 THEN 1 WHEN 1 THEN 2 WHEN 0 THEN 3 ELSE 4 END AS kind,
                coalesce(e.bq, 9999) AS bq, coalesce(e.ks, 9999) AS ks, e.ys,
-               sum(e.ry) AS ry, sum(e.cy) AS cy,
-               sum(e.zr0) AS zr0, sum(e.zr1) AS zr1, sum(e.zr2) AS zr2,
-               sum(e.zc0) AS zc0, sum(e.zc1) AS zc1, sum(e.zc2) AS zc2,
-               sum(e.zy) AS zy, sum(e.inward) AS inward, sum(e.onleave) AS onleave, sum(e.lg) AS lg, sum(e.bc) AS bc,
-               sum(e.ts) AS ts, sum(e.fy) AS fy, sum(e.yp) AS yp, sum(e.jy) AS jy,
-               sum(greatest(e.cr, 0)) AS cr,
+               sum(e.ry)::bigint AS ry, sum(e.cy)::bigint AS cy,
+               sum(e.zr0)::bigint AS zr0, sum(e.zr1)::bigint AS zr1, sum(e.zr2)::bigint AS zr2,
+               sum(e.zc0)::bigint AS zc0, sum(e.zc1)::bigint AS zc1, sum(e.zc2)::bigint AS zc2,
+               sum(e.zy)::bigint AS zy, sum(e.inward)::bigint AS inward, sum(e.onleave)::bigint AS onleave,
+               sum(e.lg)::bigint AS lg, sum(e.bc)::bigint AS bc,
+               sum(e.ts)::bigint AS ts, sum(e.fy) AS fy, sum(e.yp) AS yp, sum(e.jy) AS jy,
+               sum(e.cr)::bigint AS cr,
                sum(e.hb) AS hb, sum(e.hc) AS hc, sum(e.ss) AS ss, sum(e.mz) AS mz, sum(e.mzyp) AS mzyp,
                sum(e.ddd) AS ddd
-          FROM ev e
+          FROM (SELECT bq, ks, ys, sum(ry) AS ry, sum(cy) AS cy, sum(zr0) AS zr0, sum(zr1) AS zr1, sum(zr2) AS zr2,
+                       sum(zc0) AS zc0, sum(zc1) AS zc1, sum(zc2) AS zc2, sum(zy) AS zy, sum(inward) AS inward,
+                       sum(onleave) AS onleave, sum(lg) AS lg, sum(bc) AS bc, sum(ts) AS ts, sum(fy) AS fy,
+                       sum(yp) AS yp, sum(jy) AS jy, sum(greatest(cr, 0)) AS cr, sum(hb) AS hb, sum(hc) AS hc,
+                       sum(ss) AS ss, sum(mz) AS mz, sum(mzyp) AS mzyp, sum(ddd) AS ddd
+                  FROM ev GROUP BY bq, ks, ys) e
          GROUP BY GROUPING SETS ((), (e.bq), (e.bq, e.ks), (e.bq, e.ks, e.ys), (e.bq, e.ys))),
     beds AS (
         SELECT BQBH00, KSBH00, count(*) AS n FROM BM_CWBM00 WHERE CWLX00 = '0' GROUP BY BQBH00, KSBH00),

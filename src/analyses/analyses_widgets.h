@@ -3,12 +3,6 @@
 #include <QLatin1String>
 #include <QString>
 
+#include "controls/named_widget.h"
 #include "reporting/data_grid.h"
 
-// The widget named by its component name, which layouts and rights find it by.
-template <typename T>
-T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}

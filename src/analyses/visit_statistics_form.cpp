@@ -26,7 +26,7 @@
 namespace {
 
 const QString kDataSet = QStringLiteral("Data");
-const QString kAll = QStringLiteral("全部");
+const QString kAllVisits = QStringLiteral("全部");
 
 QList<GridColumn> visitColumns()
 {
@@ -108,10 +108,10 @@ TFrmZH_BRJZTJ::~TFrmZH_BRJZTJ() = default;
 void TFrmZH_BRJZTJ::buildWidgets()
 {
     ExpComJZLB = named(new TExpandComboBox(this), "ExpComJZLB");
-    ExpComJZLB->addItems({kAll, QStringLiteral("门诊"), QStringLiteral("住院")});
+    ExpComJZLB->addItems({kAllVisits, QStringLiteral("门诊"), QStringLiteral("住院")});
     ExpComJZLB->setValues({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});
     ExpBLFL = named(new TExpandComboBox(this), "ExpBLFL");
-    ExpBLFL->addItems({kAll, QStringLiteral("职工"), QStringLiteral("居民")});
+    ExpBLFL->addItems({kAllVisits, QStringLiteral("职工"), QStringLiteral("居民")});
     ExpBLFL->setValues({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});
     StartD = named(new QDateEdit(this), "StartD");
     StopD = named(new QDateEdit(this), "StopD");
@@ -190,8 +190,8 @@ void TFrmZH_BRJZTJ::BitBtncxClick()
     const QString ymd = QStringLiteral("yyyyMMdd");
     const SqlParams params{{QStringLiteral("start"), StartD->date().toString(ymd)},
                            {QStringLiteral("stop"), StopD->date().toString(ymd)},
-                           {QStringLiteral("kind"), kind == kAll ? QString() : kind},
-                           {QStringLiteral("insurance"), insurance.isEmpty() || insurance == kAll
+                           {QStringLiteral("kind"), kind == kAllVisits ? QString() : kind},
+                           {QStringLiteral("insurance"), insurance.isEmpty() || insurance == kAllVisits
                                                              ? QString() : ExpBLFL->currentValue().trimmed()}};
     ReadGuarded(QString(), [&](TfrmDB &) {
         DBGridEh1->openQuery(analyses_sql::Visits, params);

@@ -161,7 +161,7 @@ QString withoutPrefix(const QString &field)
     return dot < 0 ? name : name.mid(dot + 1);
 }
 
-bool sameField(const QString &a, const QString &b)
+bool samePopupField(const QString &a, const QString &b)
 {
     return withoutPrefix(a).toUpper() == withoutPrefix(b).toUpper() && !withoutPrefix(a).isEmpty();
 }
@@ -463,7 +463,7 @@ int TfrmdisplayinputBDE::columnOfField(const QString &field) const
     if (!o.ColorFieldName.trimmed().isEmpty())
         names << o.ColorFieldName;
     for (int i = 0; i < names.size(); ++i)
-        if (sameField(names.at(i), field))
+        if (samePopupField(names.at(i), field))
             return i;
     return -1;
 }
@@ -498,8 +498,8 @@ void TfrmdisplayinputBDE::applyColumnVisibility()
         bool shown = c < o.FieldNumber && o.FieldList.value(c * 4 + 3) == u"是";
         const QString field = o.FieldList.value(c * 4);
         if (shown && o.ShowAllFields &&
-            (sameField(field, o.InputFieldBM) || sameField(field, o.InputFieldPYM) || sameField(field, o.InputFieldWBM)))
-            shown = sameField(field, matched);
+            (samePopupField(field, o.InputFieldBM) || samePopupField(field, o.InputFieldPYM) || samePopupField(field, o.InputFieldWBM)))
+            shown = samePopupField(field, matched);
         m_grid->setColumnHidden(c, !shown);
     }
     fitColumnWidths();

@@ -29,8 +29,8 @@
 
 namespace {
 
-const QString kRunFailed = QStringLiteral("插入数据错误");
-const QString kWholeHospital = QStringLiteral("全院");
+const QString kBedRunFailed = QStringLiteral("插入数据错误");
+const QString kBedWholeHospital = QStringLiteral("全院");
 
 // The grid's columns in their order; the figures' positions below follow it.
 enum BedColumn { ColName, ColOpen, ColInPlace, ColQuota, ColBedDays, ColOccupied, ColHeld, ColEmpty, ColDayCare,
@@ -227,7 +227,7 @@ bool BedSection::RunBedReport(const BedRunInputs &inputs, int days)
     applySettings();
     const QString variant = StatSetting::ZH_CWRB_XZRQ;
     QList<GridRow> rows;
-    const bool read = ReadGuarded(kRunFailed, [&](TfrmDB &db) {
+    const bool read = ReadGuarded(kBedRunFailed, [&](TfrmDB &db) {
         // The procedure's rows are read and then undone: the run is one unit ending in a rollback.
         TransactionGuard run(db);
         const SqlParams procedureInputs{
@@ -280,7 +280,7 @@ void BedSection::PageControl1Change(int index)
 void BedSection::drawChart()
 {
     QList<ChartPoint> points = ChartPointsFromModel(DBGCW->model(), ColName, ColEmpty);
-    points.removeIf([](const ChartPoint &p) { return p.label == kWholeHospital; });
+    points.removeIf([](const ChartPoint &p) { return p.label == kBedWholeHospital; });
     dbcat->showPie(HospitalShortName + QStringLiteral("床位使用情况"), points);
 }
 

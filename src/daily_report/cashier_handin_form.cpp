@@ -13,6 +13,7 @@
 
 #include "controls/date_routines.h"
 #include "controls/input_edit.h"
+#include "controls/named_widget.h"
 #include "daily_report/cashier_sheet.h"
 #include "daily_report/daily_report_sql.h"
 #include "daily_report/payment_section.h"
@@ -26,13 +27,6 @@
 #include "session/sign_on_state.h"
 
 namespace {
-
-template <typename T>
-T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 GridColumn column(const char *field, const char *title, int width, bool amount = false)
 {

@@ -18,8 +18,8 @@
 #include <QTimer>
 
 #include "controls/date_routines.h"
-#include "daily_report/daily_report_screens.h"
 #include "daily_report/bed_section.h"
+#include "daily_report/daily_report_screens.h"
 #include "daily_report/daily_report_sql.h"
 #include "daily_report/income_section.h"
 #include "daily_report/indicator_panel.h"
@@ -29,6 +29,7 @@
 #include "daily_report/payment_section.h"
 #include "data/data_module.h"
 #include "kit/guarded_work.h"
+#include "platform/date_formats.h"
 #include "session/login_profile.h"
 #include "session/message_service.h"
 #include "session/parameter_store.h"
@@ -40,7 +41,6 @@ namespace {
 // --- texts --------------------------------------------------------------------------------
 const QString kAll = QStringLiteral("全部");
 const QString kSummaryCaption = QStringLiteral("汇 总 日 报");
-const QString kYmd = QStringLiteral("yyyyMMdd");
 const QStringList kHelpLines = {QStringLiteral(" PgUp-往前查询 "), QString(), QStringLiteral(" PgDn-往后查询"), QString(),
                                 QStringLiteral("右键显示曲线图"), QString()};
 const QColor kLaunchColour(30, 234, 96);  // 0x60EA1E as the original's BGR colour

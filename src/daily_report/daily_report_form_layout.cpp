@@ -18,6 +18,7 @@
 
 #include <utility>
 
+#include "controls/named_widget.h"
 #include "daily_report/bed_section.h"
 #include "daily_report/daily_report_form.h"
 #include "daily_report/income_section.h"
@@ -30,13 +31,6 @@ namespace {
 
 const QString kTitle = QStringLiteral("院      长     日     报");
 const QString kLongDateFormat = QStringLiteral("yyyy'年'M'月'd'日'");
-
-template <typename T>
-T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 QLabel *label(const QString &text, QWidget *parent, const char *name = nullptr)
 {

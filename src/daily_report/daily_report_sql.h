@@ -27,14 +27,12 @@ inline const SqlStatement Indicators{catalog(), "Indicators", QStringLiteral(
     "SELECT * FROM SP_ZH_ZHRBXX(:start, :stop)")};
 inline const SqlStatement CampusIndicators{catalog(), "CampusIndicators", QStringLiteral(
     "SELECT * FROM SP_ZH_ZHRBXX_FY(:start, :stop, :campus)")};
-// The panel's load: the figures and, in the same round trip, the new highs of the range for
-// its notice (highs, or failure when they could not be read).
+// The whole hospital's load: the figures and, in the same round trip, the new highs of the
+// range for its notice (highs, or failure when they could not be read).
 inline const QString WithNewHighs = QStringLiteral(
     "SELECT r.*, h.highs, h.failure FROM %1 r CROSS JOIN LATERAL ZH_RB_NEW_HIGHS(:start, :stop, r.V_ZSR000) h");
 inline const SqlStatement IndicatorsAndHighs{catalog(), "IndicatorsAndHighs",
     WithNewHighs.arg(QStringLiteral("SP_ZH_ZHRBXX(:start, :stop)"))};
-inline const SqlStatement CampusIndicatorsAndHighs{catalog(), "CampusIndicatorsAndHighs",
-    WithNewHighs.arg(QStringLiteral("SP_ZH_ZHRBXX_FY(:start, :stop, :campus)"))};
 
 // --- campus summary (page 7) and indicator trend chart (Tfrm_rbzst) ---------------------------
 // The trend tables brought up to the last closed day before a series is read.
@@ -400,7 +398,8 @@ inline const SqlStatement MaterialIssuesGeneral{catalog(), "MaterialIssuesGenera
 // issues and, as chosen, the material charge items carried out on outpatients (:mz) and
 // inpatients (:zy) as issues of that day to the ordering department, at the item's standard
 // amount as purchase price. Each branch applies the range itself; one row per department,
-// material, day and the two prices.
+// material, day and the two prices. The department's name comes by a join (its number is the
+// key), not a lookup per fee line.
 inline const SqlStatement MaterialIssuesMedical{catalog(), "MaterialIssuesMedical", QStringLiteral(
     "select y.*, y.FCJE00 - y.GJJE00 as CJ0000 from ("
     "select x.CRBMMC, x.YPNM00, x.YPMC00, x.YPGG00, x.JZDW00, x.JZRQ00, x.GJDJ00, x.FCDJ00, sum(x.FCSL00) as FCSL00,"
@@ -411,15 +410,17 @@ inline const SqlStatement MaterialIssuesMedical{catalog(), "MaterialIssuesMedica
     " from VW_YK_CKJZ00 a where a.LBBH00 = '3' and a.JZRQ00 >= :start and a.JZRQ00 <= :stop"
     " and (cast(:dept as integer) is null or a.CRBMBH = cast(:dept as integer))"
     " union all "
-    "select (select BMMC00 from BM_BMBM00 where BMBH00 = b.KDKS00), cast(a.SFXMID as text), b.XMMC00, b.XMGG00,"
+    "select d.BMMC00, cast(a.SFXMID as text), b.XMMC00, b.XMGG00,"
     " b.XMDW00, b.ZXRQ00, a.BZJE00, b.XMDJ00, b.XMSL00"
     " from BM_YYSFXM a join SF_FYMX00 b on b.XMBH00 = a.SFXMID and b.XMLB00 = '0'"
+    " left join BM_BMBM00 d on d.BMBH00 = b.KDKS00"
     " where :mz = '1' and a.BH0000 like '9%' and a.BMGZID = '1' and b.ZXRQ00 >= :start and b.ZXRQ00 <= :stop"
     " and (cast(:dept as integer) is null or b.KDKS00 = cast(:dept as integer))"
     " union all "
-    "select (select BMMC00 from BM_BMBM00 where BMBH00 = b.KDKS00), cast(a.SFXMID as text), b.XMMC00, b.XMGG00,"
+    "select d.BMMC00, cast(a.SFXMID as text), b.XMMC00, b.XMGG00,"
     " b.XMDW00, b.ZXRQ00, a.BZJE00, b.XMDJ00, b.XMSL00"
     " from BM_YYSFXM a join ZY_FYMX00 b on b.XMBH00 = a.SFXMID and b.XMLB00 = '0'"
+    " left join BM_BMBM00 d on d.BMBH00 = b.KDKS00"
     " where :zy = '1' and a.BH0000 like '9%' and a.BMGZID = '1' and b.ZXRQ00 >= :start and b.ZXRQ00 <= :stop"
     " and (cast(:dept as integer) is null or b.KDKS00 = cast(:dept as integer))"
     ") x group by x.CRBMMC, x.YPNM00, x.YPMC00, x.YPGG00, x.JZDW00, x.JZRQ00, x.GJDJ00, x.FCDJ00) y")};

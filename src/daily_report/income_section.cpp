@@ -10,7 +10,7 @@
 
 namespace {
 
-const QString kRunFailed = QStringLiteral("插入临时表错误");
+const QString kIncomeRunFailed = QStringLiteral("插入临时表错误");
 
 const QList<IncomeReport> &incomeReports()
 {
@@ -86,7 +86,7 @@ bool IncomeSection::RunWardDepartmentReport(const QString &start, const QString 
     request.procedureCall = income_sql::WardDepartmentRun;
     request.resultSql = income_sql::WardDepartmentResult;
     request.failureCaption = WardDepartmentTitle + QStringLiteral("报表统计失败!");
-    request.errorPurpose = kRunFailed;
+    request.errorPurpose = kIncomeRunFailed;
     request.captions = &captions;
     request.present = [this](QList<GridColumn> &columns) { presentWardDepartment(columns); };
     request.deleteWhenRead = true;

@@ -25,8 +25,8 @@
 
 namespace {
 
-const QString kAllCampuses = QStringLiteral("全部");
-const QString kWholeHospital = QStringLiteral("0");
+const QString kAllInpatientCampuses = QStringLiteral("全部");
+const QString kWholeHospitalCode = QStringLiteral("0");
 // "Y": the in-hospital column shows the beds of the establishment, as the run then writes them.
 const QString kRatedBedsSetting = QStringLiteral("ZH_ZYRBZYSSFQKSCWS");
 const QString kRatedBedsTitle = QStringLiteral("住院病人动态|额定床位数");
@@ -87,10 +87,10 @@ void deleteResult(TfrmDB &db, qint64 number)
 
 QString InpatientCampusCode(const QComboBox *combo)
 {
-    if (!combo || combo->isHidden() || combo->currentIndex() < 0 || combo->currentText() == kAllCampuses)
-        return kWholeHospital;
+    if (!combo || combo->isHidden() || combo->currentIndex() < 0 || combo->currentText() == kAllInpatientCampuses)
+        return kWholeHospitalCode;
     const QString code = combo->currentData().toString().trimmed();
-    return code.isEmpty() ? kWholeHospital : code;
+    return code.isEmpty() ? kWholeHospitalCode : code;
 }
 
 InpatientSection::InpatientSection(QWidget *parent)

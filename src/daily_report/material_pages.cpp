@@ -16,6 +16,7 @@
 #include "daily_report/daily_report_sql.h"
 #include "data/data_module.h"
 #include "kit/guarded_work.h"
+#include "platform/date_formats.h"
 #include "reporting/column_chooser.h"
 #include "reporting/data_grid.h"
 #include "reporting/grid_filter.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-const QString kYmd = QStringLiteral("yyyyMMdd");
 const QString kPrintedDate = QStringLiteral("yyyy.MM.dd");
 const QString kChecked = QStringLiteral("1");
 constexpr ParameterKey kWholesaleDifference{"YK_SFXSPFJ", ""};

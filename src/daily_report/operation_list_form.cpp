@@ -13,6 +13,7 @@
 #include "daily_report/daily_report_screens.h"
 #include "daily_report/daily_report_sql.h"
 #include "kit/guarded_work.h"
+#include "platform/date_formats.h"
 #include "reporting/data_grid.h"
 #include "reporting/grid_filter.h"
 #include "session/sign_on_state.h"
@@ -21,8 +22,6 @@ QString OperationListStartDate;
 QString OperationListStopDate;
 
 namespace {
-
-const QString kYmd = QStringLiteral("yyyyMMdd");
 
 void setFromText(QDateEdit *picker, const QString &ymd)
 {

@@ -26,8 +26,8 @@ namespace {
 
 // The procedure leaves its rows under this key followed by the session tag.
 const QString kRunKey = QStringLiteral("S_MZZHCX");
-const QString kAllCampuses = QStringLiteral("全部");
-const QString kRunFailed = QStringLiteral("插入数据错误");
+const QString kAllOutpatientCampuses = QStringLiteral("全部");
+const QString kOutpatientRunFailed = QStringLiteral("插入数据错误");
 const QString kTotalTitle = QStringLiteral("总 费 用|");
 
 // Positions 0..30 hold the registrations and the five fee figures.
@@ -38,7 +38,7 @@ constexpr int kOtherNumber = 9999;
 
 // --- helpers ----------------------------------------------------------------------------------
 
-GridColumn column(const QString &title, const QString &field, int width)
+GridColumn outpatientColumn(const QString &title, const QString &field, int width)
 {
     GridColumn c;
     c.title = title;
@@ -48,11 +48,11 @@ GridColumn column(const QString &title, const QString &field, int width)
 }
 
 // The procedure hands every figure over as text. Counts become whole numbers; amounts stay the
-// exact decimal texts in a number column, which the grid reads as numbers. Both line up on the
+// exact decimal texts in a number outpatientColumn, which the grid reads as numbers. Both line up on the
 // right.
 GridColumn count(const QString &title, const QString &field, int width)
 {
-    GridColumn c = column(title, field, width);
+    GridColumn c = outpatientColumn(title, field, width);
     c.type = QMetaType::fromType<qlonglong>();
     c.alignment = Qt::AlignRight | Qt::AlignVCenter;
     return c;
@@ -60,7 +60,7 @@ GridColumn count(const QString &title, const QString &field, int width)
 
 GridColumn money(const QString &title, const QString &field, int width)
 {
-    GridColumn c = column(title, field, width);
+    GridColumn c = outpatientColumn(title, field, width);
     c.type = QMetaType::fromType<double>();
     c.alignment = Qt::AlignRight | Qt::AlignVCenter;
     c.displayFormat = QStringLiteral("0.00");
@@ -70,7 +70,7 @@ GridColumn money(const QString &title, const QString &field, int width)
 // A ratio comes as its text with "%": it stays a text, on the right like the other figures.
 GridColumn ratio(const QString &title, const QString &field, int width)
 {
-    GridColumn c = column(title, field, width);
+    GridColumn c = outpatientColumn(title, field, width);
     c.alignment = Qt::AlignRight | Qt::AlignVCenter;
     return c;
 }
@@ -89,7 +89,7 @@ QVariant countValue(const QVariant &value)
     return ok ? QVariant(number) : value;
 }
 
-// Widens each shown column to its title (with room for a numbered sort marker beside it) and to
+// Widens each shown outpatientColumn to its title (with room for a numbered sort marker beside it) and to
 // the widest figure it shows, so nothing is cut to "…" or wrapped; columns are only widened.
 void fitColumnsToFigures(DataGrid *grid)
 {
@@ -119,7 +119,7 @@ bool drugColumnsWanted() { return SysParameterValue(Param::ZH_MZRBSFXSXCCYF) == 
 
 }  // namespace
 
-// --- column rule --------------------------------------------------------------------------------
+// --- outpatientColumn rule --------------------------------------------------------------------------------
 
 QList<OutpatientCategory> LoadOutpatientCategories()
 {
@@ -142,8 +142,8 @@ QString OutpatientPositionField(int position)
 OutpatientColumns BuildOutpatientColumnSet(int grouping, const QList<OutpatientCategory> &categories, bool drugColumns)
 {
     OutpatientColumns set;
-    const GridColumn dept = column(QStringLiteral("门诊科室"), QStringLiteral("BMMC00"), 80);
-    const GridColumn doctor = column(QStringLiteral("医生"), QStringLiteral("TEMP99"), 65);
+    const GridColumn dept = outpatientColumn(QStringLiteral("门诊科室"), QStringLiteral("BMMC00"), 80);
+    const GridColumn doctor = outpatientColumn(QStringLiteral("医生"), QStringLiteral("TEMP99"), 65);
     if (grouping == 1)
         set.columns = {dept, doctor};
     else if (grouping == 2)
@@ -255,7 +255,7 @@ bool OutpatientRun::RunOutpatientAnalysis()
         return false;
     const SqlParams flagParam{{QStringLiteral("flag"), flag}};
     Result result;
-    const bool ran = RunGuarded(kRunFailed, [&](TfrmDB &db) {
+    const bool ran = RunGuarded(kOutpatientRunFailed, [&](TfrmDB &db) {
         if (m_variation.call)
             db.execute(*m_variation.call, flagParam);
         else
@@ -285,8 +285,8 @@ bool OutpatientRun::RunOutpatientAnalysis()
 
 void OutpatientRun::showResult()
 {
-    // Each grid column takes the field of its name; a column without one stays empty. A column
-    // built for a figure keeps its type; a count column reads the field's text as its number.
+    // Each grid outpatientColumn takes the field of its name; a outpatientColumn without one stays empty. A outpatientColumn
+    // built for a figure keeps its type; a count outpatientColumn reads the field's text as its number.
     QList<int> source;
     QList<bool> counts;
     for (int c = 0; c < m_grid->columnCount(); ++c) {
@@ -388,7 +388,7 @@ QRadioButton *OutpatientPage::groupingButton(int grouping) const
 
 bool OutpatientPage::LoadOutpatientReport(const QString &start, const QString &stop)
 {
-    const QString code = m_campus->currentText() == kAllCampuses ? QString() : m_campus->currentData().toString().trimmed();
+    const QString code = m_campus->currentText() == kAllOutpatientCampuses ? QString() : m_campus->currentData().toString().trimmed();
     return m_run.Load(start, stop, code);
 }
 

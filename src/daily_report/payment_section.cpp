@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "controls/input_edit.h"
+#include "controls/named_widget.h"
 #include "daily_report/bed_section.h"
 #include "daily_report/cashier_handin_form.h"
 #include "daily_report/daily_report_form.h"
@@ -22,13 +23,6 @@
 #include "session/message_service.h"
 
 namespace {
-
-template <typename T>
-T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 GridColumn amountColumn(const char *field, const char *title, int width)
 {

@@ -26,6 +26,7 @@
 #include "kit/open_screen.h"
 #include "kit/screen_registry.h"
 #include "kit/stat_services.h"
+#include "platform/date_formats.h"
 #include "reporting/data_grid.h"
 #include "reporting/grid_printer.h"
 #include "session/drug_state.h"
@@ -38,8 +39,6 @@
 #include "session/sign_on_state.h"
 
 namespace {
-
-const QString kYmd = QStringLiteral("yyyyMMdd");
 
 struct LaunchEntry {
     const char *action;

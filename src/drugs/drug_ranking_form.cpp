@@ -24,6 +24,7 @@
 #include "drugs/drugs_sql.h"
 #include "kit/guarded_work.h"
 #include "kit/stat_services.h"
+#include "platform/date_formats.h"
 #include "reporting/data_grid.h"
 #include "reporting/grid_filter.h"
 #include "reporting/grid_printer.h"
@@ -35,7 +36,6 @@
 
 namespace {
 
-const QString kYmd = QStringLiteral("yyyyMMdd");
 const QString kRankingGrid = QStringLiteral("DBGSH");
 const QString kDetailGrid = QStringLiteral("DBGridEh1");
 const QString kInsertError = QStringLiteral("插入数据错误");

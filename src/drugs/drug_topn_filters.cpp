@@ -13,20 +13,15 @@
 #include <QStylePainter>
 
 #include "controls/input_edit.h"
+#include "controls/named_widget.h"
 #include "data/data_module.h"
 #include "drugs/drugs_sql.h"
+#include "platform/date_formats.h"
 #include "session/message_service.h"
 
 namespace {
 
-const QString kYmd = QStringLiteral("yyyyMMdd");
 constexpr int kCodeRole = Qt::UserRole + 1;
-
-template <typename T> T *named(T *w, const char *name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 // A pick list on a drug dictionary: name, code, pinyin and wubi initials.
 TInputEditBDE *dictionaryEdit(QWidget *parent, const char *name, const char *table, const char *nameField,

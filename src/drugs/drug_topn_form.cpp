@@ -24,7 +24,7 @@
 
 namespace {
 
-QList<GridColumn> rankingColumns()
+QList<GridColumn> topnColumns()
 {
     const struct {
         const char *field, *title;
@@ -114,7 +114,7 @@ void TfrmZH_YPSSPMTJ::buildWidgets()
 {
     m_filters = new DrugTopNFilters(this);
     DBGridEh1 = new DataGrid(QStringLiteral("DBGridEh1"), this);
-    DBGridEh1->setColumns(rankingColumns());
+    DBGridEh1->setColumns(topnColumns());
     m_agent = new TDBgridEhAgent(this);
     m_agent->setSource(DBGridEh1);
     m_agent->AgentCreate();

@@ -15,6 +15,7 @@
 #include "drugs/prescription_list_form.h"
 #include "drugs/uncharged_prescriptions_form.h"
 #include "kit/guarded_work.h"
+#include "platform/date_formats.h"
 #include "reporting/data_grid.h"
 #include "reporting/grid_printer.h"
 #include "session/message_service.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-const QString kYmd = QStringLiteral("yyyyMMdd");
 const QString kAllDoctors = QStringLiteral("全部医生");
 
 QList<GridColumn> countColumns()

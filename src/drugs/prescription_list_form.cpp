@@ -27,6 +27,7 @@
 #include "drugs/prescription_reprint.h"
 #include "kit/guarded_work.h"
 #include "kit/stat_services.h"
+#include "platform/date_formats.h"
 #include "reporting/data_grid.h"
 #include "reporting/grid_filter.h"
 #include "reporting/page_preview.h"
@@ -447,8 +448,6 @@ void TFrm_zdcfmx::keyPressEvent(QKeyEvent *event)
 // --- the prescription drill-down of the drug hub ----------------------------------------------
 
 namespace {
-
-const QString kYmd = QStringLiteral("yyyyMMdd");
 
 TInputEditBDE *pickEdit(QWidget *parent, const QString &name, const QString &table, const QString &filter,
                         const QList<std::pair<const char *, const char *>> &fields)

@@ -1,12 +1,11 @@
 #include "drugs/ranking_rules.h"
 
 #include <QDate>
+#include "platform/date_formats.h"
 
 namespace ranking {
 
 namespace {
-
-const QString kYmd = QStringLiteral("yyyyMMdd");
 
 // "label：name;" when picked.
 QString labelled(const QString &label, const Picked &p)

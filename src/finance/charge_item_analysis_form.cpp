@@ -25,6 +25,7 @@
 #include "kit/guarded_work.h"
 #include "kit/kit_sql.h"
 #include "kit/stat_services.h"
+#include "platform/date_formats.h"
 #include "reporting/grid_filter.h"
 #include "session/login_profile.h"
 #include "session/sign_on_state.h"
@@ -33,7 +34,6 @@ namespace {
 
 const QString kRunKey = QStringLiteral("SUMYPSH");
 const QString kRunFailed = QStringLiteral("插入数据错误");
-const QString kYmd = QStringLiteral("yyyyMMdd");
 const QString kTotals = QStringLiteral("DBGSH");
 const QString kItemFilter = QStringLiteral("FLAG00='1'");
 

@@ -24,6 +24,7 @@
 #include "kit/open_screen.h"
 #include "kit/screen_registry.h"
 #include "kit/stat_services.h"
+#include "platform/date_formats.h"
 #include "session/login_profile.h"
 #include "session/message_service.h"
 #include "session/shared_settings.h"
@@ -35,7 +36,6 @@ namespace {
 constexpr OpenScreenOptions kHubScreens{.maximised = true};
 
 const QString kAll = QStringLiteral("全部");
-const QString kYmd = QStringLiteral("yyyyMMdd");
 const QString kTime = QStringLiteral("HH:mm:ss");
 const QString kFees = QStringLiteral("总 费 用|");
 // The hub's outpatient result is the procedure's run key with the session tag.

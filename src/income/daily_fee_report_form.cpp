@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString kRunFailed = QStringLiteral("门诊科室收入日报表统计失败!");
+const QString kDailyFeeRunFailed = QStringLiteral("门诊科室收入日报表统计失败!");
 const QStringList kSettlements{QString(), QStringLiteral("已结算"), QStringLiteral("未结算")};
 // The drug ratio, a fraction, as a percent without trailing zeros: "12.5%", "0%".
 const QString kRatioFormat = QStringLiteral("0.###%");
@@ -86,7 +86,7 @@ bool Tfrm_sltj_hz::runStatistics()
         request.resultSql = accounting ? income_sql::DailyFeeResultByAccounting : income_sql::DailyFeeResultByInvoice;
     }
     request.inputs = inputs;
-    request.failureCaption = kRunFailed;
+    request.failureCaption = kDailyFeeRunFailed;
     request.captions = &captions;
     request.present = [this, doctors](QList<GridColumn> &columns) { presentColumns(columns, doctors); };
     if (!run().run(request))

@@ -25,6 +25,7 @@
 #include "income/income_sql.h"
 #include "income/income_widgets.h"
 #include "kit/guarded_work.h"
+#include "platform/date_formats.h"
 #include "reporting/grid_printer.h"
 #include "session/message_service.h"
 #include "session/sign_on_state.h"
@@ -34,8 +35,6 @@ namespace {
 const QString kRunFailed = QStringLiteral("执行存储过程SP_ZH_GZLTJ0出错！");
 const QString kSelectionSequence = QStringLiteral("SQ_ZH_YSZTJB_TJID00");
 const QString kNoSelection = QStringLiteral("-1");
-const QString kYmd = QStringLiteral("yyyyMMdd");
-const QString kHms = QStringLiteral("HH:mm:ss");
 constexpr int kGroupCode = Qt::UserRole;
 
 }  // namespace

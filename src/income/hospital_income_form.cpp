@@ -20,6 +20,7 @@
 #include "income/income_sql.h"
 #include "income/income_widgets.h"
 #include "kit/guarded_work.h"
+#include "platform/date_formats.h"
 #include "session/message_service.h"
 #include "session/shared_settings.h"
 #include "session/sign_on_state.h"
@@ -28,8 +29,7 @@ namespace {
 
 const QString kAllPatients = QStringLiteral("所有病人");
 const QString kAllCampuses = QStringLiteral("全部");
-const QString kRunFailed = QStringLiteral("门诊科室收入日报表统计失败!");
-const QString kYmd = QStringLiteral("yyyyMMdd");
+const QString kHospitalIncomeFailed = QStringLiteral("门诊科室收入日报表统计失败!");
 
 }  // namespace
 
@@ -236,7 +236,7 @@ bool Tfrm_sltj::runStatistics()
     request.procedureCall = accounting ? income_sql::IncomeByAccounting : income_sql::IncomeByInvoice;
     request.inputs = commonInputs(pickerTime(edFromTime), pickerTime(edToTime));
     request.resultSql = accounting ? income_sql::IncomeResultByAccounting : income_sql::IncomeResultByInvoice;
-    request.failureCaption = kRunFailed;
+    request.failureCaption = kHospitalIncomeFailed;
     request.captions = &captions;
     request.present = [this](QList<GridColumn> &columns) { presentColumns(columns); };
     if (!run().run(request))

@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString kRunFailed = QStringLiteral("插入临时表错误");
+const QString kIncomeRunFailed = QStringLiteral("插入临时表错误");
 constexpr int kKeyColumns = 3;  // the two keys and "合计"
 
 GridColumn incomeColumn(const QString &title, int position, int width, bool figure)
@@ -155,7 +155,7 @@ bool IncomeRun::RunIncomeReport(const QString &runKey, const QString &code)
     const SqlParams flagParam{{QStringLiteral("flag"), flag}};
     ResultRows result;
     QList<int> lengths;
-    const bool ran = RunGuarded(kRunFailed, [&](TfrmDB &db) {
+    const bool ran = RunGuarded(kIncomeRunFailed, [&](TfrmDB &db) {
         db.execute(income_sql::IncomeRun, {{QStringLiteral("flag"), flag},
                                            {QStringLiteral("code"), code},
                                            {QStringLiteral("order"), m_variation.orderCode()}});

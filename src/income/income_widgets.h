@@ -3,13 +3,7 @@
 #include <QDateEdit>
 #include <QLatin1String>
 
-// The widget named by its component name, which layouts and rights find it by.
-template <typename T>
-T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
+#include "controls/named_widget.h"
 
 // A date picker with its calendar, in the program's date format.
 inline QDateEdit *datePicker(QWidget *parent, const char *name)

@@ -27,6 +27,7 @@
 #include "medical_info/medical_info_screens.h"
 #include "medical_info/medical_info_sql.h"
 #include "medical_info/medical_print.h"
+#include "platform/date_formats.h"
 #include "reporting/data_grid.h"
 #include "session/login_profile.h"
 #include "session/message_service.h"
@@ -39,8 +40,6 @@ using namespace medical_info_sql;
 
 namespace {
 
-const QString kYmd = QStringLiteral("yyyyMMdd");
-const QString kHms = QStringLiteral("HH:mm:ss");
 const QString kAllText = QStringLiteral("全部");
 const QString kFeeTitle = QStringLiteral("总 费 用|");
 const QString kSignatures = QStringLiteral("分管院长：        财务科长：        科教科长：        打印：        审核：");
@@ -669,10 +668,9 @@ void TFrm_YLXX::BtnSumClick()
         db.queryValue(OutpatientRun, {{QStringLiteral("flag"), flag},
                                       {QStringLiteral("grouping"), int(m_grouping)},
                                       {QStringLiteral("categories"), MaxRegistrationCategories}});
-        DbgMZ->openQuery(OutpatientResultText(m_outpatientFields), {{QStringLiteral("flag"), flag}});
+        DbgMZ->openQuery(OutpatientResultText(m_outpatientFields),
+                         {{QStringLiteral("flag"), flag}, {QStringLiteral("parameters"), paramFlag}});
         DbgMZ->finishLoading();
-        for (const QString &f : {flag, paramFlag})
-            db.execute(DeleteScratchRows, {{QStringLiteral("flag"), f}});
     });
     if (!ran)
         DbgMZ->clear();

@@ -17,6 +17,7 @@
 #include "medical_info/medical_hub_form.h"
 #include "medical_info/medical_info_sql.h"
 #include "medical_info/medical_print.h"
+#include "platform/date_formats.h"
 #include "reporting/data_grid.h"
 #include "session/message_service.h"
 #include "session/shared_settings.h"
@@ -26,13 +27,11 @@ using namespace medical_info_sql;
 
 namespace {
 
-const QString kYmd = QStringLiteral("yyyyMMdd");
-const QString kHms = QStringLiteral("HH:mm:ss");
 const QString kFooter =
     QStringLiteral("分管院长：          财务科长：          科教科长：          打印：          审核：");
 const QString kShortFooter = QStringLiteral("分管院长：        财务科长：        科教科长：        打印：        审核：");
 
-QString dotted(const QString &ymd) { return QDate::fromString(ymd, kYmd).toString(QStringLiteral("yyyy.MM.dd")); }
+QString dottedDay(const QString &ymd) { return QDate::fromString(ymd, kYmd).toString(QStringLiteral("yyyy.MM.dd")); }
 
 // The audited grid's export captions: one level, short.
 const QList<QPair<QString, QString>> &exportCaptions()
@@ -151,7 +150,7 @@ GridReportTexts TFrm_YLXX::inpatientTexts() const
 {
     GridReportTexts texts;
     texts.title = HospitalShortName.trimmed() + QStringLiteral("住院分析表");
-    texts.subtitle = QStringLiteral("日期:") + dotted(m_statStartDate) + QStringLiteral("--") + dotted(m_statStopDate);
+    texts.subtitle = QStringLiteral("日期:") + dottedDay(m_statStartDate) + QStringLiteral("--") + dottedDay(m_statStopDate);
     return texts;
 }
 

@@ -45,7 +45,10 @@ QString OutpatientResultText(const QStringList &fields)
     }
     if (columns.isEmpty())
         columns << QStringLiteral("t.BMBH00");
-    return QStringLiteral("select %1 from BM_ZHTJ00_TEMP00 t left join BM_BMBM00 d on d.BMBH00 = t.BMBH00"
+    // Read and deleted in one round trip: the run's rows are scratch, read once.
+    return QStringLiteral("with gone as (delete from BM_ZHTJ00_TEMP00"
+                          " where trim(FLAG00) in (trim(:flag), trim(:parameters)) returning *)"
+                          " select %1 from gone t left join BM_BMBM00 d on d.BMBH00 = t.BMBH00"
                           " where trim(t.FLAG00) = trim(:flag) order by %2, t.BMBH00, t.TEMP98")
         .arg(columns.join(QStringLiteral(", ")), displayOrder(QStringLiteral("t"), QStringLiteral("d")));
 }

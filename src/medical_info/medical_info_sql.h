@@ -41,7 +41,8 @@ inline const SqlStatement RegistrationCategories{
 inline const SqlStatement OutpatientRun{catalog(), "OutpatientRun",
                                         QStringLiteral("select SP_ZH_MZXXCX(:flag, :grouping, :categories)")};
 // The result rows of :flag with the given columns in their order (result columns only:
-// BMBH00, BMMC00, GHHJ00, FYHJ00, TEMPnn; others are left out), in the departments' display order.
+// BMBH00, BMMC00, GHHJ00, FYHJ00, TEMPnn; others are left out), in the departments' display order;
+// the statement deletes them, and the run's parameter row (:parameters), as it reads them.
 QString OutpatientResultText(const QStringList &fields);
 // Every result column.
 QStringList OutpatientResultFields();

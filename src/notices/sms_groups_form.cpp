@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "controls/input_edit.h"
+#include "controls/named_widget.h"
 #include "data/data_module.h"
 #include "data/transaction_guard.h"
 #include "kit/guarded_work.h"
@@ -25,13 +26,6 @@ namespace {
 
 const QString kConfirm = QStringLiteral("确认");
 const QString kError = QStringLiteral("出错");
-
-template <typename T>
-T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 // The area column: a pick list of the area names in display order.
 class AreaDelegate : public QStyledItemDelegate {

@@ -27,7 +27,7 @@ using namespace records_sql;
 
 namespace {
 
-enum NodeRole { KindRole = Qt::UserRole, NumberRole, DeptKindRole };
+enum DoctorNodeRole { KindRole = Qt::UserRole, NumberRole, DeptKindRole };
 
 struct Column {
     const char *field;

@@ -12,7 +12,7 @@
 int PrinterRowGap = 50;
 
 namespace {
-constexpr double UnitsPerInch = 600.0;
+constexpr double CanvasUnitsPerInch = 600.0;
 }
 
 int canvasCellWidth(int width) { return int(std::lround(600.0 * (width / 10.0))); }
@@ -23,8 +23,8 @@ void PrintCellRow(QPainter &painter, const CellRow &row, int &lineTop)
     const bool aborted = printer && printer->printerState() == QPrinter::Aborted;
     if (!aborted && painter.isActive()) {
         painter.save();
-        const double scale = painter.device()->logicalDpiX() / UnitsPerInch;
-        painter.scale(scale, painter.device()->logicalDpiY() / UnitsPerInch);
+        const double scale = painter.device()->logicalDpiX() / CanvasUnitsPerInch;
+        painter.scale(scale, painter.device()->logicalDpiY() / CanvasUnitsPerInch);
         // The transform scales text as well: keep the label's real point size on paper.
         QFont font = row.font;
         if (font.pointSizeF() > 0)

@@ -8,7 +8,7 @@
 
 namespace {
 
-TDBgridEhAgent::DialogRunner &dialogRunner()
+TDBgridEhAgent::DialogRunner &chooserDialogRunner()
 {
     static TDBgridEhAgent::DialogRunner runner;
     return runner;
@@ -130,7 +130,7 @@ void ColumnChooserDialog::BtnOKClick()
 
 TDBgridEhAgent::TDBgridEhAgent(QObject *parent) : QObject(parent) {}
 
-void TDBgridEhAgent::setDialogRunner(DialogRunner runner) { dialogRunner() = std::move(runner); }
+void TDBgridEhAgent::setDialogRunner(DialogRunner runner) { chooserDialogRunner() = std::move(runner); }
 
 void TDBgridEhAgent::AgentCreate()
 {
@@ -143,8 +143,8 @@ bool TDBgridEhAgent::AgentShow()
     if (!m_source || m_source->columnCount() == 0)
         return false;
     AgentCreate();
-    if (dialogRunner())
-        dialogRunner()(*m_dialog);
+    if (chooserDialogRunner())
+        chooserDialogRunner()(*m_dialog);
     else
         m_dialog->exec();
     m_dialog.reset();

@@ -19,7 +19,7 @@ namespace {
 const QString kDateFormat = QStringLiteral("yyyy.MM.dd");
 const QString kDateTimeFormat = QStringLiteral("yyyy.MM.dd HH:mm:ss");
 
-GridFilterBase::DialogRunner &dialogRunner()
+GridFilterBase::DialogRunner &filterDialogRunner()
 {
     static GridFilterBase::DialogRunner runner;
     return runner;
@@ -261,7 +261,7 @@ TFrmLookFor::TFrmLookFor(FilterDialogValues &values, QWidget *parent) : LookForD
 
 GridFilterBase::GridFilterBase(QObject *parent) : QObject(parent) {}
 
-void GridFilterBase::setDialogRunner(DialogRunner runner) { dialogRunner() = std::move(runner); }
+void GridFilterBase::setDialogRunner(DialogRunner runner) { filterDialogRunner() = std::move(runner); }
 
 void GridFilterBase::FilterCurrentColumn()
 {
@@ -282,8 +282,8 @@ void GridFilterBase::FilterCurrentColumn()
 
     std::unique_ptr<LookForDialog> dialog(createDialog(m_values));
     dialog->FormShow();
-    if (dialogRunner())
-        dialogRunner()(*dialog);
+    if (filterDialogRunner())
+        filterDialogRunner()(*dialog);
     else
         dialog->exec();
     dialog.reset();

@@ -16,7 +16,7 @@ const QString kLayoutOutdated = QStringLiteral("该页面设置已失效，请�
 
 // Signed-on numbers as the table's integers. Without a sign-on there is no own layout, and
 // -1 keeps such a save from landing on the layout for everybody (0).
-int numberOf(const QString &text)
+int layoutNumber(const QString &text)
 {
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
@@ -50,8 +50,8 @@ void SaveGridLayout(DataGrid *grid, const QString &programTitle, const QString &
 {
     TfrmDB &db = RequireDataModule();
     const bool own = scope == u"0";
-    SqlParams key{{QStringLiteral("user"), own ? numberOf(CurUserId) : 0},
-                  {QStringLiteral("dept"), own ? numberOf(CurDeptNo) : 0},
+    SqlParams key{{QStringLiteral("user"), own ? layoutNumber(CurUserId) : 0},
+                  {QStringLiteral("dept"), own ? layoutNumber(CurDeptNo) : 0},
                   {QStringLiteral("title"), programTitle.trimmed()},
                   {QStringLiteral("form"), formName.trimmed()},
                   {QStringLiteral("grid"), grid->objectName().trimmed()}};
@@ -78,8 +78,8 @@ void LoadGridLayout(const QString &programTitle, QWidget *form)
     if (!form)
         return;
     TfrmDB &db = RequireDataModule();
-    const SqlParams where{{QStringLiteral("user"), numberOf(CurUserId)},
-                          {QStringLiteral("dept"), numberOf(CurDeptNo)},
+    const SqlParams where{{QStringLiteral("user"), layoutNumber(CurUserId)},
+                          {QStringLiteral("dept"), layoutNumber(CurDeptNo)},
                           {QStringLiteral("title"), programTitle.trimmed()},
                           {QStringLiteral("form"), form->objectName().trimmed()}};
     QSqlQuery layouts = db.open(reporting_sql::FindGridLayouts, where);

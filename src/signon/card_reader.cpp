@@ -107,7 +107,7 @@ ReaderLibrary &readerLibrary()
 }
 
 // --- helpers ---------------------------------------------------------------------------------
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isCardDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 bool allOf(const QString &text, QChar c)
 {
@@ -134,7 +134,7 @@ int firstIllegalCharacter(const QString &number)
 {
     for (int i = 0; i < number.size(); ++i) {
         const QChar c = number.at(i);
-        if (!(isDigit(c) || (c >= u'A' && c <= u'Z') || c == u'@'))
+        if (!(isCardDigit(c) || (c >= u'A' && c <= u'Z') || c == u'@'))
             return i;
     }
     return -1;
@@ -273,7 +273,7 @@ bool acceptReadNumber(const CardKind &kind, QString &cardKind)
         cardKind.clear();
         return false;
     };
-    if (kind.code == kEmployeeKind && !CardNumber.isEmpty() && isDigit(CardNumber.front())) {
+    if (kind.code == kEmployeeKind && !CardNumber.isEmpty() && isCardDigit(CardNumber.front())) {
         // Characters 2 to 7 of a hospital card are the issuing hospital's id.
         const QString hospital = CardNumber.mid(1, 6);
         if (hospital != CardInnerNumber.mid(1, 6)) {
@@ -588,7 +588,7 @@ QString ConvertIdNo15To18(const QString &idNo15)
     static constexpr int weights[17] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
     int sum = 0;
     for (int i = 0; i < 17; ++i) {
-        if (!isDigit(id17.at(i)))
+        if (!isCardDigit(id17.at(i)))
             return {};
         sum += (id17.at(i).unicode() - u'0') * weights[i];
     }

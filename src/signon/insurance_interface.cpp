@@ -121,7 +121,7 @@ QString keyOf(const QString &line) { return line.left(line.indexOf(u'=')).trimme
 // The text after "=", at most `maxChars` of it, trimmed.
 QString valueOf(const QString &line, int maxChars) { return line.mid(line.indexOf(u'=') + 1, maxChars).trimmed(); }
 
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // The card number inside a one-card card's coded text: the third character gives where it
 // starts, the fourth (a hexadecimal digit from 7) half its length. Nothing for another kind.
@@ -213,7 +213,7 @@ bool readInsurance(bool withIdNumber, QString &cardNumber, QString &innerNumber,
     }
     const QString idLine = line(*reply, 5);
     QString idNumber = valueOf(idLine, 30);
-    if (!idNumber.isEmpty() && !isDigit(idNumber.front()))
+    if (!idNumber.isEmpty() && !isAsciiDigit(idNumber.front()))
         idNumber.remove(0, 1);
     if (idNumber.size() > 15 && idNumber.size() != 18)
         idNumber.truncate(15);

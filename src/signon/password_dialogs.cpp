@@ -17,14 +17,15 @@
 #include <stdexcept>
 
 #include "controls/enter_key.h"
-#include "session/credential_codecs.h"
+#include "controls/named_widget.h"
 #include "data/data_module.h"
+#include "session/credential_codecs.h"
 #include "session/message_service.h"
 #include "session/parameter_store.h"
-#include "signon/password_check.h"
-#include "signon/signon_sql.h"
 #include "session/sign_on_state.h"
 #include "session/text_helpers.h"
+#include "signon/password_check.h"
+#include "signon/signon_sql.h"
 
 namespace {
 
@@ -65,21 +66,6 @@ QLineEdit *passwordEdit(QWidget *parent, const QString &name)
     edit->setObjectName(name);
     edit->setEchoMode(QLineEdit::Password);
     return edit;
-}
-
-QPushButton *button(QWidget *parent, const QString &name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    return b;
-}
-
-QLabel *label(QWidget *parent, const QString &text, const QString &name = {})
-{
-    auto *l = new QLabel(text, parent);
-    if (!name.isEmpty())
-        l->setObjectName(name);
-    return l;
 }
 
 }  // namespace
@@ -165,8 +151,8 @@ void TfrmChangePasswd::buildWidgets()
     edtOldPasswd = passwordEdit(this, QStringLiteral("edtOldPasswd"));
     edtNewPasswd = passwordEdit(this, QStringLiteral("edtNewPasswd"));
     edtAgainPasswd = passwordEdit(this, QStringLiteral("edtAgainPasswd"));
-    lblMM = label(this, QStringLiteral("强度:"), QStringLiteral("lblMM"));
-    lblMMQD = label(this, {}, QStringLiteral("lblMMQD"));
+    lblMM = namedLabel(this, QStringLiteral("强度:"), QStringLiteral("lblMM"));
+    lblMMQD = namedLabel(this, {}, QStringLiteral("lblMMQD"));
     lblMM->hide();
     lblMMQD->hide();
     RBtnDLMM = new QRadioButton(QStringLiteral("登录密码"), this);
@@ -174,19 +160,19 @@ void TfrmChangePasswd::buildWidgets()
     RBtnDLMM->setChecked(true);
     RBtnPWD2 = new QRadioButton(QStringLiteral("第二个密码"), this);
     RBtnPWD2->setObjectName(QStringLiteral("RBtnPWD2"));
-    btnYes = button(this, QStringLiteral("btnYes"), QStringLiteral("确定(&Q)"));
-    BtnCancel = button(this, QStringLiteral("BtnCancel"), QStringLiteral("退出(&X)"));
+    btnYes = namedButton(this, QStringLiteral("btnYes"), QStringLiteral("确定(&Q)"));
+    BtnCancel = namedButton(this, QStringLiteral("BtnCancel"), QStringLiteral("退出(&X)"));
 
     auto *fields = new QGridLayout;
-    fields->addWidget(label(this, QStringLiteral("旧密码：")), 0, 0);
+    fields->addWidget(namedLabel(this, QStringLiteral("旧密码：")), 0, 0);
     fields->addWidget(edtOldPasswd, 0, 1);
-    fields->addWidget(label(this, QStringLiteral("新密码：")), 1, 0);
+    fields->addWidget(namedLabel(this, QStringLiteral("新密码：")), 1, 0);
     fields->addWidget(edtNewPasswd, 1, 1);
     auto *strength = new QHBoxLayout;
     strength->addWidget(lblMM);
     strength->addWidget(lblMMQD);
     fields->addLayout(strength, 1, 2);
-    fields->addWidget(label(this, QStringLiteral("再确认：")), 2, 0);
+    fields->addWidget(namedLabel(this, QStringLiteral("再确认：")), 2, 0);
     fields->addWidget(edtAgainPasswd, 2, 1);
     auto *kinds = new QHBoxLayout;
     kinds->addWidget(RBtnDLMM);
@@ -356,20 +342,20 @@ void TFrmConfirmpasswd::buildWidgets()
     newPasswordPage->setObjectName(QStringLiteral("TabSheet1"));
     edtNewPasswd = passwordEdit(newPasswordPage, QStringLiteral("edtNewPasswd"));
     edtAgainPasswd = passwordEdit(newPasswordPage, QStringLiteral("edtAgainPasswd"));
-    Button1 = button(newPasswordPage, QStringLiteral("Button1"), QStringLiteral("确定(&Q)"));
-    Button2 = button(newPasswordPage, QStringLiteral("Button2"), QStringLiteral("退出(&E)"));
+    Button1 = namedButton(newPasswordPage, QStringLiteral("Button1"), QStringLiteral("确定(&Q)"));
+    Button2 = namedButton(newPasswordPage, QStringLiteral("Button2"), QStringLiteral("退出(&E)"));
 
     auto *fields = new QGridLayout;
-    fields->addWidget(label(newPasswordPage, QStringLiteral("新密码：")), 0, 0);
+    fields->addWidget(namedLabel(newPasswordPage, QStringLiteral("新密码：")), 0, 0);
     fields->addWidget(edtNewPasswd, 0, 1);
-    fields->addWidget(label(newPasswordPage, QStringLiteral("再确认：")), 1, 0);
+    fields->addWidget(namedLabel(newPasswordPage, QStringLiteral("再确认：")), 1, 0);
     fields->addWidget(edtAgainPasswd, 1, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(Button1);
     buttons->addWidget(Button2);
     auto *page = new QVBoxLayout(newPasswordPage);
-    page->addWidget(label(newPasswordPage, QStringLiteral("密码到期，请重新设置密码"), QStringLiteral("Label1")));
+    page->addWidget(namedLabel(newPasswordPage, QStringLiteral("密码到期，请重新设置密码"), QStringLiteral("Label1")));
     page->addLayout(fields);
     page->addLayout(buttons);
     // The other modes' pages belong to other programs of the family; this one shows only its own.

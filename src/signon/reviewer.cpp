@@ -15,14 +15,15 @@
 #include <optional>
 
 #include "controls/enter_key.h"
-#include "kit/base_forms.h"
-#include "signon/card_reader.h"
-#include "session/credential_codecs.h"
+#include "controls/named_widget.h"
 #include "data/data_module.h"
+#include "kit/base_forms.h"
+#include "session/credential_codecs.h"
 #include "session/message_service.h"
 #include "session/parameter_store.h"
-#include "signon/password_check.h"
 #include "session/sign_on_state.h"
+#include "signon/card_reader.h"
+#include "signon/password_check.h"
 #include "signon/signon_sql.h"
 
 int ReviewerId = -1;
@@ -40,7 +41,7 @@ const QString kUnknownReviewer = QStringLiteral("对不起，用户名或密码�
 const QString kWrongPassword = QStringLiteral("密码不对!");
 const QString kNoRight = QStringLiteral("对不起，您没有权限!");
 
-ReviewerDialogDriver g_driver;
+ReviewerDialogDriver g_reviewerDriver;
 ReviewerCardReader g_cardReader;
 
 struct Request {
@@ -151,12 +152,12 @@ bool hasModuleRight(TfrmDB &db, int reviewer, const QString &moduleName, bool ad
 
 void execReviewerDialog(TfrmYF_UserCheck &dialog)
 {
-    if (!g_driver) {
+    if (!g_reviewerDriver) {
         dialog.exec();
         return;
     }
     dialog.FormActivate();
-    g_driver(dialog);
+    g_reviewerDriver(dialog);
 }
 
 std::unique_ptr<TfrmYF_UserCheck> createDialog(const Request &request)
@@ -294,26 +295,11 @@ bool confirmReviewer(const Request &request, Reviewer &out)
     return true;
 }
 
-QLabel *label(QWidget *parent, const QString &text, const QString &name = {})
-{
-    auto *l = new QLabel(text, parent);
-    if (!name.isEmpty())
-        l->setObjectName(name);
-    return l;
-}
-
 QLineEdit *edit(QWidget *parent, const QString &name)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(name);
     return e;
-}
-
-QPushButton *button(QWidget *parent, const QString &name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    return b;
 }
 
 }  // namespace
@@ -366,8 +352,8 @@ bool CheckReviewerWithDept(const QString &caption, const QString &reviewerLabel,
 
 ReviewerDialogDriver setReviewerDialogDriver(ReviewerDialogDriver driver)
 {
-    ReviewerDialogDriver previous = std::move(g_driver);
-    g_driver = std::move(driver);
+    ReviewerDialogDriver previous = std::move(g_reviewerDriver);
+    g_reviewerDriver = std::move(driver);
     return previous;
 }
 
@@ -400,24 +386,24 @@ TfrmYF_UserCheck::TfrmYF_UserCheck(bool withRemark, QWidget *parent)
 void TfrmYF_UserCheck::buildWidgets(bool withRemark)
 {
     auto *group = new QGroupBox(this);
-    LbUser = label(group, QStringLiteral("审核人"), QStringLiteral("LbUser"));
+    LbUser = namedLabel(group, QStringLiteral("审核人"), QStringLiteral("LbUser"));
     EdtUser = edit(group, QStringLiteral("EdtUser"));
     EdtPasswd = edit(group, QStringLiteral("EdtPasswd"));
     EdtPasswd->setEchoMode(QLineEdit::Password);
     auto *fields = new QGridLayout(group);
     fields->addWidget(LbUser, 0, 0);
     fields->addWidget(EdtUser, 0, 1);
-    fields->addWidget(label(group, QStringLiteral("口  令")), 1, 0);
+    fields->addWidget(namedLabel(group, QStringLiteral("口  令")), 1, 0);
     fields->addWidget(EdtPasswd, 1, 1);
     if (withRemark) {
-        lblBZ = label(group, QStringLiteral("备    注"), QStringLiteral("lblBZ"));
+        lblBZ = namedLabel(group, QStringLiteral("备    注"), QStringLiteral("lblBZ"));
         EdtBZ = edit(group, QStringLiteral("EdtBZ"));
         fields->addWidget(lblBZ, 2, 0);
         fields->addWidget(EdtBZ, 2, 1);
     }
 
-    BtnConfirm = button(this, QStringLiteral("BtnConfirm"), QStringLiteral("确定(&Q)"));
-    BtnCancel = button(this, QStringLiteral("BtnCancel"), QStringLiteral("取消(&C)"));
+    BtnConfirm = namedButton(this, QStringLiteral("BtnConfirm"), QStringLiteral("确定(&Q)"));
+    BtnCancel = namedButton(this, QStringLiteral("BtnCancel"), QStringLiteral("取消(&C)"));
     // Enter belongs to the edits' own handlers, not to a default button.
     BtnConfirm->setAutoDefault(false);
     BtnCancel->setAutoDefault(false);

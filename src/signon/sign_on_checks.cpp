@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString kWarningCaption = QStringLiteral("警告");
+const QString kCheckWarningCaption = QStringLiteral("警告");
 
 const CheckOutcome kOutcomes[] = {
     {check_result::UnknownLogin, "0", "用户名错误！", true, 0},
@@ -148,7 +148,7 @@ bool WithinSignOnLimit()
         QueryFirstValue(signon_sql::LiveSignOns, {{QStringLiteral("user"), CurUserId.toLongLong()}, {QStringLiteral("system"), SysCode}}));
     if (limit >= count)
         return true;
-    ShowMsgBox(QStringLiteral("超过系统允许同时登录单个子系统的最大次数！"), kWarningCaption, QMessageBox::Critical);
+    ShowMsgBox(QStringLiteral("超过系统允许同时登录单个子系统的最大次数！"), kCheckWarningCaption, QMessageBox::Critical);
     return false;
 }
 
@@ -168,7 +168,7 @@ bool MeetsPasswordPolicy(QWidget *parent, const QString &password)
     execPasswordDialog(change);
     if (isStrongPassword(CurPassword))
         return true;
-    ShowMsgBox(QStringLiteral("口令修改失败！"), kWarningCaption, QMessageBox::Critical);
+    ShowMsgBox(QStringLiteral("口令修改失败！"), kCheckWarningCaption, QMessageBox::Critical);
     return false;
 }
 

@@ -14,11 +14,11 @@
 
 namespace {
 
-const QString kWarningCaption = QStringLiteral("警告");
+const QString kVersionWarningCaption = QStringLiteral("警告");
 
 void refuse(const QString &text)
 {
-    ShowMsgBox(text, kWarningCaption, QMessageBox::Critical);
+    ShowMsgBox(text, kVersionWarningCaption, QMessageBox::Critical);
     TerminateApplication();
 }
 

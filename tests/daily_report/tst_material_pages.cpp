@@ -18,6 +18,7 @@
 #include "daily_report/daily_report_form.h"
 #include "daily_report/material_pages.h"
 #include "data/data_module.h"
+#include "platform/date_formats.h"
 #include "reporting/data_grid.h"
 #include "reporting/grid_printer.h"
 #include "session/shared_settings.h"
@@ -26,8 +27,6 @@
 #include "support/test_registry.h"
 
 namespace {
-
-const QString kYmd = QStringLiteral("yyyyMMdd");
 
 // Counts and sums straight from the rows, for :start to :stop. The first value is the row
 // count, the others the sums of the grid's footer columns in order.

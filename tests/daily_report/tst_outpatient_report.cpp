@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString kRunKey = QStringLiteral("S_MZZHCX");
+const QString kOutpatientRunKey = QStringLiteral("S_MZZHCX");
 
 // "合计", `real` categories numbered from 1, "其它" — as LoadOutpatientCategories lists them.
 QList<OutpatientCategory> categories(int real)
@@ -36,21 +36,21 @@ QList<OutpatientCategory> categories(int real)
 }
 
 // A column as "title=field/width".
-QString describe(const GridColumn &c) { return c.title + u'=' + c.fieldName + u'/' + QString::number(c.width); }
-QStringList describe(const QList<GridColumn> &columns)
+QString describeColumns(const GridColumn &c) { return c.title + u'=' + c.fieldName + u'/' + QString::number(c.width); }
+QStringList describeColumns(const QList<GridColumn> &columns)
 {
     QStringList out;
     for (const GridColumn &c : columns)
-        out << describe(c);
+        out << describeColumns(c);
     return out;
 }
-QStringList describe(const DataGrid *grid)
+QStringList describeColumns(const DataGrid *grid)
 {
     QStringList out;
     for (int c = 0; c < grid->columnCount(); ++c) {
         GridColumn col = grid->column(c);
         col.width = grid->columnWidth(c);
-        out << describe(col);
+        out << describeColumns(col);
     }
     return out;
 }
@@ -65,7 +65,7 @@ QStringList bindings(const QList<GridColumn> &columns)
 }
 QStringList bindings(const DataGrid *grid) { return bindings(grid->model()->columns()); }
 
-QList<QStringList> gridRows(const DataGrid *grid)
+QList<QStringList> gridRowLists(const DataGrid *grid)
 {
     QList<QStringList> rows;
     for (int r = 0; r < grid->rowCount(); ++r) {
@@ -155,7 +155,7 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         QFETCH(int, frozen);
         const OutpatientColumns set = BuildOutpatientColumnSet(grouping, categories(5), drugColumns);
-        QCOMPARE(describe(set.columns), expected);
+        QCOMPARE(describeColumns(set.columns), expected);
         QCOMPARE(set.frozen, frozen);
         QCOMPARE(set.foldedCategories, 0);
     }
@@ -177,12 +177,12 @@ private Q_SLOTS:
         for (const GridColumn &c : set.columns) {
             QVERIFY2(!c.fieldName.isEmpty(), qPrintable(c.title));  // every column binds a field
             if (c.title.startsWith(QStringLiteral("挂号人数|")))
-                registrations << describe(c);
+                registrations << describeColumns(c);
         }
         QCOMPARE(registrations.size(), 26);
         QCOMPARE(registrations.at(24), QStringLiteral("挂号人数|类别24=TEMP24/40"));
         QCOMPARE(registrations.last(), QStringLiteral("挂号人数|其它=TEMP25/20"));
-        QCOMPARE(describe(set.columns.last()), QStringLiteral("总 费 用|药品平均费用=TEMP30/70"));
+        QCOMPARE(describeColumns(set.columns.last()), QStringLiteral("总 费 用|药品平均费用=TEMP30/70"));
     }
     void positionsAndCampusPatterns()
     {
@@ -260,7 +260,7 @@ private Q_SLOTS:
         if (doctor >= 0)
             QVERIFY(!grid->value(1, doctor).toString().isEmpty());
 
-        QCOMPARE(scratchRows(kRunKey), 0);
+        QCOMPARE(scratchRows(kOutpatientRunKey), 0);
         QVERIFY(!m_dm->inTransaction());
     }
     void runFollowsTheCampus_data()
@@ -387,11 +387,11 @@ private Q_SLOTS:
         OutpatientPage page;
         QVERIFY(page.LoadOutpatientReport(m_day, m_day));
         page.grid()->setColumnWidth(3, 99);
-        const QStringList before = describe(page.grid());
+        const QStringList before = describeColumns(page.grid());
         page.run().setRebuildPending(false);
         page.run().setGrouping(1);  // without a rebuild the columns of grouping 0 stay
         QVERIFY(page.LoadOutpatientReport(m_day, m_day));
-        QCOMPARE(describe(page.grid()), before);
+        QCOMPARE(describeColumns(page.grid()), before);
         QCOMPARE(totalRow(page.grid(), QStringLiteral("GHHJ00")).toInt(), registrations());
         QVERIFY(messages.isEmpty());
     }
@@ -423,8 +423,8 @@ private Q_SLOTS:
         MessageRecorder messages;
         OutpatientPage page;
         QVERIFY(page.LoadOutpatientReport(m_day, m_day));
-        const QList<QStringList> before = gridRows(page.grid());
-        const QStringList columns = describe(page.grid());
+        const QList<QStringList> before = gridRowLists(page.grid());
+        const QStringList columns = describeColumns(page.grid());
         QVERIFY(!before.isEmpty());
 
         // without its parameter row the procedure raises
@@ -437,9 +437,9 @@ private Q_SLOTS:
         QCOMPARE(shown.kind, MessageKind::ErrorDialog);
         QVERIFY2(shown.text.startsWith(QStringLiteral("插入数据错误")), qPrintable(shown.text));
         QVERIFY2(shown.text.contains(QStringLiteral("SUMDATE")), qPrintable(shown.text));
-        QCOMPARE(gridRows(page.grid()), before);
-        QCOMPARE(describe(page.grid()), columns);
-        QCOMPARE(scratchRows(kRunKey), 0);
+        QCOMPARE(gridRowLists(page.grid()), before);
+        QCOMPARE(describeColumns(page.grid()), columns);
+        QCOMPARE(scratchRows(kOutpatientRunKey), 0);
         QVERIFY(!m_dm->inTransaction());
 
         // the session goes on working: the next run succeeds
@@ -471,7 +471,7 @@ private Q_SLOTS:
 
         QCOMPARE(page.run().RunOutpatientAnalysis(), !fails);
         QCOMPARE(messages.count(), fails ? 1 : 0);
-        QCOMPARE(scratchRows(kRunKey), 0);
+        QCOMPARE(scratchRows(kOutpatientRunKey), 0);
         QVERIFY(m_dm->inTransaction());
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM BM_ZHTJ00_TEMP00 WHERE FLAG00 = 'PENDING'")).toInt(), 1);
         QCOMPARE(m_fx.db().adminValue(committed).toInt(), 0);

@@ -18,6 +18,7 @@
 #include "drugs/reviewer_chains.h"
 #include "kit/screen_registry.h"
 #include "kit/stat_services.h"
+#include "platform/date_formats.h"
 #include "reporting/data_grid.h"
 #include "reporting/page_preview.h"
 #include "session/dialog_driver.h"
@@ -26,18 +27,11 @@
 #include "session/sign_on_state.h"
 #include "signon/reviewer.h"
 #include "support/message_recorder.h"
+#include "support/print_checks.h"
 #include "support/screen_fixture.h"
 #include "support/test_registry.h"
 
 namespace {
-
-const QString kYmd = QStringLiteral("yyyyMMdd");
-
-double figure(const DataGrid *grid, int row, const char *field)
-{
-    const QVariant v = grid->value(row, grid->findColumn(QLatin1String(field)));
-    return ExactNumber::fromVariant(v).value_or(ExactNumber()).toDouble();
-}
 
 int rowOf(const DataGrid *grid, const QString &dept)
 {
@@ -226,18 +220,18 @@ private Q_SLOTS:
             for (const auto &c : classes) {
                 const QList<double> want = expected(a, b, QLatin1String(c.cls), only);
                 QVERIFY(want.at(0) > 0);
-                QCOMPARE(figure(grid, row, c.count), want.at(0));
-                QCOMPARE(figure(grid, row, c.amount), want.at(1));
-                QCOMPARE(figure(grid, row, c.max), want.at(2));
-                QCOMPARE(figure(grid, row, c.min), want.at(3));
+                QCOMPARE(qvtest::gridFigure(grid, row, c.count), want.at(0));
+                QCOMPARE(qvtest::gridFigure(grid, row, c.amount), want.at(1));
+                QCOMPARE(qvtest::gridFigure(grid, row, c.max), want.at(2));
+                QCOMPARE(qvtest::gridFigure(grid, row, c.min), want.at(3));
             }
             const QList<double> antibiotic = expectedMarked(a, b, QStringLiteral("d.KSSJB0 > 0"), only);
             QVERIFY(antibiotic.at(0) > 0);
-            QCOMPARE(figure(grid, row, "MXCFS0"), antibiotic.at(0));
-            QCOMPARE(figure(grid, row, "MXJE00"), antibiotic.at(1));
+            QCOMPARE(qvtest::gridFigure(grid, row, "MXCFS0"), antibiotic.at(0));
+            QCOMPARE(qvtest::gridFigure(grid, row, "MXJE00"), antibiotic.at(1));
             const QList<double> injection = expectedMarked(a, b, QStringLiteral("j.ZSJBZ0 = 'Y'"), only);
-            QCOMPARE(figure(grid, row, "MXCFS1"), injection.at(0));
-            QCOMPARE(figure(grid, row, "MXJE01"), injection.at(1));
+            QCOMPARE(qvtest::gridFigure(grid, row, "MXCFS1"), injection.at(0));
+            QCOMPARE(qvtest::gridFigure(grid, row, "MXJE01"), injection.at(1));
         }
         // Departments after the whole hospital, in display order.
         QCOMPARE(grid->value(1, grid->findColumn(QStringLiteral("BMMC00"))).toString(), QStringLiteral("内科门诊"));
@@ -288,9 +282,9 @@ private Q_SLOTS:
         runAnalysis(*hub, QDate(1999, 1, 5), QDate(1999, 1, 5));
         const DataGrid *grid = hub->grid();
         QCOMPARE(grid->rowCount(), 2);
-        QCOMPARE(figure(grid, 0, "XYCFSL"), 1.0);
-        QCOMPARE(figure(grid, 0, "MXCFS0"), 1.0);  // amoxicillin: an antibiotic capsule
-        QCOMPARE(figure(grid, 0, "MXCFS1"), 0.0);
+        QCOMPARE(qvtest::gridFigure(grid, 0, "XYCFSL"), 1.0);
+        QCOMPARE(qvtest::gridFigure(grid, 0, "MXCFS0"), 1.0);  // amoxicillin: an antibiotic capsule
+        QCOMPARE(qvtest::gridFigure(grid, 0, "MXCFS1"), 0.0);
         QCOMPARE(grid->value(0, grid->findColumn(QStringLiteral("XYPJJE"))).toString(), QStringLiteral("101.00"));
         QCOMPARE(hub->amountThreshold(), 150.0);
 

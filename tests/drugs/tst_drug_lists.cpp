@@ -17,6 +17,7 @@
 #include "data/exact_number.h"
 #include "drugs/returned_drugs_form.h"
 #include "drugs/ward_drug_income_form.h"
+#include "platform/date_formats.h"
 #include "reporting/chart_view.h"
 #include "reporting/data_grid.h"
 #include "reporting/grid_filter.h"
@@ -27,8 +28,6 @@
 #include "support/test_registry.h"
 
 namespace {
-
-const QString kYmd = QStringLiteral("yyyyMMdd");
 
 double number(const QVariant &v) { return ExactNumber::fromVariant(v).value_or(ExactNumber()).toDouble(); }
 double footer(const DataGrid *grid, const char *field)

@@ -8,13 +8,12 @@
 
 #include "data/exact_number.h"
 #include "drugs/prescription_list_form.h"
+#include "platform/date_formats.h"
 #include "reporting/data_grid.h"
 #include "support/screen_fixture.h"
 #include "support/test_registry.h"
 
 namespace {
-
-const QString kYmd = QStringLiteral("yyyyMMdd");
 
 QStringList column(const DataGrid *grid, const char *field)
 {

@@ -28,6 +28,7 @@
 #include "drugs/reviewer_chains.h"
 #include "drugs/uncharged_prescriptions_form.h"
 #include "kit/screen_registry.h"
+#include "platform/date_formats.h"
 #include "platform/program_folder.h"
 #include "reporting/data_grid.h"
 #include "reporting/page_preview.h"
@@ -43,9 +44,7 @@
 
 namespace {
 
-const QString kYmd = QStringLiteral("yyyyMMdd");
-
-// The column as the user reads it.
+// The trimmedColumn as the user reads it.
 QStringList shownColumn(const DataGrid *grid, const char *field)
 {
     QStringList values;
@@ -55,7 +54,7 @@ QStringList shownColumn(const DataGrid *grid, const char *field)
     return values;
 }
 
-QStringList column(const DataGrid *grid, const char *field)
+QStringList trimmedColumn(const DataGrid *grid, const char *field)
 {
     QStringList values;
     const int c = grid->findColumn(QLatin1String(field));
@@ -228,7 +227,7 @@ private Q_SLOTS:
                                                         " AND CFZJE0 >= CAST(:t AS numeric) ORDER BY CFZJE0 DESC, JZRQ00, CFLSH0::text"),
                                          {{QStringLiteral("a"), m_start}, {QStringLiteral("b"), m_stop}, {QStringLiteral("t"), threshold}});
         QVERIFY(!want.isEmpty());
-        QCOMPARE(column(form->list()->listGrid(), "CFLSH0"), want);
+        QCOMPARE(trimmedColumn(form->list()->listGrid(), "CFLSH0"), want);
         QCOMPARE(scratchRows(), 0);
         QTRY_COMPARE(m_fx.db().adminValue(QStringLiteral("SELECT SHRBH0 FROM %1.XT_CDJCRZ WHERE LSH000 = %2")
                                               .arg(qvtest::cluster().schemaUser).arg(form->menuLogNo())).toInt(),
@@ -273,7 +272,7 @@ private Q_SLOTS:
                                       whole ? QString() : QStringLiteral("AND h.GHKS00 = %1").arg(department));
         const QStringList expected = numbers(want, {{QStringLiteral("a"), m_start}, {QStringLiteral("b"), m_stop}});
         QVERIFY(!expected.isEmpty());
-        QCOMPARE(column(form->list()->listGrid(), "CFLSH0"), expected);
+        QCOMPARE(trimmedColumn(form->list()->listGrid(), "CFLSH0"), expected);
     }
 
     // --- the threshold list ------------------------------------------------------------------
@@ -313,10 +312,10 @@ private Q_SLOTS:
             {{QStringLiteral("a"), m_start}, {QStringLiteral("b"), m_stop},
              {QStringLiteral("t"), threshold.isEmpty() ? QStringLiteral("-9999999999") : threshold}});
         QVERIFY(!want.isEmpty());
-        QCOMPARE(column(form->list()->listGrid(), "CFLSH0"), want);
+        QCOMPARE(trimmedColumn(form->list()->listGrid(), "CFLSH0"), want);
         QCOMPARE(scratchRows(), 0);
         if (edit == u"Input1") {
-            const QStringList labels = column(form->list()->listGrid(), "YPDLBH");
+            const QStringList labels = trimmedColumn(form->list()->listGrid(), "YPDLBH");
             QCOMPARE(QSet<QString>(labels.begin(), labels.end()), QSet<QString>{QStringLiteral("中药")});
         }
     }
@@ -504,7 +503,7 @@ private Q_SLOTS:
         form.stopPicker()->setDate(QDate(1999, 1, 31));
         QVERIFY(form.BitBtn1Click());
         QCOMPARE(form.grid()->rowCount(), 1);
-        QCOMPARE(column(form.grid(), "KFYSXM"), QStringList{QStringLiteral("合计：")});
+        QCOMPARE(trimmedColumn(form.grid(), "KFYSXM"), QStringList{QStringLiteral("合计：")});
         const DataGrid *grid = form.grid();
         for (const char *sum : {"KFSL00", "KFJE00", "JZSL00", "CL0000", "CE0000"})
             QCOMPARE(grid->filterModel()->index(0, grid->findColumn(QLatin1String(sum))).data().toString(), QString());
@@ -555,15 +554,15 @@ private Q_SLOTS:
         const DataGrid *grid = form.grid();
         QStringList got;
         for (int r = 0; r + 1 < grid->rowCount(); ++r)
-            got << QStringLiteral("%1/%2 %3 %4 %5").arg(column(grid, "GHKS00").at(r), column(grid, "YSGZH0").at(r),
-                                                        column(grid, "KFSL00").at(r), column(grid, "JZSL00").at(r),
+            got << QStringLiteral("%1/%2 %3 %4 %5").arg(trimmedColumn(grid, "GHKS00").at(r), trimmedColumn(grid, "YSGZH0").at(r),
+                                                        trimmedColumn(grid, "KFSL00").at(r), trimmedColumn(grid, "JZSL00").at(r),
                                                         shownColumn(grid, "CLBL00").at(r));
         QCOMPARE(got, want);
         const int total = grid->rowCount() - 1;
-        QCOMPARE(column(grid, "KFYSXM").at(total), QStringLiteral("合计："));
-        QCOMPARE(column(grid, "YSGZH0").at(total), QStringLiteral("999999"));
-        QCOMPARE(column(grid, "KFSL00").at(total).toDouble(), double(written));
-        QCOMPARE(column(grid, "CL0000").at(total).toDouble(), double(written - charged));
+        QCOMPARE(trimmedColumn(grid, "KFYSXM").at(total), QStringLiteral("合计："));
+        QCOMPARE(trimmedColumn(grid, "YSGZH0").at(total), QStringLiteral("999999"));
+        QCOMPARE(trimmedColumn(grid, "KFSL00").at(total).toDouble(), double(written));
+        QCOMPARE(trimmedColumn(grid, "CL0000").at(total).toDouble(), double(written - charged));
     }
 
     // A doctor's row opens his invalid prescriptions; ticks by Space and "全选", and the print
@@ -578,21 +577,21 @@ private Q_SLOTS:
         const DataGrid *grid = stats.grid();
         int row = 0;
         for (int r = 0; r + 1 < grid->rowCount(); ++r)
-            if (column(grid, "CL0000").at(r).toDouble() > column(grid, "CL0000").at(row).toDouble())
+            if (trimmedColumn(grid, "CL0000").at(r).toDouble() > trimmedColumn(grid, "CL0000").at(row).toDouble())
                 row = r;
         QVERIFY(!stats.DBGridEh1DblClick(grid->rowCount() - 1));
         TFrm_CFMXFX *list = stats.DBGridEh1DblClick(row);
         QVERIFY(list);
-        const QString dept = column(grid, "GHKS00").at(row), doctor = column(grid, "YSGZH0").at(row);
+        const QString dept = trimmedColumn(grid, "GHKS00").at(row), doctor = trimmedColumn(grid, "YSGZH0").at(row);
         const QStringList want = numbers(
             QStringLiteral("SELECT CFLSH0 FROM YF_MZCF00 WHERE GHKS00 = CAST(:d AS integer) AND YSGZH0 = CAST(:y AS integer)"
                            " AND SRRQ00 BETWEEN :a AND :b AND CFZT00 IN ('0', '9') AND CFZJE0 > 0 ORDER BY CFLSH0"),
             {{QStringLiteral("d"), dept}, {QStringLiteral("y"), doctor},
              {QStringLiteral("a"), m_fx.today().addDays(-20).toString(kYmd)}, {QStringLiteral("b"), m_fx.today().toString(kYmd)}});
         PrescriptionList *prescriptions = list->list();
-        QCOMPARE(column(prescriptions->listGrid(), "CFLSH0"), want);
+        QCOMPARE(trimmedColumn(prescriptions->listGrid(), "CFLSH0"), want);
         QVERIFY(want.size() >= 2);
-        QCOMPARE(column(prescriptions->listGrid(), "XZ0000"), QStringList(want.size(), QStringLiteral("N")));
+        QCOMPARE(trimmedColumn(prescriptions->listGrid(), "XZ0000"), QStringList(want.size(), QStringLiteral("N")));
 
         // Nothing ticked: nothing to print.
         MessageRecorder messages;
@@ -606,20 +605,20 @@ private Q_SLOTS:
         QTest::keyClick(view, Qt::Key_Space);
         QVERIFY(prescriptions->isTicked(want.size() - 1));
         list->selectAllBox()->click();
-        QCOMPARE(column(prescriptions->listGrid(), "XZ0000"), QStringList(want.size(), QStringLiteral("Y")));
+        QCOMPARE(trimmedColumn(prescriptions->listGrid(), "XZ0000"), QStringList(want.size(), QStringLiteral("Y")));
         list->selectAllBox()->click();
-        QCOMPARE(column(prescriptions->listGrid(), "XZ0000"), QStringList(want.size(), QStringLiteral("N")));
+        QCOMPARE(trimmedColumn(prescriptions->listGrid(), "XZ0000"), QStringList(want.size(), QStringLiteral("N")));
 
         // Two ticked: their lines in list order, one empty row between; herbal ones left out.
         prescriptions->setTicked(0, true);
         prescriptions->setTicked(want.size() - 1, true);
         QStringList expected;
         for (const int r : {0, int(want.size()) - 1})
-            if (column(prescriptions->listGrid(), "LBBH00").at(r) != u"2")
+            if (trimmedColumn(prescriptions->listGrid(), "LBBH00").at(r) != u"2")
                 expected << want.at(r);
         const UnchargedPrintJob job = list->printJob();
         QCOMPARE(job.numbers, expected);
-        QCOMPARE(job.values.value(QStringLiteral("KFYS00")).toString(), column(grid, "KFYSXM").at(row));
+        QCOMPARE(job.values.value(QStringLiteral("KFYS00")).toString(), trimmedColumn(grid, "KFYSXM").at(row));
         QSqlQuery lines = m_fx.dm().open(job.detailSql, job.values);
         QStringList printed;
         while (lines.next())
@@ -647,7 +646,7 @@ private Q_SLOTS:
                 ++previews;
                 const QStringList texts = allTexts(preview->document());
                 QVERIFY(std::any_of(texts.begin(), texts.end(),
-                                    [&](const QString &t) { return t.contains(column(grid, "KFYSXM").at(row)); }));
+                                    [&](const QString &t) { return t.contains(trimmedColumn(grid, "KFYSXM").at(row)); }));
             }
         });
         list->BtnPrintClick();

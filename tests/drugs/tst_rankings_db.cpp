@@ -16,30 +16,24 @@
 #include "drugs/daily_ranking_form.h"
 #include "drugs/monthly_ranking_form.h"
 #include "kit/stat_services.h"
+#include "platform/date_formats.h"
 #include "reporting/data_grid.h"
 #include "session/drug_state.h"
 #include "session/sign_on_state.h"
 #include "signon/reviewer.h"
 #include "support/message_recorder.h"
+#include "support/print_checks.h"
 #include "support/screen_fixture.h"
 #include "support/test_registry.h"
 
 namespace {
-
-const QString kYmd = QStringLiteral("yyyyMMdd");
-
-double figure(const DataGrid *grid, int row, const char *field)
-{
-    const QVariant v = grid->value(row, grid->findColumn(QLatin1String(field)));
-    return ExactNumber::fromVariant(v).value_or(ExactNumber()).toDouble();
-}
 
 // The ranking's amounts and quantities, row after row.
 QList<QPair<double, double>> figures(const DataGrid *grid, int rows)
 {
     QList<QPair<double, double>> out;
     for (int r = 0; r < qMin(rows, grid->rowCount()); ++r)
-        out << qMakePair(figure(grid, r, "YPJE00"), figure(grid, r, "YPZSL0"));
+        out << qMakePair(qvtest::gridFigure(grid, r, "YPJE00"), qvtest::gridFigure(grid, r, "YPZSL0"));
     return out;
 }
 
@@ -213,7 +207,7 @@ private Q_SLOTS:
             ExactNumber sum;
             for (int r = 0; r < detail->rowCount(); ++r)
                 sum += ExactNumber::fromVariant(detail->value(r, detail->findColumn(QStringLiteral("YPSL00")))).value();
-            QCOMPARE(sum.toDouble(), figure(grid, row, "YPZSL0"));
+            QCOMPARE(sum.toDouble(), qvtest::gridFigure(grid, row, "YPZSL0"));
         }
         if (perRegistration)
             return;
@@ -325,7 +319,7 @@ private Q_SLOTS:
                                           .arg(fees))
                                 .toString();
         QCOMPARE(grid->value(0, grid->findColumn(QStringLiteral("GHID00"))).toString(), top.section(u'/', 0, 0));
-        QCOMPARE(figure(grid, 0, "YPJE00"), top.section(u'/', 1, 1).toDouble());
+        QCOMPARE(qvtest::gridFigure(grid, 0, "YPJE00"), top.section(u'/', 1, 1).toDouble());
         QCOMPARE(grid->value(0, grid->findColumn(QStringLiteral("YPGG00"))).toString().toDouble(), top.section(u'/', 2, 2).toDouble());
         doctorBox->click();
         QCOMPARE(grid->title(grid->findColumn(QStringLiteral("YPGG00"))), QStringLiteral("药品规格"));

@@ -19,24 +19,19 @@
 #include "data/exact_number.h"
 #include "drugs/special_drug_sales_form.h"
 #include "kit/stat_services.h"
+#include "platform/date_formats.h"
 #include "platform/program_folder.h"
 #include "reporting/data_grid.h"
 #include "session/drug_state.h"
 #include "support/message_recorder.h"
+#include "support/print_checks.h"
 #include "support/screen_fixture.h"
 #include "support/test_registry.h"
 
 namespace {
 
-const QString kYmd = QStringLiteral("yyyyMMdd");
-
-double figure(const DataGrid *grid, int row, const char *field)
-{
-    return ExactNumber::fromVariant(grid->value(row, grid->findColumn(QLatin1String(field)))).value_or(ExactNumber()).toDouble();
-}
-
-// A pick-list edit as a pick leaves it.
-void pick(TInputEditBDE *edit, const QStringList &values)
+// A pickValues-list edit as a pickValues leaves it.
+void pickValues(TInputEditBDE *edit, const QStringList &values)
 {
     edit->setText(values.value(0));
     edit->setSelectedValues(values);
@@ -86,7 +81,7 @@ class TestSpecialDrugs : public QObject {
     {
         QList<QPair<double, double>> out;
         for (int r = 0; r < grid->rowCount(); ++r)
-            out << qMakePair(figure(grid, r, "YPJE00"), figure(grid, r, "YPZSL0"));
+            out << qMakePair(qvtest::gridFigure(grid, r, "YPJE00"), qvtest::gridFigure(grid, r, "YPZSL0"));
         return out;
     }
 
@@ -151,12 +146,12 @@ private Q_SLOTS:
         const QDate stop = m_fx.today(), start = stop.addDays(-30);
         setRange(*screen, start, stop);
         if (!attribute.isEmpty())
-            pick(screen->control<TInputEditBDE>(QStringLiteral("InpEdtYPSX")), {QStringLiteral("贵重药品"), attribute});
+            pickValues(screen->control<TInputEditBDE>(QStringLiteral("InpEdtYPSX")), {QStringLiteral("贵重药品"), attribute});
         if (!feeClass.isEmpty())
-            pick(screen->control<TInputEditBDE>(QStringLiteral("InputEditBDEFB")), {QStringLiteral("职工医保"), feeClass});
+            pickValues(screen->control<TInputEditBDE>(QStringLiteral("InputEditBDEFB")), {QStringLiteral("职工医保"), feeClass});
         if (!centre.isEmpty()) {
             const QString code = centre == u"全部" ? QStringLiteral("0") : centreCode;
-            pick(screen->control<TInputEditBDE>(QStringLiteral("InputEditBDEYBZX")), {centre, code, QStringLiteral("职工医保")});
+            pickValues(screen->control<TInputEditBDE>(QStringLiteral("InputEditBDEYBZX")), {centre, code, QStringLiteral("职工医保")});
         }
         MessageRecorder messages;
         run(*screen);
@@ -232,14 +227,14 @@ private Q_SLOTS:
         QCOMPARE(centre->text(), QString());
 
         messages.clear();
-        pick(screen->control<TInputEditBDE>(QStringLiteral("InputEditBDEFB")), {QStringLiteral("职工医保"), QStringLiteral("02")});
+        pickValues(screen->control<TInputEditBDE>(QStringLiteral("InputEditBDEFB")), {QStringLiteral("职工医保"), QStringLiteral("02")});
         screen->control<QPushButton>(QStringLiteral("BtnSUM"))->setFocus();
         centre->setFocus();
         QTRY_VERIFY(centre->hasFocus());
         QVERIFY(!centre->isReadOnly());
         QCOMPARE(centre->queryOption().FilterStr, QStringLiteral("FBBH00=2"));
         QVERIFY(messages.isEmpty());
-        // The pick list then offers the employees' centres only.
+        // The pickValues list then offers the employees' centres only.
         const LookupQuery lookup = centre->BuildLookupSql(QString());
         QVERIFY(lookup.isValid());
     }

@@ -25,6 +25,7 @@
 #include "drugs/top_doctors_form.h"
 #include "kit/screen_registry.h"
 #include "kit/stat_services.h"
+#include "platform/date_formats.h"
 #include "reporting/data_grid.h"
 #include "reporting/grid_printer.h"
 #include "session/drug_state.h"
@@ -34,8 +35,6 @@
 #include "support/test_registry.h"
 
 namespace {
-
-const QString kYmd = QStringLiteral("yyyyMMdd");
 
 // The charged lines, summed independently of the program's view: outpatient and inpatient
 // prescriptions charged and not void, and the billed drug requests; the campus of the ordering
@@ -58,14 +57,14 @@ const char kLines[] =
     "  WHERE l.day BETWEEN '%2' AND '%3' AND k.YYID00 IN (%4) AND l.kind IN (%5))";
 
 struct Ranked {
-    QString key;     // drug or doctor number
+    QString key;     // drug or doctor plainNumber
     double value;    // what ranks it
     bool operator==(const Ranked &) const = default;
 };
 
 char *toString(const Ranked &r) { return qstrdup(qPrintable(QStringLiteral("%1:%2").arg(r.key).arg(r.value, 0, 'f', 2))); }
 
-double number(const QVariant &v) { return ExactNumber::fromVariant(v).value_or(ExactNumber()).toDouble(); }
+double plainNumber(const QVariant &v) { return ExactNumber::fromVariant(v).value_or(ExactNumber()).toDouble(); }
 
 QString cell(const DataGrid *grid, int row, const char *field)
 {
@@ -85,7 +84,7 @@ QList<Ranked> shown(const DataGrid *grid, const char *keyField, const char *valu
     return rows;
 }
 
-// The first `n` by value, descending, ties by the key's number; values -1 (none) last.
+// The first `n` by value, descending, ties by the key's plainNumber; values -1 (none) last.
 QList<Ranked> firstOf(QList<Ranked> all, int n)
 {
     std::sort(all.begin(), all.end(), [](const Ranked &a, const Ranked &b) {
@@ -221,8 +220,8 @@ private Q_SLOTS:
                                       + QStringLiteral(" SELECT r.YPNM00 AS k, %1 AS v FROM r WHERE %2 GROUP BY r.YPNM00")
                                             .arg(value, condition))) {
             const QVariantMap m = v.toMap();
-            all << Ranked{m.value(QStringLiteral("k")).toString(), number(m.value(QStringLiteral("v")))};
-            anyWithoutDdd = anyWithoutDdd || number(m.value(QStringLiteral("v"))) < 0;
+            all << Ranked{m.value(QStringLiteral("k")).toString(), plainNumber(m.value(QStringLiteral("v")))};
+            anyWithoutDdd = anyWithoutDdd || plainNumber(m.value(QStringLiteral("v"))) < 0;
         }
         QVERIFY(!all.isEmpty());
         const QList<Ranked> want = firstOf(all, count.toInt());
@@ -405,7 +404,7 @@ private Q_SLOTS:
                                               " JOIN qvs.BM_BMBM00 e ON e.BMBH00 = c.BMBH00 GROUP BY p.doc")
                                               .arg(ypnm, value))) {
             const QVariantMap m = v.toMap();
-            all << Ranked{m.value(QStringLiteral("k")).toString(), number(m.value(QStringLiteral("v")))};
+            all << Ranked{m.value(QStringLiteral("k")).toString(), plainNumber(m.value(QStringLiteral("v")))};
         }
         QVERIFY(!all.isEmpty());
         const char *field = basis == 1 ? "GJJE00" : basis == 2 && withDdd ? "DDDS00" : "LSJE00";
@@ -420,7 +419,7 @@ private Q_SLOTS:
             r + QStringLiteral(" SELECT sum(r.amt) AS amount, count(DISTINCT (r.kind, r.rx)) AS rx,"
                                " count(DISTINCT (r.kind, r.rx)) FILTER (WHERE r.YPNM00 = %1) AS drugrx FROM r WHERE r.doc = %2")
                     .arg(ypnm, doc)));
-        QCOMPARE(number(grid->value(0, grid->findColumn(QStringLiteral("DYCFJE")))), number(totals.value(QStringLiteral("amount"))));
+        QCOMPARE(plainNumber(grid->value(0, grid->findColumn(QStringLiteral("DYCFJE")))), plainNumber(totals.value(QStringLiteral("amount"))));
         QCOMPARE(cell(grid, 0, "DYCFSL").toInt(), totals.value(QStringLiteral("rx")).toInt());
         QCOMPARE(cell(grid, 0, "CFSL00").toInt(), totals.value(QStringLiteral("drugrx")).toInt());
         QCOMPARE(cell(grid, 0, "YPMC00"), cell(ranking, row, "YPMC00").trimmed());

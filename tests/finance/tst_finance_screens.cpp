@@ -31,9 +31,9 @@
 
 namespace {
 
-ExactNumber number(const QVariant &value) { return ExactNumber::fromVariant(value).value_or(ExactNumber()); }
+ExactNumber cellNumber(const QVariant &value) { return ExactNumber::fromVariant(value).value_or(ExactNumber()); }
 
-void click(QWidget *button) { QTest::mouseClick(button, Qt::LeftButton); }
+void clickOn(QWidget *button) { QTest::mouseClick(button, Qt::LeftButton); }
 
 QVariant cell(const DataGrid *grid, int row, const QString &field) { return grid->value(row, grid->findColumn(field)); }
 
@@ -74,7 +74,7 @@ class TestFinanceScreens : public QObject {
         screen->control<QDateEdit>(QStringLiteral("StopD"))->setDate(m_stop);
         screen->control<QCheckBox>(QStringLiteral("CheckBoxSFXM"))->setChecked(byItem);
         screen->control<TUserMaskEdit>(QStringLiteral("UMEditDJ"))->setText(price);
-        click(screen->control<QPushButton>(QStringLiteral("BtnSUM")));
+        clickOn(screen->control<QPushButton>(QStringLiteral("BtnSUM")));
         return screen;
     }
 
@@ -155,12 +155,12 @@ private Q_SLOTS:
                                          .arg(key, chargeLines(), keep),
                                      range());
         while (q.next())
-            want[q.value(0).toString()] = number(q.value(1)).toString();
+            want[q.value(0).toString()] = cellNumber(q.value(1)).toString();
         const DataGrid *totals = screen->totalsGrid();
         QMap<QString, QString> got;
         ExactNumber previous;
         for (int r = 0; r < totals->rowCount(); ++r) {
-            const ExactNumber amount = number(cell(totals, r, QStringLiteral("SFJE00")));
+            const ExactNumber amount = cellNumber(cell(totals, r, QStringLiteral("SFJE00")));
             if (r > 0)
                 QVERIFY2(!(previous < amount), qPrintable(QString::number(r)));
             previous = amount;
@@ -195,8 +195,8 @@ private Q_SLOTS:
             QCOMPARE(detail->rowCount(), value(QStringLiteral("SELECT count(*) FROM ") + lines, params).toInt());
             ExactNumber sum;
             for (int d = 0; d < detail->rowCount(); ++d)
-                sum += number(cell(detail, d, QStringLiteral("HJJE00")));
-            QVERIFY2(sum == number(cell(totals, r, QStringLiteral("SFJE00"))), qPrintable(sum.toString()));
+                sum += cellNumber(cell(detail, d, QStringLiteral("HJJE00")));
+            QVERIFY2(sum == cellNumber(cell(totals, r, QStringLiteral("SFJE00"))), qPrintable(sum.toString()));
             QCOMPARE(screen->patientCount(),
                      value(QStringLiteral("SELECT count(DISTINCT BRID00) FROM ") + lines, params).toString());
         }
@@ -209,7 +209,7 @@ private Q_SLOTS:
         screen->control<QDateEdit>(QStringLiteral("StopD"))->setDate(m_stop);
         screen->control<QCheckBox>(QStringLiteral("CheckBoxMZ"))->setChecked(false);
         screen->control<QCheckBox>(QStringLiteral("CheckBoxZY"))->setChecked(false);
-        click(screen->control<QPushButton>(QStringLiteral("BtnSUM")));
+        clickOn(screen->control<QPushButton>(QStringLiteral("BtnSUM")));
         QVERIFY(screen->totalsGrid()->rowCount() > 0);
         QCOMPARE(screen->detailGrid()->rowCount(), 0);
     }
@@ -229,7 +229,7 @@ private Q_SLOTS:
         QString faults;
         {
             qvtest::PreviewCapture preview([&] { during = totals->palette().color(QPalette::Text); });
-            click(screen->control<QPushButton>(QStringLiteral("BitBtnPrint")));
+            clickOn(screen->control<QPushButton>(QStringLiteral("BitBtnPrint")));
             QCOMPARE(preview.documents.size(), 1);
             const PageDocument &printout = preview.documents.first();
             const QStringList texts = printout.pageTexts(0);
@@ -262,7 +262,7 @@ private Q_SLOTS:
         auto screen = open<Tfrm_czxx>();
         screen->control<QDateEdit>(QStringLiteral("dtqs"))->setDate(m_fx.today().addDays(-20));
         screen->control<QDateEdit>(QStringLiteral("dtqz"))->setDate(m_fx.today());
-        click(screen->control<QPushButton>(QStringLiteral("BitBtn1")));
+        clickOn(screen->control<QPushButton>(QStringLiteral("BitBtn1")));
         const SqlParams params{{QStringLiteral("a"), ymd(m_fx.today().addDays(-20))}, {QStringLiteral("b"), ymd(m_fx.today())}};
         const int offsets = value(QStringLiteral("SELECT (SELECT count(*) FROM SF_FYMX00 WHERE HJJE00 < 0 AND CZRQ00 BETWEEN :a AND :b)"
                                                  " + (SELECT count(*) FROM ZY_FYMX00 WHERE HJJE00 < 0 AND CZRQ00 BETWEEN :a AND :b)"),
@@ -274,7 +274,7 @@ private Q_SLOTS:
         const DataGrid *targets = screen->targetGrid();
         for (int r : {0, 1}) {
             lines->setCurrentCell(r, 0);
-            QVERIFY(number(cell(lines, r, QStringLiteral("HJJE00"))) < ExactNumber());
+            QVERIFY(cellNumber(cell(lines, r, QStringLiteral("HJJE00"))) < ExactNumber());
             const QString target = cell(lines, r, QStringLiteral("CXDJH0")).toString();
             const int want = value(QStringLiteral("SELECT (SELECT count(*) FROM SF_FYMX00 WHERE DJH000 = CAST(:d AS bigint))"
                                                   " + (SELECT count(*) FROM ZY_FYMX00 WHERE DJH000 = CAST(:d AS bigint))"),
@@ -285,11 +285,11 @@ private Q_SLOTS:
             QCOMPARE(cell(targets, 0, QStringLiteral("DJH000")).toString(), target);
         }
 
-        // Answering No prints the offset voucher's lines, under the operator and page number.
+        // Answering No prints the offset voucher's lines, under the operator and page cellNumber.
         MessageRecorder messages;
         messages.queueAnswer(QMessageBox::No);
         qvtest::PreviewCapture preview;
-        click(screen->control<QPushButton>(QStringLiteral("BitBtn3")));
+        clickOn(screen->control<QPushButton>(QStringLiteral("BitBtn3")));
         QCOMPARE(preview.documents.size(), 1);
         const QStringList texts = preview.documents.first().pageTexts(0);
         for (const QString &text : {HospitalName + QStringLiteral("被冲销帐目明细"), QStringLiteral("操作员:") + CurUserName,
@@ -338,7 +338,7 @@ private Q_SLOTS:
         methods->setCurrentIndex(method);
         screen->control<QCheckBox>(QStringLiteral("chd"))->setChecked(voided);
         screen->control<TExpandComboBox>(QStringLiteral("exbm"))->setCurrentIndex(dept);
-        click(screen->control<QPushButton>(QStringLiteral("BitBtn1")));
+        clickOn(screen->control<QPushButton>(QStringLiteral("BitBtn1")));
 
         const QString payments = QStringLiteral(
             "SELECT JFLBID, PLBH00, JFBZ00, '住院' AS MZZY00 FROM ZY_BRJFB0 WHERE JFRQ00 BETWEEN :a AND :b"
@@ -369,7 +369,7 @@ private Q_SLOTS:
         screen->control<QDateEdit>(QStringLiteral("datz"))->setDate(QDate(2020, 1, 2));
         auto *cashiers = screen->control<TExpandComboBox>(QStringLiteral("expndsf"));
         cashiers->setCurrentIndex(int(cashiers->values().indexOf(QStringLiteral("1"))));
-        click(screen->control<QPushButton>(QStringLiteral("BitBtn1")));
+        clickOn(screen->control<QPushButton>(QStringLiteral("BitBtn1")));
         const DataGrid *grid = screen->grid();
         QCOMPARE(grid->rowCount(), 2);
         QCOMPARE(cell(grid, 0, QStringLiteral("DJH000")).toString(), QStringLiteral("T1"));
@@ -387,7 +387,7 @@ private Q_SLOTS:
     void booksInUseAndTheirReceipts()
     {
         auto screen = open<TfrmZYSF_PJGL00>();
-        click(screen->control<QPushButton>(QStringLiteral("BitBtn1")));
+        clickOn(screen->control<QPushButton>(QStringLiteral("BitBtn1")));
         DataGrid *books = screen->bookGrid();
         QCOMPARE(books->rowCount(), value(QStringLiteral("SELECT count(*) FROM BM_PJLYQK WHERE PJTZRQ IS NULL")).toInt());
         for (int r = 0; r < books->rowCount(); ++r)
@@ -405,11 +405,11 @@ private Q_SLOTS:
             QCOMPARE(usage->rowCount(), want);
         }
         QVERIFY(!usage->isVisible());
-        click(screen->control<QCheckBox>(QStringLiteral("ckShowSY")));
+        clickOn(screen->control<QCheckBox>(QStringLiteral("ckShowSY")));
         QVERIFY(usage->isVisible());
 
         // Clearing "显示在用的" lists the stopped books at once.
-        click(screen->control<QCheckBox>(QStringLiteral("ckZY0000")));
+        clickOn(screen->control<QCheckBox>(QStringLiteral("ckZY0000")));
         QCOMPARE(books->rowCount(), value(QStringLiteral("SELECT count(*) FROM BM_PJLYQK")).toInt());
     }
 
@@ -428,7 +428,7 @@ private Q_SLOTS:
         auto *type = screen->control<QComboBox>(QStringLiteral("edPJLXMC"));
         QVERIFY(type->findText(QStringLiteral("测试票据")) >= 0);
         type->setEditText(QStringLiteral("测试票据"));
-        click(screen->control<QPushButton>(QStringLiteral("BitBtn1")));
+        clickOn(screen->control<QPushButton>(QStringLiteral("BitBtn1")));
         QCOMPARE(screen->bookGrid()->rowCount(), 1);
         QStringList serials;
         for (int r = 0; r < screen->usageGrid()->rowCount(); ++r)

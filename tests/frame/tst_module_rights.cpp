@@ -18,6 +18,7 @@
 #include "frame/module_rights.h"
 #include "session/dialog_driver.h"
 #include "session/sign_on_state.h"
+#include "support/fixture_files.h"
 #include "support/message_recorder.h"
 #include "support/test_database.h"
 #include "support/test_registry.h"
@@ -164,8 +165,6 @@ QStringList enabledNames(const QList<QAction *> &actions)
     }
     return names;
 }
-
-QString fixture(const QString &name) { return qEnvironmentVariable("QUORVANE_FIXTURES") + u'/' + name; }
 
 }  // namespace
 
@@ -427,7 +426,7 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("MZ not an ELF file");
         } else if (!library.isEmpty()) {
-            QVERIFY(QFile::copy(fixture(library), target));
+            QVERIFY(QFile::copy(qvtest::fixtureFile(library), target));
         }
         const QString log = m_home->filePath(QStringLiteral("corvan.log"));
         qputenv("QUORVANE_CORVAN_LOG", log.toUtf8());

@@ -7,11 +7,12 @@
 #include <QTest>
 #include <QWidget>
 
-#include "platform/single_instance.h"
 #include "data/data_module.h"
+#include "frame/startup.h"
+#include "platform/single_instance.h"
 #include "session/login_profile.h"
 #include "session/sign_on_state.h"
-#include "frame/startup.h"
+#include "support/fixture_files.h"
 #include "support/message_recorder.h"
 #include "support/test_registry.h"
 
@@ -23,8 +24,6 @@ void writeFile(const QString &path, const QByteArray &content)
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(content);
 }
-
-QString fixture(const QString &name) { return qEnvironmentVariable("QUORVANE_FIXTURES") + u'/' + name; }
 
 }  // namespace
 
@@ -190,7 +189,7 @@ private Q_SLOTS:
         const QString folder = m_home->path() + u'/';
         for (const char *name : {"a.DB", "b.mb", "keep.txt", "c.DBX"})
             writeFile(folder + QString::fromLatin1(name), "x");
-        QVERIFY(QFile::copy(fixture(QStringLiteral("Mirtello.dll")), folder + QStringLiteral("Mirtello.dll")));
+        QVERIFY(QFile::copy(qvtest::fixtureFile(QStringLiteral("Mirtello.dll")), folder + QStringLiteral("Mirtello.dll")));
         QString error;
         QVERIFY(CleanScratchFiles(folder, QStringLiteral("*.DB;*.MB"), &error));
         QVERIFY(error.isEmpty());
@@ -215,7 +214,7 @@ private Q_SLOTS:
         if (library == u"garbage")
             writeFile(target, "MZ not an ELF file");
         else if (!library.isEmpty())
-            QVERIFY(QFile::copy(fixture(library), target));
+            QVERIFY(QFile::copy(qvtest::fixtureFile(library), target));
         writeFile(m_home->filePath(QStringLiteral("a.DB")), "x");
         MessageRecorder messages;
         RunApplication(recordingSteps());

@@ -27,6 +27,7 @@
 #include "income/doctor_workload_form.h"
 #include "income/hospital_income_form.h"
 #include "income/result_number_run.h"
+#include "platform/date_formats.h"
 #include "reporting/grid_printer.h"
 #include "support/message_recorder.h"
 #include "support/screen_fixture.h"
@@ -34,8 +35,6 @@
 #include "support/widget_fit.h"
 
 namespace {
-
-const QString kYmd = QStringLiteral("yyyyMMdd");
 
 // The column of a field, by name without regard to case; -1 when none.
 int columnOf(const DataGrid *grid, const QString &field) { return grid->findColumn(field); }

@@ -71,14 +71,6 @@ int countPrefixed(const QStringList &texts, const QString &prefix)
     return int(std::count_if(texts.cbegin(), texts.cend(), [&](const QString &t) { return t.startsWith(prefix); }));
 }
 
-const PageItem *findText(const PageDocument &doc, int page, const QString &text)
-{
-    for (const PageItem &item : doc.page(page).items)
-        if (item.kind == PageItem::Kind::Text && item.text == text)
-            return &item;
-    return nullptr;
-}
-
 // The cells of the first sheet of an .xlsx ("B5" -> text or number as written) and its merges.
 struct SheetContent {
     QHash<QString, QString> cells;
@@ -226,10 +218,10 @@ private Q_SLOTS:
     {
         GridFixture grid(3, {"科室", "收入|药品", "收入|检查"});
         const PageDocument doc = layoutGridReport(grid.source, reportTexts());
-        const PageItem *group = findText(doc, 0, QStringLiteral("收入"));
-        const PageItem *left = findText(doc, 0, QStringLiteral("药品"));
-        const PageItem *right = findText(doc, 0, QStringLiteral("检查"));
-        const PageItem *single = findText(doc, 0, QStringLiteral("科室"));
+        const PageItem *group = qvtest::findText(doc, 0, QStringLiteral("收入"));
+        const PageItem *left = qvtest::findText(doc, 0, QStringLiteral("药品"));
+        const PageItem *right = qvtest::findText(doc, 0, QStringLiteral("检查"));
+        const PageItem *single = qvtest::findText(doc, 0, QStringLiteral("科室"));
         QVERIFY(group && left && right && single);
         QCOMPARE(group->rect.left(), left->rect.left());
         QCOMPARE(group->rect.right(), right->rect.right());
@@ -408,7 +400,7 @@ private Q_SLOTS:
         grid.model.setData(grid.model.index(1, 1), QStringLiteral("-3.20"));
         grid.source.columns[2].alignment = Qt::AlignLeft | Qt::AlignVCenter;
         const auto flags = [](const PageDocument &doc, const QString &text) {
-            const PageItem *item = findText(doc, 0, text);
+            const PageItem *item = qvtest::findText(doc, 0, text);
             return item ? item->flags & Qt::AlignHorizontal_Mask : -1;
         };
         const PageDocument report = layoutGridReport(grid.source, reportTexts());

@@ -14,6 +14,7 @@
 #include "session/sign_on_state.h"
 #include "support/database_fixture.h"
 #include "support/message_recorder.h"
+#include "support/print_checks.h"
 #include "support/test_registry.h"
 
 namespace {
@@ -62,14 +63,6 @@ TxxGrid ruledGrid(const QStringList &hidden = {})
         g.columns.append(c);
     }
     return g;
-}
-
-const PageItem *findText(const PageDocument &doc, int page, const QString &text)
-{
-    for (const PageItem &item : doc.page(page).items)
-        if (item.kind == PageItem::Kind::Text && item.text == text)
-            return &item;
-    return nullptr;
 }
 
 }  // namespace
@@ -417,7 +410,7 @@ private Q_SLOTS:
         layout.DrawGridHeader(tpl.grids[0], {0, 0});
         const QStringList texts = doc.pageTexts(0);
         QCOMPARE(texts, (QStringList{"收入", "人数", "门诊", "住院"}));
-        const PageItem *merged = findText(doc, 0, QStringLiteral("收入"));
+        const PageItem *merged = qvtest::findText(doc, 0, QStringLiteral("收入"));
         QVERIFY(merged);
         QVERIFY(merged->rect.width() > 300);  // two columns, the hidden one not counted
     }
@@ -666,7 +659,7 @@ private Q_SLOTS:
             QVERIFY(texts.contains(QStringLiteral("小计")));
             QCOMPARE(texts.contains(QStringLiteral("合计")), p == pages - 1);
         }
-        const PageItem *project = findText(doc, 0, QStringLiteral("项目"));
+        const PageItem *project = qvtest::findText(doc, 0, QStringLiteral("项目"));
         QVERIFY(project->rect.width() > 1000);
         // Page subtotals: the count of rows on each page; the total row carries count and sum.
         const QStringList last = doc.pageTexts(pages - 1);
@@ -781,7 +774,7 @@ private Q_SLOTS:
             QVERIFY(doc.pageTexts(p).contains(QStringLiteral("共%1页").arg(expected)));
         }
         const QString title = QStringLiteral("科室人员单");
-        const PageItem *t = findText(doc, 0, title);
+        const PageItem *t = qvtest::findText(doc, 0, title);
         QVERIFY(t);
         QCOMPARE(t->font.pointSize(), 16);
         QVERIFY(t->font.bold());

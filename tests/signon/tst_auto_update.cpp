@@ -23,12 +23,11 @@
 #include "platform/ini_file.h"
 #include "session/sign_on_state.h"
 #include "signon/auto_update.h"
+#include "support/fixture_files.h"
 #include "support/message_recorder.h"
 #include "support/test_registry.h"
 
 namespace {
-
-QString fixture(const QString &name) { return qEnvironmentVariable("QUORVANE_FIXTURES") + u'/' + name; }
 
 // An Ed25519 key pair made for the test, as the administrator's.
 class SigningKey {
@@ -116,7 +115,7 @@ class TestAutoUpdate : public QObject {
     }
     void installUpdater()
     {
-        QVERIFY(QFile::copy(fixture(update_files::Updater), m_home + update_files::Updater));
+        QVERIFY(QFile::copy(qvtest::fixtureFile(update_files::Updater), m_home + update_files::Updater));
         QFile(m_home + update_files::Updater).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     // The manifest of every file on the share as sha256sum writes it, signed with `key`.

@@ -14,20 +14,19 @@
 #include <memory>
 #include <vector>
 
-#include "platform/ansi_text.h"
-#include "signon/card_reader.h"
 #include "data/data_module.h"
-#include "signon/insurance_interface.h"
+#include "platform/ansi_text.h"
 #include "session/login_profile.h"
 #include "session/sign_on_state.h"
+#include "signon/card_reader.h"
+#include "signon/insurance_interface.h"
 #include "signon/voice_display.h"
 #include "support/database_fixture.h"
+#include "support/fixture_files.h"
 #include "support/message_recorder.h"
 #include "support/test_registry.h"
 
 namespace {
-
-QString fixture(const QString &name) { return qEnvironmentVariable("QUORVANE_FIXTURES") + u'/' + name; }
 
 void writeBytes(const QString &path, const QByteArray &content)
 {
@@ -69,7 +68,7 @@ class TestCardInterfaces : public QObject {
 
     void installLibrary(const QString &source = QStringLiteral("Brastel.dll"))
     {
-        QVERIFY(QFile::copy(fixture(source), home(QStringLiteral("Brastel.dll"))));
+        QVERIFY(QFile::copy(qvtest::fixtureFile(source), home(QStringLiteral("Brastel.dll"))));
     }
     void libraryAnswers(const QString &lines) { writeBytes(home(QStringLiteral("answers.txt")), lines.toUtf8()); }
     // The reader calls the library saw, as "port:reader:kind"; every one with filled outputs.
@@ -93,7 +92,7 @@ class TestCardInterfaces : public QObject {
     {
         QVERIFY(QDir().mkpath(folder));
         const QString program = QDir(folder).filePath(name);
-        QVERIFY(QFile::copy(fixture(QStringLiteral("Ostrel.EXE")), program));
+        QVERIFY(QFile::copy(qvtest::fixtureFile(QStringLiteral("Ostrel.EXE")), program));
         QVERIFY(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         auto process = std::make_unique<QProcess>();
         process->start(program, {folder});

@@ -28,13 +28,13 @@
 
 namespace {
 
-const QString kAlias = QStringLiteral("QVLOCK");
-const QString kWrong = QStringLiteral("Wrong.2026");
+const QString kLockAlias = QStringLiteral("QVLOCK");
+const QString kLockWrong = QStringLiteral("Wrong.2026");
 
 using qvtest::writeOwnerOnlyFile;
 
 template <typename Dialog>
-QLineEdit *edit(const Dialog &d, const char *name) { return d.template findChild<QLineEdit *>(QLatin1String(name)); }
+QLineEdit *lockEdit(const Dialog &d, const char *name) { return d.template findChild<QLineEdit *>(QLatin1String(name)); }
 QComboBox *depts(const TfrmLogout &d) { return d.findChild<QComboBox *>(QStringLiteral("cmbDept")); }
 QPushButton *button(const TfrmLogout &d, const char *name) { return d.findChild<QPushButton *>(QLatin1String(name)); }
 
@@ -80,8 +80,8 @@ class TestLockDialog : public QObject {
         LoginAccepted = false;
         TfrmLogin d;
         d.FormShow();
-        edit(d, "edtUser")->setText(login);
-        edit(d, "edtPasswd")->setText(password);
+        lockEdit(d, "edtUser")->setText(login);
+        lockEdit(d, "edtPasswd")->setText(password);
         d.edtPasswdExit();
         if (!dept.isEmpty()) {
             d.findChild<QComboBox *>(QStringLiteral("cmbDept"))->setCurrentIndex(int(d.deptCodes().indexOf(dept)));
@@ -121,10 +121,10 @@ private Q_SLOTS:
         m_db = &m_fx.db();
         m_dm = std::make_unique<TfrmDB>();
         m_password = qvtest::cluster().userPassword;
-        qvtest::writeSignOnFiles(m_home.path(), *m_db, kAlias);
+        qvtest::writeSignOnFiles(m_home.path(), *m_db, kLockAlias);
         const QString profile = m_home.filePath(QStringLiteral("Login.INI"));
         writeOwnerOnlyFile(profile, QStringLiteral("[MAIN]\nSERVERNAME=%1\nUSERNAME=%2\nCXKSERVERNAME=N\nLoginType=0\n")
-                                        .arg(kAlias, qvtest::cluster().schemaUser));
+                                        .arg(kLockAlias, qvtest::cluster().schemaUser));
         Profile() = readLoginProfile(profile);
         SysCode = QStringLiteral("B");
     }
@@ -170,20 +170,20 @@ private Q_SLOTS:
         auto d = openDialog(0);
         QCOMPARE(d->windowTitle(), QStringLiteral("该系统被赵建国锁定"));
         QCOMPARE(button(*d, "btnOK")->text(), QStringLiteral("解锁(&Y)"));
-        QCOMPARE(edit(*d, "edtUser")->text(), QStringLiteral("QL001"));
-        QVERIFY(edit(*d, "edtUser")->isReadOnly());
+        QCOMPARE(lockEdit(*d, "edtUser")->text(), QStringLiteral("QL001"));
+        QVERIFY(lockEdit(*d, "edtUser")->isReadOnly());
         QVERIFY(!depts(*d)->isEnabled());
         QVERIFY(!button(*d, "btnExit")->isEnabled());
 
-        edit(*d, "edtPasswd")->setText(kWrong);
+        lockEdit(*d, "edtPasswd")->setText(kLockWrong);
         d->edtPasswdExit();
         QCOMPARE(messages.texts(), QStringList{QStringLiteral("密码错误！")});
         QCOMPARE(messages.last().icon, QMessageBox::Critical);
         d->btnOKClick();
         QVERIFY(!LoginAccepted);
-        QVERIFY(edit(*d, "edtUser")->isReadOnly());  // still the locked user's field
+        QVERIFY(lockEdit(*d, "edtUser")->isReadOnly());  // still the locked user's field
 
-        edit(*d, "edtPasswd")->setText(m_password);
+        lockEdit(*d, "edtPasswd")->setText(m_password);
         d->edtPasswdExit();
         QVERIFY(d->passwordChecked());
         QCOMPARE(d->deptCodes().size(), 29);
@@ -214,8 +214,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("password");  // "*": the demo password
         QTest::addColumn<bool>("checkedBefore");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("lock, wrong password") << 0 << QString() << kWrong << false << QStringLiteral("密码错误！");
-        QTest::newRow("lock, wrong after a right one") << 0 << QString() << kWrong << true << QStringLiteral("密码错误！");
+        QTest::newRow("lock, wrong password") << 0 << QString() << kLockWrong << false << QStringLiteral("密码错误！");
+        QTest::newRow("lock, wrong after a right one") << 0 << QString() << kLockWrong << true << QStringLiteral("密码错误！");
         QTest::newRow("switch, unknown login number") << 1 << "QL999" << "*" << false << QStringLiteral("用户名错误！");
         QTest::newRow("switch, employee who left") << 1 << "ql038" << "*" << false << QStringLiteral("用户名错误！");
         QTest::newRow("switch, super") << 1 << "Super" << "*" << false << QStringLiteral("该系统不能以\"超级用户\"的身份登录！");
@@ -231,13 +231,13 @@ private Q_SLOTS:
         MessageRecorder messages;
         auto d = openDialog(mode);
         if (checkedBefore) {
-            edit(*d, "edtPasswd")->setText(m_password);
+            lockEdit(*d, "edtPasswd")->setText(m_password);
             d->edtPasswdExit();
             QVERIFY(d->passwordChecked());
         }
         if (!user.isEmpty())
-            edit(*d, "edtUser")->setText(user);
-        edit(*d, "edtPasswd")->setText(password == u"*" ? m_password : password);
+            lockEdit(*d, "edtUser")->setText(user);
+        lockEdit(*d, "edtPasswd")->setText(password == u"*" ? m_password : password);
         d->edtPasswdExit();
         QCOMPARE(messages.texts(), QStringList{expected});
         QVERIFY(!d->passwordChecked());
@@ -259,11 +259,11 @@ private Q_SLOTS:
         const QString row = LoginLogNo;
         MessageRecorder messages;
         auto d = openDialog(0);
-        edit(*d, "edtPasswd")->setText(kWrong);
+        lockEdit(*d, "edtPasswd")->setText(kLockWrong);
         for (int i = 1; i <= 5; ++i)
             d->edtPasswdExit();
         QCOMPARE(messages.count(), 5);
-        edit(*d, "edtPasswd")->setText(m_password);
+        lockEdit(*d, "edtPasswd")->setText(m_password);
         d->edtPasswdExit();
         QVERIFY(ApplicationTerminated());
         QVERIFY(!LoginAccepted);
@@ -278,7 +278,7 @@ private Q_SLOTS:
         TfrmLogout d(1);
         d.show();
         QVERIFY(QTest::qWaitForWindowActive(&d));
-        QLineEdit *password = edit(d, "edtPasswd");
+        QLineEdit *password = lockEdit(d, "edtPasswd");
         password->setFocus();
         QTest::keyClicks(password, m_password);
         // Enter moves on, and leaving the field checks it; the director has many departments.
@@ -335,10 +335,10 @@ private Q_SLOTS:
                 d->btnZXClick();
                 QCOMPARE(d->windowTitle(), QStringLiteral("注销"));
             }
-            QCOMPARE(edit(*d, "edtUser")->isReadOnly(), user.isEmpty());
+            QCOMPARE(lockEdit(*d, "edtUser")->isReadOnly(), user.isEmpty());
             if (!user.isEmpty())
-                edit(*d, "edtUser")->setText(user);
-            edit(*d, "edtPasswd")->setText(m_password);
+                lockEdit(*d, "edtUser")->setText(user);
+            lockEdit(*d, "edtPasswd")->setText(m_password);
             d->edtPasswdExit();
             settle();  // a single department confirms itself
             if (!LoginAccepted)
@@ -415,8 +415,8 @@ private Q_SLOTS:
         MessageRecorder messages;
         auto d = openDialog(mode);
         if (mode == 1)
-            edit(*d, "edtUser")->setText(QStringLiteral("QL002"));
-        edit(*d, "edtPasswd")->setText(password);
+            lockEdit(*d, "edtUser")->setText(QStringLiteral("QL002"));
+        lockEdit(*d, "edtPasswd")->setText(password);
         d->edtPasswdExit();
         QTRY_VERIFY(LoginAccepted || ApplicationTerminated());
         QCOMPARE(LoginAccepted, accepted);
@@ -442,8 +442,8 @@ private Q_SLOTS:
         const QString row = LoginLogNo;
         MessageRecorder messages;
         auto d = openDialog(1);
-        edit(*d, "edtUser")->setText(QStringLiteral("QL003"));
-        edit(*d, "edtPasswd")->setText(m_password);
+        lockEdit(*d, "edtUser")->setText(QStringLiteral("QL003"));
+        lockEdit(*d, "edtPasswd")->setText(m_password);
         d->edtPasswdExit();
         QTRY_COMPARE(messages.count(), 1);
         QCOMPARE(messages.last().text, QStringLiteral("您所登录科室的医院ID：(999999)不在系统中\r\n请联系管理员，检查科室是否维护错误！"));
@@ -468,10 +468,10 @@ private Q_SLOTS:
         LoginMode = systemMode;
         MessageRecorder messages;
         auto d = openDialog(0);
-        QCOMPARE(edit(*d, "edtUser")->text(), QStringLiteral("QL001"));
-        QVERIFY(edit(*d, "edtUser")->isReadOnly());
+        QCOMPARE(lockEdit(*d, "edtUser")->text(), QStringLiteral("QL001"));
+        QVERIFY(lockEdit(*d, "edtUser")->isReadOnly());
         // The right PIN with no card of his in the reader (there is no reader here).
-        edit(*d, "edtPasswd")->setText(m_password);
+        lockEdit(*d, "edtPasswd")->setText(m_password);
         d->edtPasswdExit();
         QCOMPARE(messages.count(), 2);
         QCOMPARE(messages.messages().first().icon, QMessageBox::Warning);  // the reader's report
@@ -479,7 +479,7 @@ private Q_SLOTS:
         QVERIFY(!d->passwordChecked());
         d->btnOKClick();
         QVERIFY(!LoginAccepted);
-        QCOMPARE(edit(*d, "edtUser")->text(), QStringLiteral("QL001"));
+        QCOMPARE(lockEdit(*d, "edtUser")->text(), QStringLiteral("QL001"));
     }
 
     void switchInCardModePollsTheReader()
@@ -489,8 +489,8 @@ private Q_SLOTS:
         MessageRecorder messages;
         auto d = openDialog(1);
         auto *timer = d->findChild<QTimer *>(QStringLiteral("TimerCheckIC"));
-        QVERIFY(edit(*d, "edtUser")->text().isEmpty());
-        QVERIFY(edit(*d, "edtUser")->isReadOnly());
+        QVERIFY(lockEdit(*d, "edtUser")->text().isEmpty());
+        QVERIFY(lockEdit(*d, "edtUser")->isReadOnly());
         QVERIFY(timer->isActive());
         d->TimerCheckICTimer();
         QVERIFY(!button(*d, "btnOK")->isEnabled());
@@ -522,7 +522,7 @@ private Q_SLOTS:
         }
         MessageRecorder messages;
         auto d = openDialog(0);
-        edit(*d, "edtPasswd")->setText(m_password);
+        lockEdit(*d, "edtPasswd")->setText(m_password);
         d->edtPasswdExit();
         d->btnOKClick();
         QVERIFY2(LoginAccepted, qPrintable(messages.texts().join(u'\n')));

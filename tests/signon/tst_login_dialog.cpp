@@ -30,7 +30,7 @@
 
 namespace {
 
-const QString kAlias = QStringLiteral("QVLOGIN");
+const QString kLoginAlias = QStringLiteral("QVLOGIN");
 
 // The profile keeps AUTOPASS only while no one else may read it.
 using qvtest::writeOwnerOnlyFile;
@@ -64,7 +64,7 @@ class TestLoginDialog : public QObject {
     {
         const QString path = m_home.filePath(QStringLiteral("Login.INI"));
         writeOwnerOnlyFile(path, QStringLiteral("[MAIN]\nSERVERNAME=%1\nUSERNAME=%2\nCXKSERVERNAME=N\nLoginType=%3\n%4")
-                                     .arg(kAlias, schemaUser.isEmpty() ? qvtest::cluster().schemaUser : schemaUser, loginType, extra));
+                                     .arg(kLoginAlias, schemaUser.isEmpty() ? qvtest::cluster().schemaUser : schemaUser, loginType, extra));
         Profile() = readLoginProfile(path);
         QVERIFY2(Profile().warnings.isEmpty(), qPrintable(Profile().warnings.join(u'\n')));
     }
@@ -113,7 +113,7 @@ private Q_SLOTS:
         m_dm = std::make_unique<TfrmDB>();
         QCOMPARE(frmDB(), m_dm.get());
         m_password = qvtest::cluster().userPassword;
-        qvtest::writeSignOnFiles(m_home.path(), *m_db, kAlias);
+        qvtest::writeSignOnFiles(m_home.path(), *m_db, kLoginAlias);
         SysCode = QStringLiteral("B");
     }
     void init()
@@ -604,7 +604,7 @@ private Q_SLOTS:
             QVERIFY(image.save(picturePath, "JPG"));
         }
         writeOwnerOnlyFile(m_home.filePath(QStringLiteral("Login.INI")),
-                           QStringLiteral("[MAIN]\nSERVERNAME=%1\nCXKSERVERNAME=%2\n").arg(kAlias, queryDatabase ? kAlias : QStringLiteral("N")));
+                           QStringLiteral("[MAIN]\nSERVERNAME=%1\nCXKSERVERNAME=%2\n").arg(kLoginAlias, queryDatabase ? kLoginAlias : QStringLiteral("N")));
         auto d = openDialog();
         QFile::remove(picturePath);
         QCOMPARE(!d->findChild<QLabel *>(QStringLiteral("Image2"))->pixmap().isNull(), picture);

@@ -20,7 +20,7 @@ namespace {
 
 const QString kSalesRanking = QStringLiteral("ZH_YPXSPMSH");    // granted to groups 00, 01, 03
 const QString kFeePrint = QStringLiteral("ZH_BRFYXXCXDY");      // granted to groups 00, 01, 04
-const QString kCard1002 = QStringLiteral("1100001000001002");
+const QString kReviewerCard = QStringLiteral("1100001000001002");
 
 const QString kUnknown = QStringLiteral("对不起，用户名或密码错误!");
 const QString kWrong = QStringLiteral("密码不对!");
@@ -384,7 +384,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         setSystem(mode, QStringLiteral("1"));
         LoginMode = QStringLiteral("IC");
-        CardInReader card(kCard1002, holder);
+        CardInReader card(kReviewerCard, holder);
         MessageRecorder messages;
         Reviewing reviewer(QStringLiteral("QL028"), typed(pin), QStringLiteral("复核"));
         int outId = 77, outDept = 55;

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <functional>
 
+#include "data/exact_number.h"
 #include "reporting/data_grid.h"
 #include "reporting/grid_printer.h"
 #include "reporting/page_document.h"
@@ -154,6 +155,22 @@ inline QString numberCellFaults(const DataGrid *grid, int row, const QString &fi
     else if (!plain.endsWith(u'%') && std::abs(cell.text.toDouble() - plain.toDouble()) > 0.005)
         faults << QStringLiteral("%1 saved as %2, shown %3").arg(ref, cell.text, shown);
     return faults.join(QStringLiteral("; "));
+}
+
+// The first text item reading `text` on a page, or none.
+inline const PageItem *findText(const PageDocument &doc, int page, const QString &text)
+{
+    for (const PageItem &item : doc.page(page).items)
+        if (item.kind == PageItem::Kind::Text && item.text == text)
+            return &item;
+    return nullptr;
+}
+
+// A grid cell as a plain number; an empty cell is 0.
+inline double gridFigure(const DataGrid *grid, int row, const char *field)
+{
+    const QVariant v = grid->value(row, grid->findColumn(QLatin1String(field)));
+    return ExactNumber::fromVariant(v).value_or(ExactNumber()).toDouble();
 }
 
 }  // namespace qvtest
