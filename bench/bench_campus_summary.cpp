@@ -1,7 +1,7 @@
 // Times the daily report's campus summary (page 7) on a copy of the demo hospital for a day, a
 // month and a year (range mode), three ways in each round (see bench_three_way.h):
-//   function  the procedure calls the summary makes (SP_ZH_ZHRBXX_FY per campus, then
-//             SP_ZH_ZHRBXX), sent as psql sends them;
+//   function  the statements the summary sends, sent as psql sends them: the campus list,
+//             SP_ZH_ZHRBXX_FY per campus, then SP_ZH_ZHRBXX with the new highs of its notice;
 //   plain     one SELECT over the business rows giving each campus's and the whole hospital's
 //             registrations, outpatient and inpatient income, admissions, discharges and
 //             patients in hospital;
@@ -77,13 +77,26 @@ int main(int argc, char **argv)
             for (const BenchRange &r : ranges) {
                 form.control<QDateEdit>(QStringLiteral("DtpStartDate"))->setDate(ymd(r.start));
                 form.control<QDateEdit>(QStringLiteral("DtpStopDate"))->setDate(ymd(r.stop));
-                const double program = elapsedMs([&] { form.Button1Click(); });
-                double function = 0;
-                for (const QString &campus : campuses)
-                    function += psqlStatementMs(daily_report_sql::CampusIndicators,
-                                                {{QStringLiteral("start"), r.start}, {QStringLiteral("stop"), r.stop},
-                                                 {QStringLiteral("campus"), campus}});
-                function += psqlStatementMs(daily_report_sql::Indicators, {{QStringLiteral("start"), r.start}, {QStringLiteral("stop"), r.stop}});
+                const SqlParams dates{{QStringLiteral("start"), r.start}, {QStringLiteral("stop"), r.stop}};
+                const auto statements = [&] {
+                    double ms = psqlStatementMs(daily_report_sql::SummaryCampuses, {});
+                    for (const QString &campus : campuses) {
+                        SqlParams params = dates;
+                        params.insert(QStringLiteral("campus"), campus);
+                        ms += psqlStatementMs(daily_report_sql::CampusIndicators, params);
+                    }
+                    return ms + psqlStatementMs(daily_report_sql::IndicatorsAndHighs, dates);
+                };
+                // The function and the program take turns at going first, the plain SELECT
+                // (which reads every business row) last: neither runs just after it each time.
+                double function = 0, program = 0;
+                if (round % 2 == 0) {
+                    function = statements();
+                    program = elapsedMs([&] { form.Button1Click(); });
+                } else {
+                    program = elapsedMs([&] { form.Button1Click(); });
+                    function = statements();
+                }
                 table.add(QStringLiteral("campus summary"), r, program, function, psqlStatementMs(kPlain, rangeParams(r)));
             }
         }

@@ -66,6 +66,30 @@ const QString kPlain = QStringLiteral(
     "    AND y.period = (left(c.period, 4)::int - 1)::text || substr(c.period, 5)"
     "  WHERE c.period >= substr(:s, 1, 6)");
 
+// Analyses the stored days and the trend tables of the copy, as autovacuum would have long
+// before anyone reads a year: the statistics the copy has were taken before any day was stored,
+// and plans made from them would serve empty tables. The program's role may not analyse the
+// owner's tables; the administrator does.
+void analyseStore(const QMap<QString, QString> &env, const QString &copy)
+{
+    {
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_analyse"));
+        admin.setHostName(env.value(QStringLiteral("PGHOST")));
+        admin.setPort(env.value(QStringLiteral("PGPORT")).toInt());
+        admin.setUserName(env.value(QStringLiteral("PGUSER")));
+        admin.setDatabaseName(copy);
+        const QString schema = env.value(QStringLiteral("QV_SCHEMA_USER"));
+        if (!admin.open()) {
+            QTextStream(stderr) << "cannot analyse the store: " << admin.lastError().text() << '\n';
+        } else {
+            QSqlQuery q(admin);
+            if (!q.exec(QStringLiteral("ANALYZE %1.ZH_RB_DAY, %1.ZH_TJZB00, %1.ZH_ZTJZB0, %1.ZH_TJZB01").arg(schema)))
+                QTextStream(stderr) << "cannot analyse the store: " << q.lastError().text() << '\n';
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_analyse"));
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -86,16 +110,32 @@ int main(int argc, char **argv)
         chart.tree()->setCurrentItem(chart.item(QStringLiteral("门诊收入")));
 
         const QList<BenchRange> ranges = benchRanges(bench.db);
-        // Every day of the year stored first, as the demo's daily loads would have.
-        psqlStatementMs(kFill, rangeParams(ranges.constLast()));
+        // Every day stored first, as the demo's daily loads would have: the year's and, for the
+        // months' growth, those of its months a year earlier, which the fill reads from the trend
+        // and the plain SELECT from the stored days (without them it would read nothing there).
+        BenchRange stored = ranges.constLast();
+        stored.start = QDate::fromString(stored.start, QStringLiteral("yyyyMMdd")).addYears(-1).toString(QStringLiteral("yyyyMM01"));
+        psqlStatementMs(kFill, rangeParams(stored));
+        analyseStore(readBenchSettings(argc, argv), bench.copy);
+        // The fill runs without JIT compiling (SET jit = off): the plain SELECT likewise, or it
+        // would pay the compiling the fill is spared.
+        psqlStatementMs(QStringLiteral("SET jit = off"), {});
         const auto ymd = [](const QString &text) { return QDate::fromString(text, QStringLiteral("yyyyMMdd")); };
         for (int round = 0; round < bench.rounds; ++round) {
             for (const BenchRange &r : ranges) {
                 chart.startPicker()->setDate(ymd(r.start));
                 chart.endPicker()->setDate(ymd(r.stop));
+                // The fill and the plain SELECT take turns at going first, the program last.
+                double function = 0, plain = 0;
+                if (round % 2 == 0) {
+                    function = psqlStatementMs(kFill, rangeParams(r));
+                    plain = psqlStatementMs(kPlain, rangeParams(r));
+                } else {
+                    plain = psqlStatementMs(kPlain, rangeParams(r));
+                    function = psqlStatementMs(kFill, rangeParams(r));
+                }
                 const double program = elapsedMs([&] { chart.Button1Click(); });
-                table.add(QStringLiteral("trend fill"), r, program, psqlStatementMs(kFill, rangeParams(r)),
-                          psqlStatementMs(kPlain, rangeParams(r)));
+                table.add(QStringLiteral("trend fill"), r, program, function, plain);
             }
         }
         chart.close();

@@ -880,14 +880,17 @@ LANGUAGE sql AS $$
     SELECT SP_ZH_ZHRBXX_FY(V_STARTDATE, V_STOPDATE, '0')
 $$;
 
--- Day values of the trend indicators, by indicator number, from the per-day calculation.
+-- Day values of the trend indicators, by indicator number, from the per-day calculation: the
+-- whole hospital's stored days p_start..p_stop (ZH_TJZB_FILL stores them first). Read from the
+-- stored rows rather than through ZH_RB_STORED_DAYS, so it is inlined and the planner joins
+-- the rows it can count, not a thousand guessed ones.
 -- 0033 is 在院人数 (in the wards or on leave), from which the trend's 占用床数 takes the
 -- observation stays when ZH_ZYCWSF is not "0", as the panel does.
 CREATE FUNCTION ZH_TJZB_DAYS(p_start text, p_stop text)
 RETURNS TABLE (tjbh00 text, tjrq00 text, tjjg00 numeric)
-LANGUAGE sql AS $$
+LANGUAGE sql STABLE AS $$
     SELECT v.tjbh00, d.tjrq00, v.tjjg00
-      FROM ZH_RB_STORED_DAYS(p_start, p_stop, '0') d
+      FROM ZH_RB_DAY d
      CROSS JOIN LATERAL (VALUES
         ('0001', d.zrs), ('0002', d.jzrs), ('0003', d.cfsl), ('0004', d.cfje), ('0005', coalesce(d.cfmax, 0)),
         ('0007', d.ry), ('0008', d.cy), ('0010', d.zk), ('0011', d.ycy), ('0012', d.gcrs), ('0013', d.bqrs),
@@ -898,13 +901,14 @@ LANGUAGE sql AS $$
         ('0029', d.zyysk), ('0030', d.zywjfy), ('0031', d.ss_mz + d.ss_zy), ('0033', d.bqrs + d.gcrs),
         ('0034', d.mz_ze + d.zy_ze), ('0035', d.lgrs), ('0037', d.sjcw), ('0038', d.mz_zy), ('0039', d.zy_zy)
      ) v(tjbh00, tjjg00)
+     WHERE d.yyid00 = '0' AND d.tjrq00 BETWEEN p_start AND p_stop
 $$;
 
 -- Rewrites the trend tables for the closed days among p_start..p_stop: the day values, and
 -- the weeks (Monday to Sunday) and months those days touch, with the derived numbers and the
 -- year-on-year growth of each month (ZH_TJZB_PERIODS).
 CREATE FUNCTION ZH_TJZB_FILL(p_start text, p_stop text) RETURNS void
-LANGUAGE plpgsql SET jit = off AS $$
+LANGUAGE plpgsql SET jit = off SET plan_cache_mode = auto AS $$
 DECLARE
     first_day date := ZH_RB_DATE(p_start, '开始日期');
     stop text := to_char(least(ZH_RB_DATE(p_stop, '结束日期'), ZH_RB_LAST_CLOSED()), 'YYYYMMDD');
@@ -919,18 +923,26 @@ BEGIN
     -- Store the closed days first: storing them fills their trend values too, which must not
     -- happen in the middle of the rewrite below.
     PERFORM count(*) FROM ZH_RB_STORED_DAYS(p_start, stop, '0');
+    -- The rewrite's statements keep one plan each for every range: planning them afresh cost
+    -- more than a day's rewrite itself, and the kept plans serve a year as well. (Until this
+    -- function returns; the storing above is planned as always.)
+    PERFORM set_config('plan_cache_mode', 'force_generic_plan', true);
     -- Only what changed is written: equal values rewritten would cost a write each and make
-    -- the new-high triggers search the whole history again for nothing.
-    WITH n AS (SELECT * FROM ZH_TJZB_DAYS(p_start, stop)),
+    -- the new-high triggers search the whole history again for nothing. The new values and the
+    -- stored ones of the range meet once, on both keys; what differs is deleted or written.
+    WITH x AS (
+        SELECT n.tjbh00, n.tjrq00, n.tjjg00, o.TJBH00 AS old_tjbh00, o.TJRQ00 AS old_tjrq00
+          FROM ZH_TJZB_DAYS(p_start, stop) n
+          FULL JOIN (SELECT TJBH00, TJRQ00, TJJG00 FROM ZH_TJZB00 WHERE TJRQ00 BETWEEN p_start AND stop) o
+            ON o.TJBH00 = n.tjbh00 AND o.TJRQ00 = n.tjrq00
+         WHERE n.tjbh00 IS NULL OR o.TJBH00 IS NULL OR o.TJJG00 IS DISTINCT FROM n.tjjg00),
     gone AS (
-        DELETE FROM ZH_TJZB00 t
-         WHERE t.TJRQ00 BETWEEN p_start AND stop
-           AND NOT EXISTS (SELECT 1 FROM n WHERE n.tjbh00 = t.TJBH00 AND n.tjrq00 = t.TJRQ00)
+        DELETE FROM ZH_TJZB00 t USING x
+         WHERE x.tjbh00 IS NULL AND t.TJBH00 = x.old_tjbh00 AND t.TJRQ00 = x.old_tjrq00
         RETURNING t.TJRQ00),
     put AS (
         INSERT INTO ZH_TJZB00 (TJBH00, TJRQ00, TJJG00)
-        SELECT n.* FROM n LEFT JOIN ZH_TJZB00 o ON o.TJBH00 = n.tjbh00 AND o.TJRQ00 = n.tjrq00
-         WHERE o.TJBH00 IS NULL OR o.TJJG00 IS DISTINCT FROM n.tjjg00
+        SELECT x.tjbh00, x.tjrq00, x.tjjg00 FROM x WHERE x.tjbh00 IS NOT NULL
         ON CONFLICT (TJBH00, TJRQ00) DO UPDATE SET TJJG00 = excluded.TJJG00)
     SELECT min(TJRQ00) INTO first_gone FROM gone;
     -- the deletion's trigger may fire after the writes' one: the highs from it on found again

@@ -29,29 +29,29 @@ LANGUAGE sql STABLE AS $$
                     THEN to_char(to_date(x.TJRQ00, 'YYYYMMDD') - (extract(isodow FROM to_date(x.TJRQ00, 'YYYYMMDD'))::integer - 1), 'YYYYMMDD')
                     ELSE substr(x.TJRQ00, 1, 6) END AS period
           FROM (SELECT DISTINCT TJRQ00 FROM ZH_TJZB00 WHERE TJRQ00 BETWEEN p_first AND p_last AND TJBH00 < '1000') x),
-    d AS (
-        SELECT c.period, t.TJBH00, t.TJRQ00, coalesce(t.TJJG00, 0) AS v
+    -- every day number summed up by its period in one pass over the day values, without
+    -- keeping them in between; avg and sum share one running state, the largest is kept only
+    -- for 0005
+    base AS (
+        SELECT c.period, t.TJBH00,
+               CASE ZH_TJZB_PERIOD_KIND(t.TJBH00)
+                    WHEN 'avg' THEN round(avg(coalesce(t.TJJG00, 0)), 2)
+                    WHEN 'max' THEN max(coalesce(t.TJJG00, 0)) FILTER (WHERE t.TJBH00 = '0005')
+                    ELSE sum(coalesce(t.TJJG00, 0)) END AS v,
+               sum(coalesce(t.TJJG00, 0)) AS total
           FROM ZH_TJZB00 t JOIN cal c ON c.TJRQ00 = t.TJRQ00
-         WHERE t.TJRQ00 BETWEEN p_first AND p_last AND t.TJBH00 < '1000'),
+         WHERE t.TJRQ00 BETWEEN p_first AND p_last AND t.TJBH00 < '1000'
+         GROUP BY c.period, t.TJBH00),
     -- the discharged patients' average fee (0028) of a period, weighted by the discharges
     -- (0008) of its days: the two numbers side by side per day, then summed per period
     per_discharge AS (
-        SELECT period, coalesce(round(sum(fee * cy) / nullif(sum(cy), 0), 2), 0) AS v
-          FROM (SELECT period, TJRQ00, max(v) FILTER (WHERE TJBH00 = '0028') AS fee,
-                       max(v) FILTER (WHERE TJBH00 = '0008') AS cy
-                  FROM d WHERE TJBH00 IN ('0008', '0028') GROUP BY period, TJRQ00) x
-         WHERE fee IS NOT NULL
-         GROUP BY period),
-    base AS (
-        SELECT d.period, d.TJBH00,
-               CASE ZH_TJZB_PERIOD_KIND(d.TJBH00)
-                    WHEN 'avg' THEN round(avg(d.v), 2)
-                    WHEN 'max' THEN max(d.v)
-                    WHEN 'per_discharge' THEN min(p.v)
-                    ELSE sum(d.v) END AS v,
-               sum(d.v) AS total
-          FROM d LEFT JOIN per_discharge p ON p.period = d.period AND d.TJBH00 = '0028'
-         GROUP BY d.period, d.TJBH00),
+        SELECT c.period, coalesce(round(sum(f.v * cy.v) / nullif(sum(cy.v), 0), 2), 0) AS v
+          FROM (SELECT TJRQ00, coalesce(TJJG00, 0) AS v FROM ZH_TJZB00
+                 WHERE TJBH00 = '0028' AND TJRQ00 BETWEEN p_first AND p_last) f
+          JOIN cal c ON c.TJRQ00 = f.TJRQ00
+          LEFT JOIN (SELECT TJRQ00, coalesce(TJJG00, 0) AS v FROM ZH_TJZB00
+                      WHERE TJBH00 = '0008' AND TJRQ00 BETWEEN p_first AND p_last) cy ON cy.TJRQ00 = f.TJRQ00
+         GROUP BY c.period),
     s AS (
         SELECT period,
                coalesce(sum(total) FILTER (WHERE TJBH00 = '0001'), 0) AS n0001,
@@ -91,7 +91,8 @@ LANGUAGE sql STABLE AS $$
          WHERE BRID00 = 0 AND CZRQ00 BETWEEN p_first AND p_last),
     dep AS (
         SELECT period, sum(syjz) AS syjz, (array_agg(yjye ORDER BY CZRQ00 DESC))[1] AS yjye FROM deposits GROUP BY period)
-    SELECT period, TJBH00, v FROM base
+    SELECT b.period, b.TJBH00, CASE WHEN b.TJBH00 = '0028' THEN p.v ELSE b.v END
+      FROM base b LEFT JOIN per_discharge p ON p.period = b.period AND b.TJBH00 = '0028'
     UNION ALL
     SELECT o.period, x.tjbh00, x.v
       FROM o CROSS JOIN LATERAL (VALUES
@@ -137,9 +138,15 @@ BEGIN
     -- Each rewrite writes only what changed (the rows of the span that are no longer computed
     -- go): equal values rewritten would cost a write each and make the new-high triggers
     -- search the whole history again.
-    WITH n AS (
-        SELECT v.tjbh00, v.period AS tjksrq, to_char(to_date(v.period, 'YYYYMMDD') + 6, 'YYYYMMDD') AS tjjsrq, v.tjjg00
+    -- each week's Sunday worked out once per week, not once per indicator
+    WITH weeks AS (
+        SELECT to_char(m.monday + 7 * k, 'YYYYMMDD') AS period, to_char(m.monday + 7 * k + 6, 'YYYYMMDD') AS tjjsrq
+          FROM (SELECT to_date(p_week_start, 'YYYYMMDD') - (extract(isodow FROM to_date(p_week_start, 'YYYYMMDD'))::integer - 1) AS monday) m
+         CROSS JOIN generate_series(0, (week_end - m.monday) / 7) k),
+    n AS (
+        SELECT v.tjbh00, v.period AS tjksrq, w.tjjsrq, v.tjjg00
           FROM ZH_TJZB_PERIOD_VALUES(p_week_start, to_char(week_end, 'YYYYMMDD'), true) v
+          JOIN weeks w ON w.period = v.period
          WHERE v.period <= p_stop),
     gone AS (
         DELETE FROM ZH_ZTJZB0 t
@@ -148,7 +155,8 @@ BEGIN
         RETURNING t.TJKSRQ),
     put AS (
         INSERT INTO ZH_ZTJZB0 (TJBH00, TJKSRQ, TJJSRQ, TJJG00)
-        SELECT n.* FROM n LEFT JOIN ZH_ZTJZB0 o ON o.TJBH00 = n.tjbh00 AND o.TJKSRQ = n.tjksrq
+        SELECT n.* FROM n LEFT JOIN ZH_ZTJZB0 o
+            ON o.TJBH00 = n.tjbh00 AND o.TJKSRQ = n.tjksrq AND o.TJKSRQ BETWEEN p_week_start AND p_stop
          WHERE o.TJBH00 IS NULL OR (o.TJJSRQ, o.TJJG00) IS DISTINCT FROM (n.tjjsrq, n.tjjg00)
         ON CONFLICT (TJBH00, TJKSRQ) DO UPDATE SET TJJSRQ = excluded.TJJSRQ, TJJG00 = excluded.TJJG00)
     SELECT min(TJKSRQ) INTO first_gone FROM gone;
@@ -176,7 +184,8 @@ BEGIN
         RETURNING t.TJYF00),
     put AS (
         INSERT INTO ZH_TJZB01 (TJBH00, TJYF00, TJJG00, TBZZ00, FLAG00)
-        SELECT n.*, '0' FROM n LEFT JOIN ZH_TJZB01 o ON o.TJBH00 = n.tjbh00 AND o.TJYF00 = n.tjyf00
+        SELECT n.*, '0' FROM n LEFT JOIN ZH_TJZB01 o
+            ON o.TJBH00 = n.tjbh00 AND o.TJYF00 = n.tjyf00 AND o.TJYF00 BETWEEN p_month_start AND substr(p_stop, 1, 6)
          WHERE o.TJBH00 IS NULL OR (o.TJJG00, o.TBZZ00, o.FLAG00) IS DISTINCT FROM (n.tjjg00, n.tbzz00, '0')
         ON CONFLICT (TJBH00, TJYF00) DO UPDATE SET TJJG00 = excluded.TJJG00, TBZZ00 = excluded.TBZZ00, FLAG00 = '0')
     SELECT min(TJYF00) INTO first_gone FROM gone;

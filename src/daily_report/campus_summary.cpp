@@ -25,7 +25,6 @@
 namespace {
 
 const QString kWholeHospital = QStringLiteral("全院");
-const QString kExamMarker = QStringLiteral("体检");
 const QString kBoxName = QStringLiteral("FYRBGPBox");
 const QString kFailedText = QStringLiteral("—");
 const QString kCampusTotalHint = QStringLiteral("总收入=门诊收入+住院收入");
@@ -35,7 +34,9 @@ const QString kMainCampusCaption = QStringLiteral("院本部");
 const QColor kBoxBackground(0xD5, 0xD6, 0xB6);
 constexpr int kSummaryPage = 7;
 
-QLabel *findOrMakeLabel(QGroupBox *box, const QString &name)
+// A caption of a box, made with its look the first time; a later build sets only its text and
+// place, which cost nothing when they stay.
+QLabel *findOrMakeLabel(QGroupBox *box, const QString &name, const QFont &font, const QColor &colour)
 {
     auto *label = box->findChild<QLabel *>(name, Qt::FindDirectChildrenOnly);
     if (!label) {
@@ -44,10 +45,44 @@ QLabel *findOrMakeLabel(QGroupBox *box, const QString &name)
         label->setAutoFillBackground(true);
         QPalette p = label->palette();
         p.setColor(QPalette::Window, kBoxBackground);
+        p.setColor(QPalette::WindowText, colour);
         label->setPalette(p);
+        label->setFont(font);
         label->show();
     }
     return label;
+}
+
+const QFont &boxFont()
+{
+    static const QFont font(QStringLiteral("宋体"), 11);
+    return font;
+}
+
+const QFont &titleFont()
+{
+    static const QFont font = [] {
+        QFont f(QStringLiteral("华文中宋"));
+        f.setPointSize(14);
+        f.setBold(true);
+        return f;
+    }();
+    return font;
+}
+
+// A field's figure, hint and colour, each written only when it changed: a refresh of the same
+// figures lays nothing out again.
+void showFigure(QLineEdit *value, const QString &text, const QString &hint, const QColor *base)
+{
+    if (value->text() != text)
+        value->setText(text);
+    if (value->toolTip() != hint)
+        value->setToolTip(hint);
+    if (base && value->palette().color(QPalette::Base) != *base) {
+        QPalette p = value->palette();
+        p.setColor(QPalette::Base, *base);
+        value->setPalette(p);
+    }
 }
 
 }  // namespace
@@ -211,24 +246,17 @@ QGroupBox *CampusSummary::findOrMakeBox(const QString &campusId, int number)
 void CampusSummary::FillBranchBox(const QString &name, const QString &campusId, QGroupBox *box, int number)
 {
     m_loadOrder << campusId;
-    QLabel *title = findOrMakeLabel(box, QStringLiteral("YZLblYYJC%1").arg(number));
-    QFont titleFont(QStringLiteral("华文中宋"));
-    titleFont.setPointSize(14);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
-    QPalette tp = title->palette();
-    tp.setColor(QPalette::WindowText, QColor(0, 128, 128));
-    title->setPalette(tp);
+    QLabel *title = findOrMakeLabel(box, QStringLiteral("YZLblYYJC%1").arg(number), titleFont(), QColor(0, 128, 128));
     title->setGeometry(6, 12, 180, 24);
     title->setText(name);
 
-    const bool exam = name.contains(kExamMarker);
+    const bool exam = name.contains(kExamCampusMarker);
     const QString buttonName = QStringLiteral("YZFYBtn%1").arg(number);
     auto *button = box->findChild<QPushButton *>(buttonName, Qt::FindDirectChildrenOnly);
     if (!button) {
         button = new QPushButton(QStringLiteral("院内明细"), box);
         button->setObjectName(buttonName);
-        button->setFont(QFont(QStringLiteral("宋体"), 11));
+        button->setFont(boxFont());
         connect(button, &QPushButton::clicked, this, [this, button] { BranchDetailClick(button); });
         button->show();
     }
@@ -249,24 +277,16 @@ void CampusSummary::FillBranchBox(const QString &name, const QString &campusId, 
     for (const BranchField &f : BranchFields(campusId == u"0", exam, SysParameterValue(Param::ZH_YZRBBCSYLXSFS), totalHint)) {
         QLineEdit *value = AddBranchField(box, number * 10 + f.position, f.top, f.left, f.caption);
         const QLineEdit *source = panel->field(f.source);
+        const QColor base = source->palette().color(QPalette::Base);
         // A failed load shows no figures rather than the previous campus's.
-        value->setText(loaded ? source->text() : kFailedText);
-        value->setToolTip(f.hint.isEmpty() ? source->toolTip() : f.hint);
-        if (f.copyColour) {
-            QPalette p = value->palette();
-            p.setColor(QPalette::Base, source->palette().color(QPalette::Base));
-            value->setPalette(p);
-        }
+        showFigure(value, loaded ? source->text() : kFailedText, f.hint.isEmpty() ? source->toolTip() : f.hint,
+                   f.copyColour ? &base : nullptr);
     }
 }
 
 QLineEdit *CampusSummary::AddBranchField(QGroupBox *box, int key, int top, int left, const QString &caption)
 {
-    QLabel *label = findOrMakeLabel(box, QStringLiteral("YZFYLbl%1").arg(key));
-    label->setFont(QFont(QStringLiteral("宋体"), 11));
-    QPalette lp = label->palette();
-    lp.setColor(QPalette::WindowText, QColor(0, 0, 128));
-    label->setPalette(lp);
+    QLabel *label = findOrMakeLabel(box, QStringLiteral("YZFYLbl%1").arg(key), boxFont(), QColor(0, 0, 128));
     if (caption.contains(QStringLiteral("病床使用率"))) {
         label->setText(QStringLiteral("病床使用\n") + caption.mid(caption.indexOf(QStringLiteral("病床使用率")) + 4));
         label->setGeometry(left, top, 56, 28);
@@ -282,7 +302,7 @@ QLineEdit *CampusSummary::AddBranchField(QGroupBox *box, int key, int top, int l
         edit->setObjectName(name);
         edit->setFrame(false);
         edit->setReadOnly(true);
-        edit->setFont(QFont(QStringLiteral("宋体"), 11));
+        edit->setFont(boxFont());
         edit->setGeometry(left + 60, top, 95, 18);
         edit->setMouseTracking(true);
         edit->installEventFilter(this);
@@ -332,20 +352,40 @@ void CampusSummary::BranchDetailClick(QPushButton *button)
 
 // --- the report's campus runs -----------------------------------------------------------------
 
+namespace {
+
+// A campus's figures on the panel: the load, the empty fields zero-filled, and the fields its
+// procedure does not fill emptied.
+bool loadCampusFigures(IndicatorPanel *panel, const QString &start, const QString &stop, const QString &campusId)
+{
+    const bool loaded = panel->LoadComprehensiveReport(start, stop, campusId);
+    panel->ResetIndicatorEdits(QStringLiteral("1"));
+    if (loaded)
+        ClearBranchOnlyFields(panel);
+    return loaded;
+}
+
+}  // namespace
+
 void TFrm_YZRB::buildSummaryAndMenu()
 {
+    // A campus's box takes its figures from the panel and leaves the export list alone: the
+    // whole hospital's load comes last and rebuilds the list (or clears it when it fails).
     m_summary = new CampusSummary(this, [this](const QString &campusId) {
         return campusId == u"0" ? loadComprehensive(runStartDate(), runStopDate())
-                                : LoadBranchComprehensiveReport(runStartDate(), campusId, runStopDate());
+                                : loadCampusFigures(m_panel, runStartDate(), runStopDate(), campusId);
     });
     m_indicatorMenu = new IndicatorMenu(this);
 }
 
 bool TFrm_YZRB::LoadBranchComprehensiveReport(const QString &start, const QString &campusId, const QString &stop)
 {
-    const bool loaded = loadComprehensive(start, stop, campusId);
+    const bool loaded = loadCampusFigures(m_panel, start, stop, campusId);
+    // The export list always carries the figures on show, never another day's.
     if (loaded)
-        ClearBranchOnlyFields(m_panel);
+        m_panel->RebuildExportList();
+    else
+        m_panel->ClearExportList();
     return loaded;
 }
 

@@ -245,7 +245,6 @@ QList<GridColumn> exportColumns()
 
 const QStringList kDoubleClickFields = {QStringLiteral("edt03"), QStringLiteral("edt08"), QStringLiteral("edt34")};
 
-const QString kExamMarker = QStringLiteral("体检");
 const QString kLoadFailed = QStringLiteral("统计综合信息数据出错");
 const QString kOperationsHint = QStringLiteral("全院手术例数");
 
@@ -565,9 +564,10 @@ bool IndicatorPanel::LoadComprehensiveReport(const QString &start, const QString
 {
     const bool maySee = MaySeeRestricted(StatSetting::ZH_CJFYSFSZQX, CurUserId);
     QSqlRecord row;
-    // the new highs travel with the figures: one round trip per load
+    // the whole hospital's new highs travel with its figures, one round trip; a campus's load
+    // reads no notices
     const QString &sql = campusId.isEmpty() ? daily_report_sql::IndicatorsAndHighs
-                                            : daily_report_sql::CampusIndicatorsAndHighs;
+                                            : daily_report_sql::CampusIndicators;
     const bool loaded = ReadGuarded(kLoadFailed, [&](TfrmDB &db) {
         SqlParams params{{QStringLiteral("start"), start}, {QStringLiteral("stop"), stop}};
         if (!campusId.isEmpty())
@@ -580,6 +580,14 @@ bool IndicatorPanel::LoadComprehensiveReport(const QString &start, const QString
     if (!loaded)
         return false;
 
+    // The outputs by name, as QSqlRecord::value(name) finds them (without regard to case, the
+    // first of a name), looked up once per load rather than searched for each field.
+    QHash<QString, int> columns;
+    columns.reserve(row.count());
+    for (int i = row.count() - 1; i >= 0; --i)
+        columns.insert(row.fieldName(i).toLower(), i);
+    const auto output = [&](const QString &name) { return row.value(columns.value(name.toLower(), -1)).toString(); };
+
     // The consumables ratios follow the writes through the fields' change signals.
     for (const IndicatorField &f : indicatorFields()) {
         QString text;
@@ -587,11 +595,11 @@ bool IndicatorPanel::LoadComprehensiveReport(const QString &start, const QString
             text = QStringLiteral("*");
         } else if (f.format == IndicatorFormat::WholeSum) {
             qint64 sum = 0;
-            for (const QString &output : f.outputs)
-                sum += wholeNumber(row.value(output).toString());
+            for (const QString &name : f.outputs)
+                sum += wholeNumber(output(name));
             text = QString::number(sum);
         } else {
-            text = FormatIndicatorValue(row.value(f.outputs.constFirst()).toString(), f.format);
+            text = FormatIndicatorValue(output(f.outputs.constFirst()), f.format);
         }
         setFieldText(f.name, text);
     }
@@ -606,7 +614,7 @@ bool IndicatorPanel::LoadComprehensiveReport(const QString &start, const QString
         m_maxPrescription = {};
 
     QLineEdit *operations = field(QStringLiteral("Edt53"));
-    if (m_campus->currentText().contains(kExamMarker)) {
+    if (m_campus->currentText().contains(kExamCampusMarker)) {
         QLineEdit *exam = field(QStringLiteral("edt81"));
         setFieldText(operations->objectName(), exam->text());
         operations->setToolTip(exam->toolTip());
@@ -660,7 +668,7 @@ void IndicatorPanel::ApplyBranchLayout(const QString &caption)
     QLabel *heading = label(QStringLiteral("eplbl3"));
     QLabel *operationsLabel = label(QStringLiteral("Label53"));
     QLineEdit *operations = field(QStringLiteral("Edt53"));
-    if (!caption.contains(kExamMarker)) {
+    if (!caption.contains(kExamCampusMarker)) {
         heading->setText(QStringLiteral("住  院"));
         for (const char *name : kInpatientPairs)
             setPairVisible(QLatin1String(name), true);

@@ -26,6 +26,10 @@ enum class IndicatorFormat {
 };
 
 // One indicator field of the panel, as data. The table is in write order.
+// A campus whose name holds this is the physical-examination centre, which the panel and the
+// campus summary show with its own fields.
+inline const QString kExamCampusMarker = QStringLiteral("体检");
+
 struct IndicatorField {
     QString name;        // "edt35", "Edt53": the fourth and fifth characters are the indicator code
     QString labelName;   // the label to its left ("Label20", "Lbl11", …)
