@@ -48,7 +48,7 @@ int main(int argc, char **argv)
     BenchApplication app(argc, argv);
     // Loads store closed days: they run on a copy, never on the demo itself. The new-high
     // notices are part of the loads, not errors.
-    StatBenchRun bench(false);
+    BenchRun bench(false);
     if (!bench.open(argc, argv, QStringLiteral("qv_bench_campus"), 7))
         return 2;
     TfrmDB &db = bench.db;

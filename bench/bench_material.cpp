@@ -51,7 +51,7 @@ const QString kPlainUse = QStringLiteral(
 int main(int argc, char **argv)
 {
     BenchApplication app(argc, argv);
-    StatBenchRun bench;
+    BenchRun bench;
     if (!bench.open(argc, argv, QStringLiteral("qv_bench_material"), 7))
         return 2;
 

@@ -68,7 +68,7 @@ const QString kPlainInpatient = QStringLiteral(
 int main(int argc, char **argv)
 {
     BenchApplication app(argc, argv);
-    StatBenchRun bench;
+    BenchRun bench;
     if (!bench.open(argc, argv, QStringLiteral("qv_bench_medical_info"), 7))
         return 2;
     TfrmDB &db = bench.db;

@@ -127,6 +127,3 @@ inline void writeIncomeRangeRow(TfrmDB &db, const QString &flag, const QString &
                 {QStringLiteral("TJBMBH"), QStringLiteral("0")}});
     db.ExecSQLText(QStringLiteral("Commit"));
 }
-
-// The statistics benchmarks' name for the shared run (see bench_settings.h).
-using StatBenchRun = BenchRun;

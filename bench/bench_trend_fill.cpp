@@ -83,7 +83,7 @@ void analyseStore(const QMap<QString, QString> &env, const QString &copy)
             QTextStream(stderr) << "cannot analyse the store: " << admin.lastError().text() << '\n';
         } else {
             QSqlQuery q(admin);
-            if (!q.exec(QStringLiteral("ANALYZE %1.ZH_RB_DAY, %1.ZH_TJZB00, %1.ZH_ZTJZB0, %1.ZH_TJZB01").arg(schema)))
+            if (!q.exec(QStringLiteral("ANALYZE %1.ZH_RB_DAY, %1.ZH_TJZB00, %1.ZH_TJZB_DAYROW, %1.ZH_ZTJZB0, %1.ZH_TJZB01").arg(schema)))
                 QTextStream(stderr) << "cannot analyse the store: " << q.lastError().text() << '\n';
         }
     }
@@ -96,7 +96,7 @@ int main(int argc, char **argv)
 {
     BenchApplication app(argc, argv);
     // The fill rewrites the store: it runs on a copy, never on the demo itself.
-    StatBenchRun bench;
+    BenchRun bench;
     if (!bench.open(argc, argv, QStringLiteral("qv_bench_trend"), 7))
         return 2;
 

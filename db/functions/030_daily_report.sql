@@ -880,28 +880,46 @@ LANGUAGE sql AS $$
     SELECT SP_ZH_ZHRBXX_FY(V_STARTDATE, V_STOPDATE, '0')
 $$;
 
--- Day values of the trend indicators, by indicator number, from the per-day calculation: the
--- whole hospital's stored days p_start..p_stop (ZH_TJZB_FILL stores them first). Read from the
--- stored rows rather than through ZH_RB_STORED_DAYS, so it is inlined and the planner joins
--- the rows it can count, not a thousand guessed ones.
+-- Day values of the trend indicators from the per-day calculation, a row per day with a column
+-- per indicator number (as ZH_TJZB_DAYROW keeps them): the whole hospital's stored days
+-- p_start..p_stop (ZH_TJZB_FILL stores them first). Read from the stored rows rather than
+-- through ZH_RB_STORED_DAYS, so it is inlined and the planner joins the rows it can count, not
+-- a thousand guessed ones.
 -- 0033 is 在院人数 (in the wards or on leave), from which the trend's 占用床数 takes the
 -- observation stays when ZH_ZYCWSF is not "0", as the panel does.
+CREATE FUNCTION ZH_TJZB_DAY_ROWS(p_start text, p_stop text)
+RETURNS TABLE (
+    tjrq00 text,
+    n0001 numeric, n0002 numeric, n0003 numeric, n0004 numeric, n0005 numeric, n0007 numeric, n0008 numeric, n0010 numeric,
+    n0011 numeric, n0012 numeric, n0013 numeric, n0015 numeric, n0016 numeric, n0017 numeric, n0018 numeric, n0019 numeric,
+    n0020 numeric, n0021 numeric, n0022 numeric, n0023 numeric, n0024 numeric, n0025 numeric, n0026 numeric, n0027 numeric,
+    n0028 numeric, n0029 numeric, n0030 numeric, n0031 numeric, n0033 numeric, n0034 numeric, n0035 numeric, n0037 numeric,
+    n0038 numeric, n0039 numeric)
+LANGUAGE sql STABLE AS $$
+    SELECT d.tjrq00,
+           d.zrs AS n0001, d.jzrs AS n0002, d.cfsl AS n0003, d.cfje AS n0004, coalesce(d.cfmax, 0) AS n0005, d.ry AS n0007,
+           d.cy AS n0008, d.zk AS n0010, d.ycy AS n0011, d.gcrs AS n0012, d.bqrs AS n0013, d.bcws AS n0015,
+           d.mz_ze AS n0016, d.mz_yp AS n0017, d.zy_ze AS n0018, d.zy_yp AS n0019, d.zysl AS n0020, d.zyje AS n0021,
+           d.cysl AS n0022, d.cyje AS n0023, d.mz_yb AS n0024, d.ybgh AS n0025, d.kfcr AS n0026, d.cyzycr AS n0027,
+           CASE WHEN d.cy = 0 THEN 0 ELSE round(d.cy_fy / d.cy, 2) END AS n0028, d.zyysk AS n0029, d.zywjfy AS n0030,
+           d.ss_mz + d.ss_zy AS n0031, d.bqrs + d.gcrs AS n0033, d.mz_ze + d.zy_ze AS n0034, d.lgrs AS n0035, d.sjcw AS n0037, d.mz_zy AS n0038, d.zy_zy AS n0039
+      FROM ZH_RB_DAY d
+     WHERE d.yyid00 = '0' AND d.tjrq00 BETWEEN p_start AND p_stop
+$$;
+
+-- The same by indicator number, a row per number and day.
 CREATE FUNCTION ZH_TJZB_DAYS(p_start text, p_stop text)
 RETURNS TABLE (tjbh00 text, tjrq00 text, tjjg00 numeric)
 LANGUAGE sql STABLE AS $$
     SELECT v.tjbh00, d.tjrq00, v.tjjg00
-      FROM ZH_RB_DAY d
+      FROM ZH_TJZB_DAY_ROWS(p_start, p_stop) d
      CROSS JOIN LATERAL (VALUES
-        ('0001', d.zrs), ('0002', d.jzrs), ('0003', d.cfsl), ('0004', d.cfje), ('0005', coalesce(d.cfmax, 0)),
-        ('0007', d.ry), ('0008', d.cy), ('0010', d.zk), ('0011', d.ycy), ('0012', d.gcrs), ('0013', d.bqrs),
-        ('0015', d.bcws), ('0016', d.mz_ze), ('0017', d.mz_yp), ('0018', d.zy_ze), ('0019', d.zy_yp),
-        ('0020', d.zysl), ('0021', d.zyje), ('0022', d.cysl), ('0023', d.cyje), ('0024', d.mz_yb),
-        ('0025', d.ybgh), ('0026', d.kfcr), ('0027', d.cyzycr),
-        ('0028', CASE WHEN d.cy = 0 THEN 0 ELSE round(d.cy_fy / d.cy, 2) END),
-        ('0029', d.zyysk), ('0030', d.zywjfy), ('0031', d.ss_mz + d.ss_zy), ('0033', d.bqrs + d.gcrs),
-        ('0034', d.mz_ze + d.zy_ze), ('0035', d.lgrs), ('0037', d.sjcw), ('0038', d.mz_zy), ('0039', d.zy_zy)
+        ('0001', d.n0001), ('0002', d.n0002), ('0003', d.n0003), ('0004', d.n0004), ('0005', d.n0005), ('0007', d.n0007), ('0008', d.n0008),
+        ('0010', d.n0010), ('0011', d.n0011), ('0012', d.n0012), ('0013', d.n0013), ('0015', d.n0015), ('0016', d.n0016), ('0017', d.n0017),
+        ('0018', d.n0018), ('0019', d.n0019), ('0020', d.n0020), ('0021', d.n0021), ('0022', d.n0022), ('0023', d.n0023), ('0024', d.n0024),
+        ('0025', d.n0025), ('0026', d.n0026), ('0027', d.n0027), ('0028', d.n0028), ('0029', d.n0029), ('0030', d.n0030), ('0031', d.n0031),
+        ('0033', d.n0033), ('0034', d.n0034), ('0035', d.n0035), ('0037', d.n0037), ('0038', d.n0038), ('0039', d.n0039)
      ) v(tjbh00, tjjg00)
-     WHERE d.yyid00 = '0' AND d.tjrq00 BETWEEN p_start AND p_stop
 $$;
 
 -- Rewrites the trend tables for the closed days among p_start..p_stop: the day values, and
@@ -914,6 +932,7 @@ DECLARE
     stop text := to_char(least(ZH_RB_DATE(p_stop, '结束日期'), ZH_RB_LAST_CLOSED()), 'YYYYMMDD');
     w_start text := to_char(first_day - (extract(isodow FROM first_day)::integer - 1), 'YYYYMMDD');
     m_start text := substr(p_start, 1, 6);
+    todo text[];
     first_gone text;
 BEGIN
     IF p_start > stop THEN
@@ -928,26 +947,44 @@ BEGIN
     -- function returns; the storing above is planned as always.)
     PERFORM set_config('plan_cache_mode', 'force_generic_plan', true);
     -- Only what changed is written: equal values rewritten would cost a write each and make
-    -- the new-high triggers search the whole history again for nothing. The new values and the
-    -- stored ones of the range meet once, on both keys; what differs is deleted or written.
-    WITH x AS (
-        SELECT n.tjbh00, n.tjrq00, n.tjjg00, o.TJBH00 AS old_tjbh00, o.TJRQ00 AS old_tjrq00
-          FROM ZH_TJZB_DAYS(p_start, stop) n
-          FULL JOIN (SELECT TJBH00, TJRQ00, TJJG00 FROM ZH_TJZB00 WHERE TJRQ00 BETWEEN p_start AND stop) o
-            ON o.TJBH00 = n.tjbh00 AND o.TJRQ00 = n.tjrq00
-         WHERE n.tjbh00 IS NULL OR o.TJBH00 IS NULL OR o.TJJG00 IS DISTINCT FROM n.tjjg00),
-    gone AS (
-        DELETE FROM ZH_TJZB00 t USING x
-         WHERE x.tjbh00 IS NULL AND t.TJBH00 = x.old_tjbh00 AND t.TJRQ00 = x.old_tjrq00
-        RETURNING t.TJRQ00),
-    put AS (
-        INSERT INTO ZH_TJZB00 (TJBH00, TJRQ00, TJJG00)
-        SELECT x.tjbh00, x.tjrq00, x.tjjg00 FROM x WHERE x.tjbh00 IS NOT NULL
-        ON CONFLICT (TJBH00, TJRQ00) DO UPDATE SET TJJG00 = excluded.TJJG00)
-    SELECT min(TJRQ00) INTO first_gone FROM gone;
-    -- the deletion's trigger may fire after the writes' one: the highs from it on found again
-    IF first_gone IS NOT NULL THEN
-        PERFORM ZH_TJZB_XG_FILL('D', first_gone);
+    -- the new-high triggers search the whole history again for nothing. The days to rewrite
+    -- are found a row a day (ZH_TJZB_DAYROW): those whose row does not hold exactly the new
+    -- values (none null, no other number), and stored days no longer computed, whose values
+    -- all go. A range rewritten unchanged reads no value one by one.
+    SELECT array_agg(c.tjrq00) INTO todo
+      FROM (SELECT n.tjrq00 FROM ZH_TJZB_DAY_ROWS(p_start, stop) n LEFT JOIN ZH_TJZB_DAYROW r ON r.TJRQ00 = n.tjrq00
+         WHERE NOT coalesce(r.EXACT AND (r.N0001, r.N0002, r.N0003, r.N0004, r.N0005, r.N0007, r.N0008, r.N0010, r.N0011, r.N0012, r.N0013, r.N0015,
+                                       r.N0016, r.N0017, r.N0018, r.N0019, r.N0020, r.N0021, r.N0022, r.N0023, r.N0024, r.N0025, r.N0026, r.N0027,
+                                       r.N0028, r.N0029, r.N0030, r.N0031, r.N0033, r.N0034, r.N0035, r.N0037, r.N0038, r.N0039)
+                                      = (n.n0001, n.n0002, n.n0003, n.n0004, n.n0005, n.n0007, n.n0008, n.n0010, n.n0011, n.n0012, n.n0013, n.n0015,
+                                       n.n0016, n.n0017, n.n0018, n.n0019, n.n0020, n.n0021, n.n0022, n.n0023, n.n0024, n.n0025, n.n0026, n.n0027,
+                                       n.n0028, n.n0029, n.n0030, n.n0031, n.n0033, n.n0034, n.n0035, n.n0037, n.n0038, n.n0039), false)
+        UNION
+        SELECT r.TJRQ00 FROM ZH_TJZB_DAYROW r
+         WHERE r.TJRQ00 BETWEEN p_start AND stop
+           AND NOT EXISTS (SELECT 1 FROM ZH_RB_DAY d WHERE d.yyid00 = '0' AND d.tjrq00 = r.TJRQ00)) c;
+    IF todo IS NOT NULL THEN
+        -- the new values and the stored ones of those days meet once, on both keys; what
+        -- differs is deleted or written
+        WITH x AS (
+            SELECT n.tjbh00, n.tjrq00, n.tjjg00, o.TJBH00 AS old_tjbh00, o.TJRQ00 AS old_tjrq00
+              FROM (SELECT * FROM ZH_TJZB_DAYS(p_start, stop) WHERE tjrq00 = ANY (todo)) n
+              FULL JOIN (SELECT TJBH00, TJRQ00, TJJG00 FROM ZH_TJZB00 WHERE TJRQ00 = ANY (todo)) o
+                ON o.TJBH00 = n.tjbh00 AND o.TJRQ00 = n.tjrq00
+             WHERE n.tjbh00 IS NULL OR o.TJBH00 IS NULL OR o.TJJG00 IS DISTINCT FROM n.tjjg00),
+        gone AS (
+            DELETE FROM ZH_TJZB00 t USING x
+             WHERE x.tjbh00 IS NULL AND t.TJBH00 = x.old_tjbh00 AND t.TJRQ00 = x.old_tjrq00
+            RETURNING t.TJRQ00),
+        put AS (
+            INSERT INTO ZH_TJZB00 (TJBH00, TJRQ00, TJJG00)
+            SELECT x.tjbh00, x.tjrq00, x.tjjg00 FROM x WHERE x.tjbh00 IS NOT NULL
+            ON CONFLICT (TJBH00, TJRQ00) DO UPDATE SET TJJG00 = excluded.TJJG00)
+        SELECT min(TJRQ00) INTO first_gone FROM gone;
+        -- the deletion's trigger may fire after the writes' one: the highs from it on found again
+        IF first_gone IS NOT NULL THEN
+            PERFORM ZH_TJZB_XG_FILL('D', first_gone);
+        END IF;
     END IF;
 
     -- the weeks and months those days touch, with the derived numbers (090_trends.sql)

@@ -1,87 +1,117 @@
 -- The trend tables' weeks and months (written by ZH_TJZB_FILL with the day values) and the
 -- diagnoses of an outpatient registration, which the prescription lists show.
 
--- How a period sums the day values of an indicator: counts and amounts add up; the states at
--- the end of a day (inpatients, beds, balances) are the period's average day; the largest
--- prescription is the period's largest; the discharged patients' average fee is weighted by
--- the discharges of each day.
-CREATE FUNCTION ZH_TJZB_PERIOD_KIND(p_tjbh00 text) RETURNS text
-LANGUAGE sql IMMUTABLE AS $$
-    SELECT CASE
-        WHEN p_tjbh00 IN ('0011', '0012', '0013', '0015', '0026', '0029', '0030', '0033', '0035', '0037') THEN 'avg'
-        WHEN p_tjbh00 = '0005' THEN 'max'
-        WHEN p_tjbh00 = '0028' THEN 'per_discharge'
-        ELSE 'sum' END
-$$;
+-- Keeps ZH_TJZB_DAYROW (195_trend_store.sql) with the day values: every day a statement on
+-- ZH_TJZB00 touched is read again from ZH_TJZB00 whole, whoever wrote or forgot it.
+CREATE FUNCTION ZH_TJZB_DAYROW_TRACK() RETURNS trigger
+LANGUAGE plpgsql SET search_path FROM CURRENT AS $$
+DECLARE
+    days text[];
+BEGIN
+    IF TG_OP = 'TRUNCATE' THEN
+        DELETE FROM ZH_TJZB_DAYROW;
+        RETURN NULL;
+    ELSIF TG_OP = 'INSERT' THEN
+        SELECT array_agg(DISTINCT TJRQ00) INTO days FROM new_rows;
+    ELSIF TG_OP = 'DELETE' THEN
+        SELECT array_agg(DISTINCT TJRQ00) INTO days FROM old_rows;
+    ELSE
+        SELECT array_agg(DISTINCT TJRQ00) INTO days
+          FROM (SELECT TJRQ00 FROM new_rows UNION ALL SELECT TJRQ00 FROM old_rows) x;
+    END IF;
+    IF days IS NULL THEN
+        RETURN NULL;
+    END IF;
+    DELETE FROM ZH_TJZB_DAYROW WHERE TJRQ00 = ANY (days);
+    INSERT INTO ZH_TJZB_DAYROW
+    SELECT TJRQ00,
+           max(v) FILTER (WHERE TJBH00 = '0001'), max(v) FILTER (WHERE TJBH00 = '0002'), max(v) FILTER (WHERE TJBH00 = '0003'),
+           max(v) FILTER (WHERE TJBH00 = '0004'), max(v) FILTER (WHERE TJBH00 = '0005'), max(v) FILTER (WHERE TJBH00 = '0007'),
+           max(v) FILTER (WHERE TJBH00 = '0008'), max(v) FILTER (WHERE TJBH00 = '0010'), max(v) FILTER (WHERE TJBH00 = '0011'),
+           max(v) FILTER (WHERE TJBH00 = '0012'), max(v) FILTER (WHERE TJBH00 = '0013'), max(v) FILTER (WHERE TJBH00 = '0015'),
+           max(v) FILTER (WHERE TJBH00 = '0016'), max(v) FILTER (WHERE TJBH00 = '0017'), max(v) FILTER (WHERE TJBH00 = '0018'),
+           max(v) FILTER (WHERE TJBH00 = '0019'), max(v) FILTER (WHERE TJBH00 = '0020'), max(v) FILTER (WHERE TJBH00 = '0021'),
+           max(v) FILTER (WHERE TJBH00 = '0022'), max(v) FILTER (WHERE TJBH00 = '0023'), max(v) FILTER (WHERE TJBH00 = '0024'),
+           max(v) FILTER (WHERE TJBH00 = '0025'), max(v) FILTER (WHERE TJBH00 = '0026'), max(v) FILTER (WHERE TJBH00 = '0027'),
+           max(v) FILTER (WHERE TJBH00 = '0028'), max(v) FILTER (WHERE TJBH00 = '0029'), max(v) FILTER (WHERE TJBH00 = '0030'),
+           max(v) FILTER (WHERE TJBH00 = '0031'), max(v) FILTER (WHERE TJBH00 = '0033'), max(v) FILTER (WHERE TJBH00 = '0034'),
+           max(v) FILTER (WHERE TJBH00 = '0035'), max(v) FILTER (WHERE TJBH00 = '0037'), max(v) FILTER (WHERE TJBH00 = '0038'),
+           max(v) FILTER (WHERE TJBH00 = '0039'),
+           bool_or(TJBH00 < '1000'),
+           bool_or(TJBH00 < '1000' AND NOT known),
+           count(*) = 34 AND count(*) FILTER (WHERE known AND TJJG00 IS NOT NULL) = 34
+      FROM (SELECT TJRQ00, TJBH00, TJJG00, coalesce(TJJG00, 0) AS v,
+                   TJBH00 IN ('0001', '0002', '0003', '0004', '0005', '0007', '0008', '0010', '0011', '0012', '0013', '0015',
+                              '0016', '0017', '0018', '0019', '0020', '0021', '0022', '0023', '0024', '0025', '0026', '0027',
+                              '0028', '0029', '0030', '0031', '0033', '0034', '0035', '0037', '0038', '0039') AS known
+              FROM ZH_TJZB00 WHERE TJRQ00 = ANY (days)) t
+     GROUP BY TJRQ00;
+    RETURN NULL;
+END $$;
 
--- The period values of one kind of period from the day values in ZH_TJZB00 and the
--- whole-hospital deposit rows: every day number, then the derived numbers 1001–1022 the
--- trend chart reads for its weeks and months. p_period maps a day to its period key. A ratio
--- or average without a denominator is 0. ZH_ZYCWSF "0" counts occupied beds as the patients in
--- the wards and their second beds, otherwise as the inpatients, less the observation stays.
+CREATE TRIGGER ZH_TJZB00_DAYROW_I AFTER INSERT ON ZH_TJZB00 REFERENCING NEW TABLE AS new_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION ZH_TJZB_DAYROW_TRACK();
+CREATE TRIGGER ZH_TJZB00_DAYROW_U AFTER UPDATE ON ZH_TJZB00 REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION ZH_TJZB_DAYROW_TRACK();
+CREATE TRIGGER ZH_TJZB00_DAYROW_D AFTER DELETE ON ZH_TJZB00 REFERENCING OLD TABLE AS old_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION ZH_TJZB_DAYROW_TRACK();
+CREATE TRIGGER ZH_TJZB00_DAYROW_T AFTER TRUNCATE ON ZH_TJZB00
+    FOR EACH STATEMENT EXECUTE FUNCTION ZH_TJZB_DAYROW_TRACK();
+
+-- The period values of one kind of period from the day values (one row a day in
+-- ZH_TJZB_DAYROW) and the whole-hospital deposit rows: every day number, then the derived
+-- numbers 1001–1022 the trend chart reads for its weeks and months. p_weeks: Monday to Sunday,
+-- otherwise months. A number counts in a period when one of its days has it. Counts and
+-- amounts add up; the states at the end of a day (inpatients, beds, balances) are the
+-- period's average day; the largest prescription (0005) is the period's largest; the
+-- discharged patients' average fee (0028) is weighted by the discharges (0008) of its days;
+-- numbers without a column add up. A ratio or average without a denominator is 0. ZH_ZYCWSF
+-- "0" counts occupied beds as the patients in the wards and their second beds, otherwise as
+-- the inpatients, less the observation stays.
 CREATE FUNCTION ZH_TJZB_PERIOD_VALUES(p_first text, p_last text, p_weeks boolean)
 RETURNS TABLE (period text, tjbh00 text, tjjg00 numeric)
 LANGUAGE sql STABLE AS $$
-    -- each day's period worked out once per day, not once per indicator and day
-    WITH cal AS (
-        SELECT x.TJRQ00,
-               CASE WHEN p_weeks
-                    THEN to_char(to_date(x.TJRQ00, 'YYYYMMDD') - (extract(isodow FROM to_date(x.TJRQ00, 'YYYYMMDD'))::integer - 1), 'YYYYMMDD')
-                    ELSE substr(x.TJRQ00, 1, 6) END AS period
-          FROM (SELECT DISTINCT TJRQ00 FROM ZH_TJZB00 WHERE TJRQ00 BETWEEN p_first AND p_last AND TJBH00 < '1000') x),
-    -- every day number summed up by its period in one pass over the day values, without
-    -- keeping them in between; avg and sum share one running state, the largest is kept only
-    -- for 0005
-    base AS (
-        SELECT c.period, t.TJBH00,
-               CASE ZH_TJZB_PERIOD_KIND(t.TJBH00)
-                    WHEN 'avg' THEN round(avg(coalesce(t.TJJG00, 0)), 2)
-                    WHEN 'max' THEN max(coalesce(t.TJJG00, 0)) FILTER (WHERE t.TJBH00 = '0005')
-                    ELSE sum(coalesce(t.TJJG00, 0)) END AS v,
-               sum(coalesce(t.TJJG00, 0)) AS total
-          FROM ZH_TJZB00 t JOIN cal c ON c.TJRQ00 = t.TJRQ00
-         WHERE t.TJRQ00 BETWEEN p_first AND p_last AND t.TJBH00 < '1000'
-         GROUP BY c.period, t.TJBH00),
-    -- the discharged patients' average fee (0028) of a period, weighted by the discharges
-    -- (0008) of its days: the two numbers side by side per day, then summed per period
-    per_discharge AS (
-        SELECT c.period, coalesce(round(sum(f.v * cy.v) / nullif(sum(cy.v), 0), 2), 0) AS v
-          FROM (SELECT TJRQ00, coalesce(TJJG00, 0) AS v FROM ZH_TJZB00
-                 WHERE TJBH00 = '0028' AND TJRQ00 BETWEEN p_first AND p_last) f
-          JOIN cal c ON c.TJRQ00 = f.TJRQ00
-          LEFT JOIN (SELECT TJRQ00, coalesce(TJJG00, 0) AS v FROM ZH_TJZB00
-                      WHERE TJBH00 = '0008' AND TJRQ00 BETWEEN p_first AND p_last) cy ON cy.TJRQ00 = f.TJRQ00
-         GROUP BY c.period),
-    s AS (
-        SELECT period,
-               coalesce(sum(total) FILTER (WHERE TJBH00 = '0001'), 0) AS n0001,
-               coalesce(sum(total) FILTER (WHERE TJBH00 = '0002'), 0) AS n0002,
-               coalesce(sum(total) FILTER (WHERE TJBH00 = '0003'), 0) AS n0003,
-               coalesce(sum(total) FILTER (WHERE TJBH00 = '0004'), 0) AS n0004,
-               coalesce(sum(total) FILTER (WHERE TJBH00 = '0008'), 0) AS n0008,
-               coalesce(sum(total) FILTER (WHERE TJBH00 = '0012'), 0) AS n0012,
-               coalesce(sum(total) FILTER (WHERE TJBH00 = '0013'), 0) AS n0013,
-               coalesce(sum(total) FILTER (WHERE TJBH00 = '0015'), 0) AS n0015,
-               coalesce(sum(total) FILTER (WHERE TJBH00 = '0016'), 0) AS n0016,
-               coalesce(sum(total) FILTER (WHERE TJBH00 = '0017'), 0) AS n0017,
-               coalesce(sum(total) FILTER (WHERE TJBH00 = '0018'), 0) AS n0018,
-               coalesce(sum(total) FILTER (WHERE TJBH00 = '0019'), 0) AS n0019,
-               coalesce(sum(total) FILTER (WHERE TJBH00 = '0020'), 0) AS n0020,
-               coalesce(sum(total) FILTER (WHERE TJBH00 = '0025'), 0) AS n0025,
-               coalesce(sum(total) FILTER (WHERE TJBH00 = '0026'), 0) AS n0026,
-               coalesce(sum(total) FILTER (WHERE TJBH00 = '0027'), 0) AS n0027,
-               coalesce(sum(total) FILTER (WHERE TJBH00 = '0033'), 0) AS n0033,
-               coalesce(sum(total) FILTER (WHERE TJBH00 = '0035'), 0) AS n0035
-          FROM base GROUP BY period),
-    -- the setting read once and the days counted from the calendar, not once per period
-    days AS (
-        SELECT period, count(*) AS days FROM cal GROUP BY period),
+    WITH d AS (
+        SELECT CASE WHEN p_weeks
+                    THEN to_char(to_date(r.TJRQ00, 'YYYYMMDD') - (extract(isodow FROM to_date(r.TJRQ00, 'YYYYMMDD'))::integer - 1), 'YYYYMMDD')
+                    ELSE substr(r.TJRQ00, 1, 6) END AS period, r.*
+          FROM ZH_TJZB_DAYROW r
+         WHERE r.TJRQ00 BETWEEN p_first AND p_last AND r.LOW),
+    g AS (
+        SELECT period, count(*) AS days,
+               -- counts and amounts
+               sum(N0001) AS N0001, sum(N0002) AS N0002, sum(N0003) AS N0003, sum(N0004) AS N0004, sum(N0007) AS N0007,
+               sum(N0008) AS N0008, sum(N0010) AS N0010, sum(N0016) AS N0016, sum(N0017) AS N0017, sum(N0018) AS N0018,
+               sum(N0019) AS N0019, sum(N0020) AS N0020, sum(N0021) AS N0021, sum(N0022) AS N0022, sum(N0023) AS N0023,
+               sum(N0024) AS N0024, sum(N0025) AS N0025, sum(N0027) AS N0027, sum(N0031) AS N0031, sum(N0034) AS N0034,
+               sum(N0038) AS N0038, sum(N0039) AS N0039,
+               -- states at the end of a day, with the sums the derived numbers take
+               round(avg(N0011), 2) AS A0011, round(avg(N0012), 2) AS A0012, round(avg(N0013), 2) AS A0013,
+               round(avg(N0015), 2) AS A0015, round(avg(N0026), 2) AS A0026, round(avg(N0029), 2) AS A0029,
+               round(avg(N0030), 2) AS A0030, round(avg(N0033), 2) AS A0033, round(avg(N0035), 2) AS A0035,
+               round(avg(N0037), 2) AS A0037,
+               sum(N0012) AS N0012, sum(N0013) AS N0013, sum(N0015) AS N0015, sum(N0026) AS N0026, sum(N0033) AS N0033,
+               sum(N0035) AS N0035,
+               max(N0005) AS N0005,
+               CASE WHEN count(N0028) > 0
+                    THEN coalesce(round(sum(N0028 * N0008) / nullif(sum(N0008) FILTER (WHERE N0028 IS NOT NULL), 0), 2), 0) END AS N0028
+          FROM d GROUP BY period),
+    -- the setting read once, not once per period and formula
+    setting AS MATERIALIZED (
+        SELECT left(ZH_CS('ZH_ZYCWSF', '0'), 1) = '0' AS by_beds),
     o AS (
-        SELECT s.*, s.n0016 + s.n0018 AS qy, s.n0017 + s.n0019 AS qy_yp,
-               CASE WHEN c.by_beds THEN s.n0013 + s.n0015 ELSE s.n0033 END - s.n0035 AS occupied,
-               coalesce(n.days, 0) AS days
-          FROM s CROSS JOIN (SELECT left(ZH_CS('ZH_ZYCWSF', '0'), 1) = '0' AS by_beds) c
-          LEFT JOIN days n ON n.period = s.period),
+        SELECT g.period, c.by_beds, g.days,
+               coalesce(g.N0001, 0) AS n0001, coalesce(g.N0002, 0) AS n0002, coalesce(g.N0003, 0) AS n0003,
+               coalesce(g.N0004, 0) AS n0004, coalesce(g.N0008, 0) AS n0008, coalesce(g.N0012, 0) AS n0012,
+               coalesce(g.N0013, 0) AS n0013, coalesce(g.N0015, 0) AS n0015, coalesce(g.N0016, 0) AS n0016,
+               coalesce(g.N0017, 0) AS n0017, coalesce(g.N0018, 0) AS n0018, coalesce(g.N0019, 0) AS n0019,
+               coalesce(g.N0020, 0) AS n0020, coalesce(g.N0025, 0) AS n0025, coalesce(g.N0026, 0) AS n0026,
+               coalesce(g.N0027, 0) AS n0027, coalesce(g.N0033, 0) AS n0033, coalesce(g.N0035, 0) AS n0035
+          FROM g CROSS JOIN setting c),
+    o2 AS (
+        SELECT o.*, o.n0016 + o.n0018 AS qy, o.n0017 + o.n0019 AS qy_yp,
+               CASE WHEN o.by_beds THEN o.n0013 + o.n0015 ELSE o.n0033 END - o.n0035 AS occupied
+          FROM o),
     deposits AS (
         SELECT CASE WHEN p_weeks
                     THEN to_char(to_date(CZRQ00, 'YYYYMMDD') - (extract(isodow FROM to_date(CZRQ00, 'YYYYMMDD'))::integer - 1), 'YYYYMMDD')
@@ -91,11 +121,28 @@ LANGUAGE sql STABLE AS $$
          WHERE BRID00 = 0 AND CZRQ00 BETWEEN p_first AND p_last),
     dep AS (
         SELECT period, sum(syjz) AS syjz, (array_agg(yjye ORDER BY CZRQ00 DESC))[1] AS yjye FROM deposits GROUP BY period)
-    SELECT b.period, b.TJBH00, CASE WHEN b.TJBH00 = '0028' THEN p.v ELSE b.v END
-      FROM base b LEFT JOIN per_discharge p ON p.period = b.period AND b.TJBH00 = '0028'
+    SELECT g.period, x.tjbh00, x.v
+      FROM g CROSS JOIN LATERAL (VALUES
+        ('0001', g.N0001), ('0002', g.N0002), ('0003', g.N0003), ('0004', g.N0004), ('0005', g.N0005), ('0007', g.N0007),
+        ('0008', g.N0008), ('0010', g.N0010), ('0011', g.A0011), ('0012', g.A0012), ('0013', g.A0013), ('0015', g.A0015),
+        ('0016', g.N0016), ('0017', g.N0017), ('0018', g.N0018), ('0019', g.N0019), ('0020', g.N0020), ('0021', g.N0021),
+        ('0022', g.N0022), ('0023', g.N0023), ('0024', g.N0024), ('0025', g.N0025), ('0026', g.A0026), ('0027', g.N0027),
+        ('0028', g.N0028), ('0029', g.A0029), ('0030', g.A0030), ('0031', g.N0031), ('0033', g.A0033), ('0034', g.N0034),
+        ('0035', g.A0035), ('0037', g.A0037), ('0038', g.N0038), ('0039', g.N0039)
+      ) x(tjbh00, v)
+     WHERE x.v IS NOT NULL
+    UNION ALL
+    -- numbers without a column, read by the days that have them
+    SELECT d.period, t.TJBH00, sum(coalesce(t.TJJG00, 0))
+      FROM d JOIN ZH_TJZB00 t ON t.TJRQ00 = d.TJRQ00
+     WHERE d.OTHER AND t.TJBH00 < '1000'
+       AND t.TJBH00 NOT IN ('0001', '0002', '0003', '0004', '0005', '0007', '0008', '0010', '0011', '0012', '0013', '0015',
+                            '0016', '0017', '0018', '0019', '0020', '0021', '0022', '0023', '0024', '0025', '0026', '0027',
+                            '0028', '0029', '0030', '0031', '0033', '0034', '0035', '0037', '0038', '0039')
+     GROUP BY d.period, t.TJBH00
     UNION ALL
     SELECT o.period, x.tjbh00, x.v
-      FROM o CROSS JOIN LATERAL (VALUES
+      FROM o2 o CROSS JOIN LATERAL (VALUES
         ('1001', o.qy - o.qy_yp),
         ('1002', CASE WHEN o.qy = 0 THEN 0 ELSE round((o.qy - o.qy_yp) * 100 / o.qy, 2) END),
         ('1003', o.qy_yp),

@@ -131,12 +131,7 @@ QList<BranchField> BranchFields(bool whole, bool exam, const QString &bedLabelMo
     return fields;
 }
 
-void ClearBranchOnlyFields(IndicatorPanel *panel)
-{
-    for (int n = 85; n <= 109; ++n)
-        if (QLineEdit *field = panel->field(QStringLiteral("edt%1").arg(n)))
-            field->clear();
-}
+void ClearBranchOnlyFields(IndicatorPanel *panel) { panel->ClearCampusOnlyFields(); }
 
 // --- the page ---------------------------------------------------------------------------------
 
@@ -209,6 +204,9 @@ void CampusSummary::BuildBranchSummary()
     for (QGroupBox *b : boxes())
         if (!listed.contains(b->property("campusId").toString()))
             delete b;
+    // The panel takes the loads one after another but shows only the last: its fields are
+    // written once, when the summary is built.
+    const IndicatorPanel::WriteHold hold(m_form->indicatorPanel());
     int number = 2;
     for (const Campus &c : campuses) {
         QGroupBox *b = findOrMakeBox(c.id, number);
@@ -236,9 +234,13 @@ QGroupBox *CampusSummary::findOrMakeBox(const QString &campusId, int number)
     }
     // Top to bottom: the whole hospital, then the campuses as listed (descending ids, each new
     // one above), which shows them in ascending order.
+    // A box already in its place stays: moving it lays the column out again.
     auto *column = static_cast<QVBoxLayout *>(m_boxes->layout());
-    column->removeWidget(b);
-    column->insertWidget(number == 1 ? 0 : (box(QStringLiteral("0")) ? 1 : 0), b);
+    const int place = number == 1 ? 0 : (box(QStringLiteral("0")) ? 1 : 0);
+    if (column->indexOf(b) != place) {
+        column->removeWidget(b);
+        column->insertWidget(place, b);
+    }
     b->show();
     return b;
 }
@@ -279,7 +281,7 @@ void CampusSummary::FillBranchBox(const QString &name, const QString &campusId, 
         const QLineEdit *source = panel->field(f.source);
         const QColor base = source->palette().color(QPalette::Base);
         // A failed load shows no figures rather than the previous campus's.
-        showFigure(value, loaded ? source->text() : kFailedText, f.hint.isEmpty() ? source->toolTip() : f.hint,
+        showFigure(value, loaded ? panel->fieldText(f.source) : kFailedText, f.hint.isEmpty() ? source->toolTip() : f.hint,
                    f.copyColour ? &base : nullptr);
     }
 }
@@ -358,6 +360,7 @@ namespace {
 // procedure does not fill emptied.
 bool loadCampusFigures(IndicatorPanel *panel, const QString &start, const QString &stop, const QString &campusId)
 {
+    const IndicatorPanel::WriteHold hold(panel);
     const bool loaded = panel->LoadComprehensiveReport(start, stop, campusId);
     panel->ResetIndicatorEdits(QStringLiteral("1"));
     if (loaded)

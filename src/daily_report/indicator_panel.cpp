@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <iterator>
 
 #include "controls/number_texts.h"
 #include "daily_report/daily_report_sql.h"
@@ -283,6 +284,35 @@ QString newHighNotice(const QString &highs)
     return NewHighNoticeText(days, weeks, months);
 }
 
+// Where a load reads its row: the columns of each field's outputs (in indicatorFields()
+// order), of the largest prescription and of the new highs (-1: the row has none). Found by
+// name as QSqlRecord::value(name) finds a column: without regard to case, the first of a name.
+struct RowColumns {
+    QList<QList<int>> outputs;
+    int largest = -1, highs = -1, failure = -1;
+    int count = 0;
+};
+
+RowColumns rowColumns(const QSqlRecord &record)
+{
+    QHash<QString, int> byName;
+    for (int c = record.count() - 1; c >= 0; --c)
+        byName.insert(record.fieldName(c).toLower(), c);
+    const auto column = [&](const QString &name) { return byName.value(name.toLower(), -1); };
+    RowColumns columns;
+    columns.count = record.count();
+    for (const IndicatorField &f : indicatorFields()) {
+        QList<int> outputs;
+        for (const QString &name : f.outputs)
+            outputs << column(name);
+        columns.outputs << outputs;
+    }
+    columns.largest = column(QStringLiteral("V_ZDCF00"));
+    columns.highs = column(QStringLiteral("highs"));
+    columns.failure = column(QStringLiteral("failure"));
+    return columns;
+}
+
 }  // namespace
 
 // --- free routines ----------------------------------------------------------------------------
@@ -390,6 +420,15 @@ IndicatorPanel::IndicatorPanel(QWidget *parent) : QWidget(parent)
     buildWidgets();
     layoutBlocks();
     connectSignals();
+    for (const IndicatorField &f : indicatorFields())
+        m_loadFields << field(f.name);
+    for (const RatioDef &r : kRatios)
+        m_ratios << RatioFields{field(QLatin1String(r.low)), field(QLatin1String(r.high)),
+                                field(QLatin1String(r.medical)), field(QLatin1String(r.ratio))};
+    for (const QString &name : zeroFilledFields())
+        m_zeroFields << field(name);
+    for (const QString &name : kPercentFields)
+        m_percentFields << field(name);
 }
 
 void IndicatorPanel::buildWidgets()
@@ -506,10 +545,13 @@ void IndicatorPanel::layoutBlocks()
 
 void IndicatorPanel::connectSignals()
 {
-    for (const RatioDef &r : kRatios) {
-        const QString kind = QLatin1String(r.kind);
+    for (int k = 0; k < int(std::size(kRatios)); ++k) {
+        const RatioDef &r = kRatios[k];
         for (const char *source : {r.low, r.high, r.medical})
-            connect(field(QLatin1String(source)), &QLineEdit::textChanged, this, [this, kind] { CalcConsumablesRatio(kind); });
+            connect(field(QLatin1String(source)), &QLineEdit::textChanged, this, [this, k] {
+                if (!m_releasing)
+                    calcRatio(k);
+            });
     }
     for (const QString &name : kDoubleClickFields)
         field(name)->installEventFilter(this);
@@ -533,7 +575,19 @@ QComboBox *IndicatorPanel::campusCombo() const { return m_campus; }
 QLabel *IndicatorPanel::campusLabel() const { return m_campusLabel; }
 QPushButton *IndicatorPanel::returnButton() const { return m_return; }
 QPushButton *IndicatorPanel::exportButton() const { return m_export; }
-DataGrid *IndicatorPanel::exportGrid() const { return m_exportGrid; }
+DataGrid *IndicatorPanel::exportGrid() const
+{
+    // The list goes into the grid when someone reads it (an export or a print), not at every
+    // load: most loads are never exported, and setting the rows lays out the grid's titles.
+    if (m_exportDue) {
+        m_exportDue = false;
+        QList<GridRow> rows;
+        for (const auto &[name, value] : m_exportRows)
+            rows << GridRow{name, value};
+        m_exportGrid->setRows(exportColumns(), rows);
+    }
+    return m_exportGrid;
+}
 
 QWidget *IndicatorPanel::control(const QString &name) const
 {
@@ -544,14 +598,68 @@ QWidget *IndicatorPanel::control(const QString &name) const
     return l;
 }
 
-void IndicatorPanel::setFieldText(const QString &name, const QString &text)
+QString IndicatorPanel::fieldText(const QString &name) const { return shownText(field(name)); }
+
+void IndicatorPanel::write(QLineEdit *edit, const QString &text)
 {
-    QLineEdit *e = field(name);
-    // An equal text is left alone: setting it lays the text out again for nothing (a campus
-    // summary writes every field once per campus), and signals nothing either way.
-    if (e->text() != text)
-        e->setText(text);
-    e->setCursorPosition(0);  // a long text shows its beginning
+    if (m_holdDepth == 0) {
+        // An equal text is left alone: setting it lays the text out again for nothing, and
+        // signals nothing either way.
+        if (edit->text() != text)
+            edit->setText(text);
+        edit->setCursorPosition(0);  // a long text shows its beginning
+        return;
+    }
+    const bool changed = shownText(edit) != text;
+    m_held.insert(edit, text);
+    if (!changed)
+        return;
+    // What the change signal of a written field would have done: a changed source makes its
+    // ratio due, a ratio written directly replaces the computed one.
+    for (RatioFields &r : m_ratios) {
+        if (edit == r.ratio)
+            r.stale = false;
+        else if (edit == r.low || edit == r.high || edit == r.medical)
+            r.stale = true;
+    }
+}
+
+QString IndicatorPanel::shownText(QLineEdit *edit) const
+{
+    for (int k = 0; k < m_ratios.size(); ++k)
+        if (m_ratios.at(k).ratio == edit && m_ratios.at(k).stale)
+            return ratioText(k);
+    const auto held = m_held.constFind(edit);
+    return held != m_held.cend() ? *held : edit->text();
+}
+
+QString IndicatorPanel::ratioText(int ratio) const
+{
+    const RatioFields &r = m_ratios.at(ratio);
+    return ConsumablesRatioText(TextToFloat(shownText(r.low)), TextToFloat(shownText(r.high)),
+                                TextToFloat(shownText(r.medical)));
+}
+
+void IndicatorPanel::calcRatio(int ratio) { write(m_ratios.at(ratio).ratio, ratioText(ratio)); }
+
+void IndicatorPanel::releaseWrites()
+{
+    if (--m_holdDepth > 0)
+        return;
+    for (int k = 0; k < m_ratios.size(); ++k) {
+        if (m_ratios.at(k).stale) {
+            m_held.insert(m_ratios.at(k).ratio, ratioText(k));
+            m_ratios[k].stale = false;
+        }
+    }
+    m_releasing = true;
+    for (auto it = m_held.cbegin(); it != m_held.cend(); ++it) {
+        if (it.key()->text() != it.value())
+            it.key()->setText(it.value());
+        it.key()->setCursorPosition(0);
+    }
+    m_releasing = false;
+    m_held.clear();
 }
 
 void IndicatorPanel::setPairVisible(const QString &fieldName, bool visible)
@@ -563,7 +671,8 @@ void IndicatorPanel::setPairVisible(const QString &fieldName, bool visible)
 bool IndicatorPanel::LoadComprehensiveReport(const QString &start, const QString &stop, const QString &campusId)
 {
     const bool maySee = MaySeeRestricted(StatSetting::ZH_CJFYSFSZQX, CurUserId);
-    QSqlRecord row;
+    QStringList row;  // the row's values as text, by column
+    RowColumns columns;
     // the whole hospital's new highs travel with its figures, one round trip; a campus's load
     // reads no notices
     const QString &sql = campusId.isEmpty() ? daily_report_sql::IndicatorsAndHighs
@@ -575,36 +684,41 @@ bool IndicatorPanel::LoadComprehensiveReport(const QString &start, const QString
         QSqlQuery q = db.open(sql, params);
         if (!q.next())
             throw DbError(QStringLiteral("没有返回统计结果"), sql);
-        row = q.record();
+        // The row's columns are the procedure's result type, fixed by the schema: they are
+        // found by name once per statement, not by building the row's record at every load.
+        static QHash<QString, RowColumns> columnsOfStatement;
+        auto known = columnsOfStatement.constFind(sql);
+        if (known == columnsOfStatement.cend())
+            known = columnsOfStatement.insert(sql, rowColumns(q.record()));
+        columns = *known;
+        row.reserve(columns.count);
+        for (int c = 0; c < columns.count; ++c)
+            row << q.value(c).toString();
     });
     if (!loaded)
         return false;
+    const auto output = [&](int column) { return column < 0 ? QString() : row.at(column); };
 
-    // The outputs by name, as QSqlRecord::value(name) finds them (without regard to case, the
-    // first of a name), looked up once per load rather than searched for each field.
-    QHash<QString, int> columns;
-    columns.reserve(row.count());
-    for (int i = row.count() - 1; i >= 0; --i)
-        columns.insert(row.fieldName(i).toLower(), i);
-    const auto output = [&](const QString &name) { return row.value(columns.value(name.toLower(), -1)).toString(); };
-
-    // The consumables ratios follow the writes through the fields' change signals.
-    for (const IndicatorField &f : indicatorFields()) {
+    // The consumables ratios follow the writes once, when the hold ends.
+    const WriteHold hold(this);
+    const QList<IndicatorField> &fields = indicatorFields();
+    for (int i = 0; i < fields.size(); ++i) {
+        const IndicatorField &f = fields.at(i);
         QString text;
         if (f.restricted && !maySee) {
             text = QStringLiteral("*");
         } else if (f.format == IndicatorFormat::WholeSum) {
             qint64 sum = 0;
-            for (const QString &name : f.outputs)
-                sum += wholeNumber(output(name));
+            for (int column : columns.outputs.at(i))
+                sum += wholeNumber(output(column));
             text = QString::number(sum);
         } else {
-            text = FormatIndicatorValue(output(f.outputs.constFirst()), f.format);
+            text = FormatIndicatorValue(output(columns.outputs.at(i).constFirst()), f.format);
         }
-        setFieldText(f.name, text);
+        write(m_loadFields.at(i), text);
     }
 
-    const QString largest = row.value(QStringLiteral("V_ZDCF00")).toString().trimmed();
+    const QString largest = output(columns.largest).trimmed();
     if (TextToFloat(largest) > 0)
         m_maxPrescription = {start, stop, largest,
                              (campusId.isEmpty() ? QString() : m_campus->currentText()) + start + QStringLiteral("到")
@@ -614,22 +728,23 @@ bool IndicatorPanel::LoadComprehensiveReport(const QString &start, const QString
         m_maxPrescription = {};
 
     QLineEdit *operations = field(QStringLiteral("Edt53"));
+    QString hint = kOperationsHint;
     if (m_campus->currentText().contains(kExamCampusMarker)) {
         QLineEdit *exam = field(QStringLiteral("edt81"));
-        setFieldText(operations->objectName(), exam->text());
-        operations->setToolTip(exam->toolTip());
-    } else {
-        operations->setToolTip(kOperationsHint);
+        write(operations, shownText(exam));
+        hint = exam->toolTip();
     }
+    if (operations->toolTip() != hint)  // setting even the same hint sends a change event
+        operations->setToolTip(hint);
 
     // The figures stand; a failing notice query only costs the notice.
-    const QString failure = row.value(QStringLiteral("failure")).toString();
+    const QString failure = output(columns.failure);
     if (!failure.isEmpty()) {
         const DbError error(failure, sql);
         ShowErrorMessage(GuardedErrorCaption, error.message(), error.details());
         return true;
     }
-    const QString notice = newHighNotice(row.value(QStringLiteral("highs")).toString());
+    const QString notice = newHighNotice(output(columns.highs));
     if (!notice.isEmpty())
         ShowWarning(notice);
     return true;
@@ -640,27 +755,30 @@ void IndicatorPanel::ResetIndicatorEdits(const QString &mode)
     if (mode != u"0" && mode != u"1")
         return;
     const bool all = mode == u"0";
-    auto fill = [&](const QStringList &names, const QString &zero) {
-        for (const QString &name : names) {
-            if (all || field(name)->text().trimmed().isEmpty())
-                setFieldText(name, zero);
+    const WriteHold hold(this);
+    auto fill = [&](const QList<QLineEdit *> &fields, const QString &zero) {
+        for (QLineEdit *e : fields) {
+            if (all || shownText(e).trimmed().isEmpty())
+                write(e, zero);
         }
     };
-    static const QStringList zeroFields = zeroFilledFields();
-    fill(zeroFields, QStringLiteral("0"));
-    fill(kPercentFields, QStringLiteral("0%"));
+    fill(m_zeroFields, QStringLiteral("0"));
+    fill(m_percentFields, QStringLiteral("0%"));
+}
+
+void IndicatorPanel::ClearCampusOnlyFields()
+{
+    const WriteHold hold(this);
+    for (int n = 85; n <= 109; ++n)
+        if (QLineEdit *e = field(QStringLiteral("edt%1").arg(n)))
+            write(e, QString());
 }
 
 void IndicatorPanel::CalcConsumablesRatio(const QString &kind)
 {
-    for (const RatioDef &r : kRatios) {
-        if (kind != QLatin1String(r.kind))
-            continue;
-        const double low = TextToFloat(field(QLatin1String(r.low))->text());
-        const double high = TextToFloat(field(QLatin1String(r.high))->text());
-        const double medical = TextToFloat(field(QLatin1String(r.medical))->text());
-        setFieldText(QLatin1String(r.ratio), ConsumablesRatioText(low, high, medical));
-    }
+    for (int k = 0; k < int(std::size(kRatios)); ++k)
+        if (kind == QLatin1String(kRatios[k].kind))
+            calcRatio(k);
 }
 
 void IndicatorPanel::ApplyBranchLayout(const QString &caption)
@@ -673,7 +791,7 @@ void IndicatorPanel::ApplyBranchLayout(const QString &caption)
         for (const char *name : kInpatientPairs)
             setPairVisible(QLatin1String(name), true);
         operationsLabel->setText(QStringLiteral("手术例数"));
-        operations->clear();
+        write(operations, QString());
         operations->setToolTip(kOperationsHint);
         for (const char *name : kExamPairs)
             setPairVisible(QLatin1String(name), false);
@@ -688,7 +806,7 @@ void IndicatorPanel::ApplyBranchLayout(const QString &caption)
         setPairVisible(QLatin1String(name), false);
     operationsLabel->setText(QStringLiteral("体检收入"));
     QLineEdit *exam = field(QStringLiteral("edt81"));
-    setFieldText(operations->objectName(), exam->text());
+    write(operations, shownText(exam));
     operations->setToolTip(exam->toolTip());
     for (const auto &[examName, placeName] : kExamPlaces) {
         const QString examField = QLatin1String(examName);
@@ -763,16 +881,18 @@ QList<QPair<QString, QString>> IndicatorPanel::exportRows() const
 {
     QList<QPair<QString, QString>> rows;
     for (const auto &[name, fieldName] : kExportRows)
-        rows.append({QString::fromUtf8(name), field(QLatin1String(fieldName))->text().trimmed()});
+        rows.append({QString::fromUtf8(name), fieldText(QLatin1String(fieldName)).trimmed()});
     return rows;
 }
 
 void IndicatorPanel::RebuildExportList()
 {
-    QList<GridRow> rows;
-    for (const auto &[name, value] : exportRows())
-        rows << GridRow{name, value};
-    m_exportGrid->setRows(exportColumns(), rows);
+    m_exportRows = exportRows();
+    m_exportDue = true;
 }
 
-void IndicatorPanel::ClearExportList() { m_exportGrid->setRows(exportColumns(), {}); }
+void IndicatorPanel::ClearExportList()
+{
+    m_exportRows.clear();
+    m_exportDue = true;
+}

@@ -82,12 +82,14 @@ public:
     // Controls by object name, without regard to case: the fields ("edt35", "Edt53",
     // "ed_HCZYL"), their labels, the headings "eplbl1" … "eplbl3"; null when none.
     QLineEdit *field(const QString &name) const;
+    // A field's text; while the panel holds its writes (WriteHold), the text it will show.
+    QString fieldText(const QString &name) const;
     QLabel *label(const QString &name) const;
     QComboBox *campusCombo() const;     // EcombFY
     QLabel *campusLabel() const;        // "分院简称:"
     QPushButton *returnButton() const;  // BtnFH "返回"
     QPushButton *exportButton() const;  // btnDC "导出"
-    DataGrid *exportGrid() const;       // DBGridEhYZRBDC, hidden
+    DataGrid *exportGrid() const;       // DBGridEhYZRBDC, hidden, with the export list
 
     // Runs the procedure for the dates ("YYYYMMDD") — SP_ZH_ZHRBXX, or SP_ZH_ZHRBXX_FY when
     // `campusId` is given — and fills the fields, then shows the new-high notices. On a
@@ -105,6 +107,25 @@ public:
     void ApplyBedLabelMode(const QString &mode);
     // Recomputes one consumables ratio field: "0" whole hospital, "1" outpatient, "2" inpatient.
     void CalcConsumablesRatio(const QString &kind);
+    // Empties edt85 to edt109, which a campus's procedure does not fill.
+    void ClearCampusOnlyFields();
+
+    // While one lives (they nest), the panel's own writes (loads, resets, ratios) stay in memory
+    // and fieldText() reads them; the last one to go writes each field once, only where its
+    // text changed, with every consumables ratio computed once from its sources' final texts.
+    // The fields end as the writes one by one would have left them. A campus summary runs a
+    // load per campus and shows only the last on the panel: laying out every campus's figures
+    // in fields nobody sees was most of the summary's own time.
+    class WriteHold {
+    public:
+        explicit WriteHold(IndicatorPanel *panel) : m_panel(panel) { ++m_panel->m_holdDepth; }
+        ~WriteHold() { m_panel->releaseWrites(); }
+        WriteHold(const WriteHold &) = delete;
+        WriteHold &operator=(const WriteHold &) = delete;
+
+    private:
+        IndicatorPanel *m_panel;
+    };
 
     // The export list: 15 rows of name and trimmed field text (export grid columns TJZD00
     // "名称", TJZ000 "值"). Rebuilt by the form after each successful load, cleared after a
@@ -125,7 +146,11 @@ private:
     void layoutBlocks();
     void connectSignals();
     void addPair(const QString &fieldName, const QString &labelName, const QString &caption);
-    void setFieldText(const QString &name, const QString &text);
+    void write(QLineEdit *edit, const QString &text);
+    QString shownText(QLineEdit *edit) const;
+    QString ratioText(int ratio) const;
+    void calcRatio(int ratio);
+    void releaseWrites();
     void setPairVisible(const QString &fieldName, bool visible);
     QWidget *control(const QString &name) const;
 
@@ -139,4 +164,18 @@ private:
     QHash<QString, QLineEdit *> m_fields;  // by lower-case name
     QHash<QString, QLabel *> m_labels;     // by lower-case name
     QHash<QString, QString> m_labelOf;     // lower-case field name -> its label's name
+    QList<QLineEdit *> m_loadFields;       // indicatorFields() in order
+    QList<QLineEdit *> m_zeroFields, m_percentFields;  // what ResetIndicatorEdits fills
+    // A consumables ratio: its sources, its field, and whether a held write changed a source
+    // since the ratio was last computed or written.
+    struct RatioFields {
+        QLineEdit *low, *high, *medical, *ratio;
+        bool stale = false;
+    };
+    QList<RatioFields> m_ratios;
+    QHash<QLineEdit *, QString> m_held;  // the held texts
+    int m_holdDepth = 0;
+    QList<QPair<QString, QString>> m_exportRows;  // the export list, for the grid
+    mutable bool m_exportDue = false;             // the grid does not hold it yet
+    bool m_releasing = false;  // the held texts going in: their ratios are already computed
 };

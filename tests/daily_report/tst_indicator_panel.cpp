@@ -276,6 +276,67 @@ private Q_SLOTS:
         QCOMPARE(panel.exportGrid()->columnCount(), 2);
     }
 
+    // Writes held over several routines end as the writes one by one would have left the
+    // fields: each ratio computed after its sources changed, or reset after them.
+    void heldWrites_data()
+    {
+        QTest::addColumn<QStringList>("before");  // name=text, written one by one first
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("expected");  // name=text afterwards
+        QTest::newRow("reset after changed sources")
+            << QStringList{"edt29=400", "edt76=70", "edt77=30"} << QStringList{"reset0"}
+            << QStringList{"edt29=0", "ed_HCZYL=0%"};
+        QTest::newRow("zero-filled sources compute the ratio")
+            << QStringList{} << QStringList{"reset1"}
+            << QStringList{"edt29=0", "ed_HCZYL=0.00%", "ed_ZYHCZYL=0.00%", "edt86=0%"};
+        QTest::newRow("unchanged sources keep a reset ratio")
+            << QStringList{"edt29=0", "edt76=0", "edt77=0", "ed_HCZYL=0%", "edt21=5", "edt66=1"}
+            << QStringList{"reset1", "ratio1"} << QStringList{"ed_HCZYL=0%", "ed_MZHCZYL=20.00%", "edt67=0"};
+        QTest::newRow("campus fields emptied, zero-filled, emptied")
+            << QStringList{"edt85=12", "edt86=3%", "edt21=5", "edt66=1"}
+            << QStringList{"clear", "reset1", "ratio2", "reset0", "clear"}
+            << QStringList{"edt85=", "edt86=", "edt87=", "edt21=0", "ed_MZHCZYL=0%", "ed_ZYHCZYL=0%"};
+    }
+    void heldWrites()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, expected);
+        const auto run = [](IndicatorPanel &p, const QString &step) {
+            if (step.startsWith(u"reset"))
+                p.ResetIndicatorEdits(step.right(1));
+            else if (step == u"clear")
+                p.ClearCampusOnlyFields();
+            else
+                p.CalcConsumablesRatio(step.right(1));
+        };
+        const auto texts = [](const IndicatorPanel &p, bool held) {
+            QStringList out;
+            for (const IndicatorField &f : indicatorFields())
+                out << (held ? p.fieldText(f.name) : p.field(f.name)->text());
+            for (const char *name : {"ed_HCZYL", "ed_MZHCZYL", "ed_ZYHCZYL"})
+                out << (held ? p.fieldText(QLatin1String(name)) : p.field(QLatin1String(name))->text());
+            return out;
+        };
+        IndicatorPanel single, held;
+        for (IndicatorPanel *p : {&single, &held})
+            for (const QString &write : before)
+                p->field(write.section(u'=', 0, 0))->setText(write.section(u'=', 1));
+        const QStringList untouched = texts(held, false);
+        {
+            const IndicatorPanel::WriteHold hold(&held);
+            for (const QString &step : steps) {
+                run(single, step);
+                run(held, step);
+                QCOMPARE(texts(held, true), texts(single, false));
+            }
+            QCOMPARE(texts(held, false), untouched);  // nothing reaches the fields yet
+        }
+        QCOMPARE(texts(held, false), texts(single, false));
+        for (const QString &field : expected)
+            QCOMPARE(held.field(field.section(u'=', 0, 0))->text(), field.section(u'=', 1));
+    }
+
     void doubleClicks_data()
     {
         QTest::addColumn<QString>("name");
