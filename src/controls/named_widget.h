@@ -11,6 +11,13 @@ T *named(T *widget, const char *name)
     return widget;
 }
 
+template <typename T>
+T *named(T *widget, const QString &name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
 inline QPushButton *namedButton(QWidget *parent, const QString &name, const QString &text)
 {
     auto *b = new QPushButton(text, parent);

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 
 #include "controls/input_edit.h"
+#include "controls/named_widget.h"
 #include "daily_report/daily_report_sql.h"
 #include "data/data_module.h"
 #include "kit/guarded_work.h"
@@ -179,13 +180,6 @@ QDateEdit *datePicker(QWidget *parent, const char *name)
     return edit;
 }
 
-QPushButton *pageButton(const QString &text, QWidget *parent, const QString &name)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    return button;
-}
-
 // The date caption and the two pickers of a page's panel.
 void addRange(QHBoxLayout *row, QWidget *panel, const QString &caption, QDateEdit *&from, const char *fromName,
               QDateEdit *&to, const char *toName)
@@ -202,10 +196,10 @@ void addRange(QHBoxLayout *row, QWidget *panel, const QString &caption, QDateEdi
 void addButtons(QHBoxLayout *row, QWidget *panel, const QString &printCaption, const QString &suffix, QPushButton *&run,
                 QPushButton *&print, QPushButton *&find, QPushButton *&options)
 {
-    run = pageButton(QStringLiteral("统计"), panel, QStringLiteral("btn_TJ") + suffix);
-    print = pageButton(printCaption, panel, QStringLiteral("btn_Print") + suffix);
-    find = pageButton(QStringLiteral("查找"), panel, QStringLiteral("btn_Find") + suffix);
-    options = pageButton(QStringLiteral("选项"), panel, QStringLiteral("btn_XX") + suffix);
+    run = namedButton(panel, QStringLiteral("btn_TJ") + suffix, QStringLiteral("统计"));
+    print = namedButton(panel, QStringLiteral("btn_Print") + suffix, printCaption);
+    find = namedButton(panel, QStringLiteral("btn_Find") + suffix, QStringLiteral("查找"));
+    options = namedButton(panel, QStringLiteral("btn_XX") + suffix, QStringLiteral("选项"));
     for (QPushButton *b : {run, print, find, options})
         row->addWidget(b);
     row->addStretch(1);

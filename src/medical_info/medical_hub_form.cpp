@@ -20,6 +20,7 @@
 #include <exception>
 
 #include "controls/expand_combo_box.h"
+#include "controls/named_widget.h"
 #include "data/data_module.h"
 #include "kit/guarded_work.h"
 #include "kit/open_screen.h"
@@ -56,22 +57,6 @@ const QStringList kHelpLines{QStringLiteral("门急诊分析:"),       QStringLi
 
 QString temp(int k) { return QStringLiteral("TEMP%1").arg(k, 2, 10, QLatin1Char('0')); }
 
-QString dotted(const QString &ymd) { return QDate::fromString(ymd, kYmd).toString(QStringLiteral("yyyy.MM.dd")); }
-
-QPushButton *button(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    return b;
-}
-
-template <typename T>
-T *named(T *widget, const QString &name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
 QDateEdit *dateEdit(const QString &name, QWidget *parent, const QString &format = QStringLiteral("yyyy-MM-dd"))
 {
     auto *d = named(new QDateEdit(QDate::currentDate(), parent), name);
@@ -100,13 +85,6 @@ void layOutPage(QWidget *page, const QList<QWidget *> &inputs, const QList<QWidg
     layout->addLayout(bar);
     for (QWidget *g : grids)
         layout->addWidget(g, 1);
-}
-
-QLabel *label(const QString &text, QWidget *page, const QString &name = {})
-{
-    auto *l = new QLabel(text, page);
-    l->setObjectName(name);
-    return l;
 }
 
 QList<GridColumn> inpatientColumns()
@@ -229,15 +207,15 @@ void TFrm_YLXX::buildWidgets()
 QWidget *TFrm_YLXX::buildLaunchPanel()
 {
     auto *panel = named(new QWidget(this), QStringLiteral("NotBR"));
-    eBtnZH = button(QStringLiteral("eBtnZH"), QString(), panel);
-    eBtnMZ = button(QStringLiteral("eBtnMZ"), QStringLiteral("住 院 分 析"), panel);
-    eBtnZY = button(QStringLiteral("eBtnZY"), QString(), panel);
-    epShadowBtn2 = button(QStringLiteral("epShadowBtn2"), QString(), panel);
-    eBtnZYBRBL = button(QStringLiteral("eBtnZYBRBL"), QStringLiteral("住院病人病历查询"), panel);
-    epShadowBtn3 = button(QStringLiteral("epShadowBtn3"), QStringLiteral("病人费用信息查询"), panel);
-    epShadowBtn1 = button(QStringLiteral("epShadowBtn1"), QStringLiteral("综合分析"), panel);
+    eBtnZH = namedButton(panel, QStringLiteral("eBtnZH"), QString());
+    eBtnMZ = namedButton(panel, QStringLiteral("eBtnMZ"), QStringLiteral("住 院 分 析"));
+    eBtnZY = namedButton(panel, QStringLiteral("eBtnZY"), QString());
+    epShadowBtn2 = namedButton(panel, QStringLiteral("epShadowBtn2"), QString());
+    eBtnZYBRBL = namedButton(panel, QStringLiteral("eBtnZYBRBL"), QStringLiteral("住院病人病历查询"));
+    epShadowBtn3 = namedButton(panel, QStringLiteral("epShadowBtn3"), QStringLiteral("病人费用信息查询"));
+    epShadowBtn1 = namedButton(panel, QStringLiteral("epShadowBtn1"), QStringLiteral("综合分析"));
     epShadowBtn1->hide();  // it has no function
-    epEfTrRndBtn2 = button(QStringLiteral("epEfTrRndBtn2"), QStringLiteral("关闭窗口"), panel);
+    epEfTrRndBtn2 = namedButton(panel, QStringLiteral("epEfTrRndBtn2"), QStringLiteral("关闭窗口"));
     m_help = named(new QLabel(panel), QStringLiteral("HelpPanel"));
     m_help->setWordWrap(true);
     m_helpTimer = new QTimer(this);
@@ -271,15 +249,15 @@ QWidget *TFrm_YLXX::buildOutpatientPage()
     groupLayout->addWidget(RdBtn1);
     groupLayout->addWidget(RdBtn2);
     CkTJ = named(new QCheckBox(QStringLiteral("剔除体检病人"), page), QStringLiteral("CkTJ"));
-    BtnSum = button(QStringLiteral("BtnSum"), QStringLiteral("统计(&C)"), page);
-    BitBtn4 = button(QStringLiteral("BitBtn4"), QStringLiteral("打印(&P)"), page);
-    BitBtn6 = button(QStringLiteral("BitBtn6"), QStringLiteral("保存(&S)"), page);
+    BtnSum = namedButton(page, QStringLiteral("BtnSum"), QStringLiteral("统计(&C)"));
+    BitBtn4 = namedButton(page, QStringLiteral("BitBtn4"), QStringLiteral("打印(&P)"));
+    BitBtn6 = namedButton(page, QStringLiteral("BitBtn6"), QStringLiteral("保存(&S)"));
     DbgMZ = new DataGrid(QStringLiteral("DbgMZ"), page);
 
     layOutPage(page,
-               {label(QStringLiteral("日期"), page), MZStartD, MZStartT, label(QStringLiteral("至"), page), MZStopD, MZStopT,
-                label(QStringLiteral("分院简称"), page, QStringLiteral("LblMZFY")), ECB_MZ,
-                label(QStringLiteral("医保类别"), page, QStringLiteral("LblMZYBLB")), ECB_MZYBLB, group, CkTJ},
+               {namedLabel(page, QStringLiteral("日期")), MZStartD, MZStartT, namedLabel(page, QStringLiteral("至")), MZStopD, MZStopT,
+                namedLabel(page, QStringLiteral("分院简称"), QStringLiteral("LblMZFY")), ECB_MZ,
+                namedLabel(page, QStringLiteral("医保类别"), QStringLiteral("LblMZYBLB")), ECB_MZYBLB, group, CkTJ},
                {BtnSum, BitBtn4, BitBtn6}, {DbgMZ});
     return page;
 }
@@ -301,11 +279,11 @@ QWidget *TFrm_YLXX::buildInpatientPage()
     CkSSF = named(new QCheckBox(QStringLiteral("剔除手术费"), page), QStringLiteral("CkSSF"));
     CkMZF->setChecked(true);
     CkSSF->setChecked(true);
-    BitBtn1 = button(QStringLiteral("BitBtn1"), QStringLiteral("统计(&S)"), page);
-    BitBtn3 = button(QStringLiteral("BitBtn3"), QStringLiteral("打印(&P)"), page);
+    BitBtn1 = namedButton(page, QStringLiteral("BitBtn1"), QStringLiteral("统计(&S)"));
+    BitBtn3 = namedButton(page, QStringLiteral("BitBtn3"), QStringLiteral("打印(&P)"));
     BitBtn3->setEnabled(false);
-    BtnZYSave = button(QStringLiteral("BtnZYSave"), QStringLiteral("保存(&S)"), page);
-    TSDY_ZY = button(QStringLiteral("TSDY_ZY"), QStringLiteral("特殊(&T)"), page);
+    BtnZYSave = namedButton(page, QStringLiteral("BtnZYSave"), QStringLiteral("保存(&S)"));
+    TSDY_ZY = namedButton(page, QStringLiteral("TSDY_ZY"), QStringLiteral("特殊(&T)"));
     DBGZY = new DataGrid(QStringLiteral("DBGZY"), page);
     DBGZY->setColumns(inpatientColumns());
     DBGZY->setFrozenColumns(3);
@@ -315,9 +293,9 @@ QWidget *TFrm_YLXX::buildInpatientPage()
     DBGZYXW->hide();
 
     layOutPage(page,
-               {label(QStringLiteral("日期"), page), zStartD, zSTARTT, label(QStringLiteral("至"), page), zStopD, zStopT,
-                label(QStringLiteral("分院简称"), page, QStringLiteral("LblZYFY")), ECB_ZY,
-                label(QStringLiteral("医保类别"), page, QStringLiteral("LblZYYBLB")), ECB_ZYYBLB, CheckBox1, CheckBox2, CkMZF,
+               {namedLabel(page, QStringLiteral("日期")), zStartD, zSTARTT, namedLabel(page, QStringLiteral("至")), zStopD, zStopT,
+                namedLabel(page, QStringLiteral("分院简称"), QStringLiteral("LblZYFY")), ECB_ZY,
+                namedLabel(page, QStringLiteral("医保类别"), QStringLiteral("LblZYYBLB")), ECB_ZYYBLB, CheckBox1, CheckBox2, CkMZF,
                 CkSSF},
                {BitBtn1, BitBtn3, BtnZYSave, TSDY_ZY}, {DBGZY, DBGZYXW});
     return page;
@@ -329,17 +307,17 @@ QWidget *TFrm_YLXX::buildDiseasePage()
     daqs = dateEdit(QStringLiteral("daqs"), page, QStringLiteral("yyyy-MM"));
     ECB_ZYBR = named(new TExpandComboBox(page), QStringLiteral("ECB_ZYBR"));
     ECB_YBLB = named(new TExpandComboBox(page), QStringLiteral("ECB_YBLB"));
-    BitBtn2 = button(QStringLiteral("BitBtn2"), QStringLiteral("统计(&S)"), page);
-    BitBtn5 = button(QStringLiteral("BitBtn5"), QStringLiteral("打印(&P)"), page);
-    BtnBZSave = button(QStringLiteral("BtnBZSave"), QStringLiteral("保存(&S)"), page);
-    BitBtn9 = button(QStringLiteral("BitBtn9"), QStringLiteral("特殊(&T)"), page);
+    BitBtn2 = namedButton(page, QStringLiteral("BitBtn2"), QStringLiteral("统计(&S)"));
+    BitBtn5 = namedButton(page, QStringLiteral("BitBtn5"), QStringLiteral("打印(&P)"));
+    BtnBZSave = namedButton(page, QStringLiteral("BtnBZSave"), QStringLiteral("保存(&S)"));
+    BitBtn9 = namedButton(page, QStringLiteral("BitBtn9"), QStringLiteral("特殊(&T)"));
     dbgzybr = new DataGrid(QStringLiteral("dbgzybr"), page);
     dbgzybr->setColumns(diseaseColumns());
     dbgzybr->setFooterVisible(true);
 
     layOutPage(page,
-               {label(QStringLiteral("月份"), page), daqs, label(QStringLiteral("分院简称"), page, QStringLiteral("LblBRFY")),
-                ECB_ZYBR, label(QStringLiteral("医保类别"), page, QStringLiteral("LblYBLB")), ECB_YBLB},
+               {namedLabel(page, QStringLiteral("月份")), daqs, namedLabel(page, QStringLiteral("分院简称"), QStringLiteral("LblBRFY")),
+                ECB_ZYBR, namedLabel(page, QStringLiteral("医保类别"), QStringLiteral("LblYBLB")), ECB_YBLB},
                {BitBtn2, BitBtn5, BtnBZSave, BitBtn9}, {dbgzybr});
     return page;
 }
@@ -704,8 +682,8 @@ void TFrm_YLXX::PrintOutpatient()
     try {
         GridReportTexts texts;
         texts.title = QString(20, u' ') + HospitalName + QStringLiteral("门急诊分析");
-        texts.subtitle = QStringLiteral("日期:") + dotted(m_statStartDate) + u' ' + m_statStartTime + QStringLiteral("--")
-            + dotted(m_statStopDate) + u' ' + m_statStopTime;
+        texts.subtitle = QStringLiteral("日期:") + DottedFromYmd(m_statStartDate) + u' ' + m_statStartTime + QStringLiteral("--")
+            + DottedFromYmd(m_statStopDate) + u' ' + m_statStopTime;
         PreviewGridOwnPrint(DbgMZ, texts, this);
     } catch (const std::exception &) {
         ShowInfo(QStringLiteral("打印机出错！"));
@@ -720,7 +698,7 @@ void TFrm_YLXX::DbgMZDblClick()
         return;
     GridReportTexts texts;
     texts.title = HospitalShortName.trimmed() + QStringLiteral("门急诊分析表");
-    texts.subtitle = QStringLiteral("日期:") + dotted(m_statStartDate) + QStringLiteral("--") + dotted(m_statStopDate);
+    texts.subtitle = QStringLiteral("日期:") + DottedFromYmd(m_statStartDate) + QStringLiteral("--") + DottedFromYmd(m_statStopDate);
     texts.footer = kSignatures;
     PrintGridReport(DbgMZ->printSource(), texts, this);
 }

@@ -31,8 +31,6 @@ const QString kFooter =
     QStringLiteral("分管院长：          财务科长：          科教科长：          打印：          审核：");
 const QString kShortFooter = QStringLiteral("分管院长：        财务科长：        科教科长：        打印：        审核：");
 
-QString dottedDay(const QString &ymd) { return QDate::fromString(ymd, kYmd).toString(QStringLiteral("yyyy.MM.dd")); }
-
 // The audited grid's export captions: one level, short.
 const QList<QPair<QString, QString>> &exportCaptions()
 {
@@ -150,7 +148,7 @@ GridReportTexts TFrm_YLXX::inpatientTexts() const
 {
     GridReportTexts texts;
     texts.title = HospitalShortName.trimmed() + QStringLiteral("住院分析表");
-    texts.subtitle = QStringLiteral("日期:") + dottedDay(m_statStartDate) + QStringLiteral("--") + dottedDay(m_statStopDate);
+    texts.subtitle = QStringLiteral("日期:") + DottedFromYmd(m_statStartDate) + QStringLiteral("--") + DottedFromYmd(m_statStopDate);
     return texts;
 }
 
