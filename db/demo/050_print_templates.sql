@@ -2,7 +2,8 @@
 -- personnel slip per department, one document per master row with its employees as detail
 -- rows; a charge-item price list with two caption levels, page subtotals and totals; and a
 -- staff list asking a parameter of every input kind, with an alternative grid SQL. Their
--- stored SQL is PostgreSQL.
+-- stored SQL is PostgreSQL. Parameters are named in Chinese: the parameter dialog labels each
+-- input with its parameter's name.
 
 INSERT INTO T_TEMPTYPE (F_SYSID, F_TYPEID, F_TYPENAME) VALUES
     ('B', 11, '人事报表'),
@@ -11,33 +12,33 @@ INSERT INTO T_TEMPTYPE (F_SYSID, F_TYPEID, F_TYPENAME) VALUES
 INSERT INTO T_CTLTEMP (F_SYSID, F_TEMPID, F_TEMPTYPE, F_NAMECN, F_SQL, F_WIDTH, F_HEIGHT, F_ORIENTATION, F_DATASRC, F_MODEL, F_MENUSHOW) VALUES
     ('B', 901, 11, '科室人员单',
      'select b.BMBH00, b.BMMC00, :XT_YGMC as CZY from BM_BMBM00 b'
-     || ' where b.BMMC00 like ''%'' || :KSMC || ''%'''
+     || ' where b.BMMC00 like ''%'' || :科室名称 || ''%'''
      || ' and exists (select 1 from BM_YGBM00 y where y.BMBH00 = b.BMBH00) -- one slip per department'
      || ' order by b.BMBH00',
      210, 148, 1, 0, 0, 0),
     ('B', 902, 12, '收费项目价格表',
      'select 1 as ZT', 210, 297, 0, 0, 0, 1),
     ('B', 903, 11, '职工名册',
-     'select :RQ1 as KSRQ, :RQ2 as JSSJ, :XT_YGMC as CZY', 210, 297, 0, 0, 0, 1);
+     'select :开始日期 as KSRQ, :截止日期 as JSSJ, :XT_YGMC as CZY', 210, 297, 0, 0, 0, 1);
 
 INSERT INTO T_CTLTEMP1 (F_SYSID, F_TEMPID, F_SEQUENCE) VALUES ('B', 901, 1), ('B', 902, 1), ('B', 903, 1);
 
 INSERT INTO T_SQLPARAMS (F_SYSID, F_TEMPID, F_SEQUENCE, F_PARAMID, F_PARAMNAME, F_VALUETYPE, F_EDITTYPE) VALUES
-    ('B', 901, 1, 1, 'KSMC', 0, 0),
+    ('B', 901, 1, 1, '科室名称', 0, 0),
     ('B', 901, 2, 2, 'XT_YGMC', 0, 0),
-    ('B', 902, 1, 1, 'ZT', 0, 3),
+    ('B', 902, 1, 1, '状态', 0, 3),
     ('B', 902, 2, 2, 'XT_DATE', 0, 0);
-UPDATE T_SQLPARAMS SET F_COMBOSTR = '1|0||在用|停用' WHERE F_TEMPID = 902 AND F_PARAMNAME = 'ZT';
+UPDATE T_SQLPARAMS SET F_COMBOSTR = '1|0||在用|停用' WHERE F_TEMPID = 902 AND F_PARAMNAME = '状态';
 
 -- The staff list: one parameter of each input kind, 0 text to 6 coded value.
 INSERT INTO T_SQLPARAMS (F_SYSID, F_TEMPID, F_SEQUENCE, F_PARAMID, F_PARAMNAME, F_VALUETYPE, F_EDITTYPE, F_COMBOSTR) VALUES
-    ('B', 903, 1, 1, 'XM',      0, 0, NULL),
-    ('B', 903, 2, 2, 'GH',      1, 1, NULL),
-    ('B', 903, 3, 3, 'YQ',      0, 2, 'select YYID00, YYJC00 from XT_YYXX00 order by YYID00'),
-    ('B', 903, 4, 4, 'XB',      0, 3, '%|男|女||全部|男|女'),
-    ('B', 903, 5, 5, 'RQ1',     0, 4, NULL),
-    ('B', 903, 6, 6, 'RQ2',     0, 5, NULL),
-    ('B', 903, 7, 7, 'KS',      1, 6, 'select BMMC00, BMBH00, PYSM00, WBSM00 from BM_BMBM00 where FLAG00 = ''1'' order by PXXH00'),
+    ('B', 903, 1, 1, '姓名',    0, 0, NULL),
+    ('B', 903, 2, 2, '工号',    1, 1, NULL),
+    ('B', 903, 3, 3, '院区',    0, 2, 'select YYID00, YYJC00 from XT_YYXX00 order by YYID00'),
+    ('B', 903, 4, 4, '性别',    0, 3, '%|男|女||全部|男|女'),
+    ('B', 903, 5, 5, '开始日期', 0, 4, NULL),
+    ('B', 903, 6, 6, '截止日期', 0, 5, NULL),
+    ('B', 903, 7, 7, '科室',    1, 6, 'select BMMC00, BMBH00, PYSM00, WBSM00 from BM_BMBM00 where FLAG00 = ''1'' order by PXXH00'),
     ('B', 903, 8, 8, 'XT_YGMC', 0, 0, NULL);
 
 INSERT INTO T_CTLLABEL (F_SYSID, F_TEMPID, F_SEQUENCE, F_NAMEEG, F_CAPTION, F_FIELD, F_FONTNAME, F_FONTSIZE, F_FONTSTYLE, F_HALIGN, F_VALIGN, F_LEFT, F_TOP, F_WIDTH, F_HEIGHT) VALUES
@@ -66,14 +67,14 @@ INSERT INTO T_CTLGRID (F_SYSID, F_TEMPID, F_SEQUENCE, F_NAMEEG, F_SQL, F_MASTERF
      'select YGBH00, XKH000, ZWXM00, XB0000, BMBH00 from BM_YGBM00 order by BMBH00, YGBH00',
      'BMBH00', 1, 100, 240, 1900, 1020, 60, 60),
     ('B', 902, 1, 'Items',
-     'select BH0000, XMMC00, DW0000, SFJE00, BZ0000 from BM_YYSFXM where FLAG00 = :ZT order by SFXMID',
+     'select BH0000, XMMC00, DW0000, SFJE00, BZ0000 from BM_YYSFXM where FLAG00 = :状态 order by SFXMID',
      NULL, 2, 150, 300, 1800, 840, 60, 60),
     ('B', 903, 1, 'Staff',
      'select y.XKH000, y.ZWXM00, y.XB0000, b.BMMC00, y.YGBH00'
      || ' from BM_YGBM00 y join BM_BMBM00 b on b.BMBH00 = y.BMBH00'
-     || ' where y.ZWXM00 like concat(''%'', :XM, ''%'') and y.YGBH00 >= coalesce(:GH, 0)'
-     || ' and b.YYID00 = coalesce(:YQ, b.YYID00) and (coalesce(:XB, ''%'') = ''%'' or y.XB0000 = :XB)'
-     || ' and (coalesce(:KS, 0) = 0 or y.BMBH00 = :KS)'
+     || ' where y.ZWXM00 like concat(''%'', :姓名, ''%'') and y.YGBH00 >= coalesce(:工号, 0)'
+     || ' and b.YYID00 = coalesce(:院区, b.YYID00) and (coalesce(:性别, ''%'') = ''%'' or y.XB0000 = :性别)'
+     || ' and (coalesce(:科室, 0) = 0 or y.BMBH00 = :科室)'
      || ' order by y.BMBH00, y.YGBH00',
      NULL, 1, 150, 300, 1800, 2400, 60, 60);
 
@@ -95,14 +96,14 @@ INSERT INTO T_CTLGRIDCOL (F_SYSID, F_TEMPID, F_SEQUENCE, F_COLID, F_COLCAPTION, 
 
 INSERT INTO T_SQLLIST (F_SYSID, F_TEMPID, F_SEQUENCE, F_NAMECN, F_SQL) VALUES
     ('B', 902, 1, '停用项目',
-     'select BH0000, XMMC00, DW0000, SFJE00, BZ0000 from BM_YYSFXM where FLAG00 <> :ZT order by SFXMID');
+     'select BH0000, XMMC00, DW0000, SFJE00, BZ0000 from BM_YYSFXM where FLAG00 <> :状态 order by SFXMID');
 INSERT INTO T_SQLLIST (F_SYSID, F_TEMPID, F_SEQUENCE, F_NAMECN, F_SQL) VALUES
     ('B', 903, 1, '按姓名排序',
      'select y.XKH000, y.ZWXM00, y.XB0000, b.BMMC00, y.YGBH00'
      || ' from BM_YGBM00 y join BM_BMBM00 b on b.BMBH00 = y.BMBH00'
-     || ' where y.ZWXM00 like concat(''%'', :XM, ''%'') and y.YGBH00 >= coalesce(:GH, 0)'
-     || ' and b.YYID00 = coalesce(:YQ, b.YYID00) and (coalesce(:XB, ''%'') = ''%'' or y.XB0000 = :XB)'
-     || ' and (coalesce(:KS, 0) = 0 or y.BMBH00 = :KS)'
+     || ' where y.ZWXM00 like concat(''%'', :姓名, ''%'') and y.YGBH00 >= coalesce(:工号, 0)'
+     || ' and b.YYID00 = coalesce(:院区, b.YYID00) and (coalesce(:性别, ''%'') = ''%'' or y.XB0000 = :性别)'
+     || ' and (coalesce(:科室, 0) = 0 or y.BMBH00 = :科室)'
      || ' order by y.ZWXM00');
 
 -- The templates on the report menu: module "B$" + template number, named "REPORT" (the

@@ -1,6 +1,6 @@
 -- The director's daily report: the comprehensive indicators of a day or a date range
--- (SP_ZH_ZHRBXX, and SP_ZH_ZHRBXX_FY for one campus), the outpatient statistics run
--- (SP_ZH_MZXXCX) and the new-high views. All figures come from one per-day calculation,
+-- (SP_ZH_ZHRBXX, and SP_ZH_ZHRBXX_FY for one campus) and the new-high views (the outpatient
+-- statistics run, SP_ZH_MZXXCX, is in 031_outpatient_run.sql). All figures come from one per-day calculation,
 -- ZH_RB_DAYS, which also fills the trend tables, so the panel and the trend chart agree.
 -- Money is summed and divided in numeric, so halves round away from zero. Days are dates
 -- ("YYYYMMDD" texts), never points in time, so no time zone can move or drop one.
@@ -41,18 +41,28 @@ LANGUAGE sql STABLE AS $$
                       LIMIT 1), p_default)
 $$;
 
--- Today in the hospital's time zone (ZH_YYSQ), whatever the time zone of the asking session.
+-- The hospital's wall clock (ZH_YYSQ), whatever the time zone of the asking session. A session
+-- may set "quorvane.clock" (a time of the hospital's zone) to stand earlier than the clock, never
+-- later: an earlier clock only stores fewer days and takes more care, so no session can make an
+-- open day count as closed for the others.
+CREATE FUNCTION ZH_NOW() RETURNS timestamp
+LANGUAGE sql AS $$
+    SELECT least(CAST(nullif(current_setting('quorvane.clock', true), '') AS timestamp),
+                 clock_timestamp() AT TIME ZONE ZH_CS('ZH_YYSQ', 'Asia/Shanghai'))
+$$;
+
+-- Today in the hospital's time zone.
 CREATE FUNCTION ZH_TODAY() RETURNS date
 LANGUAGE sql AS $$
-    SELECT (clock_timestamp() AT TIME ZONE ZH_CS('ZH_YYSQ', 'Asia/Shanghai'))::date
+    SELECT ZH_NOW()::date
 $$;
 
 -- The last closed day, whose figures may be stored: a day is closed half an hour after it
--- ends. Changes of today's rows do not wait for a storer (see ZH_RB_LOCK), so a transaction
--- that wrote before midnight has that long to commit before its day is stored.
+-- ends. A transaction still open that wrote rows of that day while it was today is waited for
+-- by the storer (ZH_RB_LOCK), however late it commits.
 CREATE FUNCTION ZH_RB_LAST_CLOSED() RETURNS date
 LANGUAGE sql AS $$
-    SELECT (clock_timestamp() AT TIME ZONE ZH_CS('ZH_YYSQ', 'Asia/Shanghai') - interval '30 minutes')::date - 1
+    SELECT (ZH_NOW() - interval '30 minutes')::date - 1
 $$;
 
 -- A report date: the "YYYYMMDD" text of a real day, anything else refused with the message
@@ -89,7 +99,9 @@ $$;
 -- voucher's day, so its income and its insurance payment fall on the same day. Admissions
 -- are the patients the wards received (BQJSRQ), discharges those whose discharge the wards
 -- registered (CYDJRQ); the figures of those who left follow the discharges. Prescriptions
--- count by their entry (开方) when ZH_YZRB_CFZBTJBZ is "Y", else by their booking (记账).
+-- count by their entry (开方) when ZH_YZRB_CFZBTJBZ is "Y", else by their booking (记账); the
+-- patent-drug prescriptions and amounts go by the prescriptions' lines. 预收款 (zyysk) holds
+-- the deposits of both categories less the refunds.
 CREATE FUNCTION ZH_RB_DAYS(p_start text, p_stop text, p_yyid text DEFAULT '0', p_daily_balances boolean DEFAULT true)
 RETURNS TABLE (
     tjrq00 text,
@@ -119,6 +131,7 @@ DECLARE
     whole boolean := coalesce(trim(p_yyid), '') IN ('', '0');
     ks integer[] := ARRAY(SELECT bmbh00 FROM ZH_RB_KS(p_yyid));
     rx_by_entry boolean := left(ZH_CS('ZH_YZRB_CFZBTJBZ', 'Y', p_yyid), 1) = 'Y';
+    patent integer[] := ARRAY(SELECT YPNM00 FROM BM_YD0000 WHERE LBBH00 = '1');
 BEGIN
     RETURN QUERY EXECUTE $days$
     WITH days AS (
@@ -197,20 +210,29 @@ BEGIN
                coalesce(sum(je) FILTER (WHERE gg AND fl IN ('JC', 'HY')), 0) AS gg_jh
           FROM zyf GROUP BY tjrq00),
     -- a return ('-' one line, '*' the whole prescription) is a record of its own, not a prescription
-    rx AS (
-        SELECT SRRQ00 AS tjrq00, CFZJE0, YPDLBH, GHKS00 FROM YF_MZCF00
+    -- (read twice, by cf and cy, rather than kept: each reading runs in parallel)
+    rx AS NOT MATERIALIZED (
+        SELECT CFLSH0, SRRQ00 AS tjrq00, CFZJE0, YPDLBH FROM YF_MZCF00
          WHERE $6 AND SRRQ00 BETWEEN $1 AND $2 AND coalesce(CFZT00, '0') <> '9'
-           AND coalesce(CXBZ00, '+') NOT IN ('-', '*')
+           AND coalesce(CXBZ00, '+') NOT IN ('-', '*') AND ($5 OR GHKS00 = ANY ($7))
         UNION ALL
-        SELECT JZRQ00, CFZJE0, YPDLBH, GHKS00 FROM YF_MZCF00
+        SELECT CFLSH0, JZRQ00, CFZJE0, YPDLBH FROM YF_MZCF00
          WHERE NOT $6 AND JZRQ00 BETWEEN $1 AND $2 AND coalesce(CFZT00, '0') <> '9'
-           AND coalesce(CXBZ00, '+') NOT IN ('-', '*')),
+           AND coalesce(CXBZ00, '+') NOT IN ('-', '*') AND ($5 OR GHKS00 = ANY ($7))),
     cf AS (
         SELECT tjrq00, count(*) AS cfsl, sum(CFZJE0) AS cfje, max(CFZJE0) AS cfmax, min(CFZJE0) AS cfmin,
-               count(*) FILTER (WHERE YPDLBH = '2') AS zysl, coalesce(sum(CFZJE0) FILTER (WHERE YPDLBH = '2'), 0) AS zyje,
-               count(*) FILTER (WHERE YPDLBH = '1') AS cysl, coalesce(sum(CFZJE0) FILTER (WHERE YPDLBH = '1'), 0) AS cyje
+               count(*) FILTER (WHERE YPDLBH = '2') AS zysl, coalesce(sum(CFZJE0) FILTER (WHERE YPDLBH = '2'), 0) AS zyje
           FROM rx
-         WHERE $5 OR GHKS00 = ANY ($7)
+         GROUP BY tjrq00),
+    -- Herbal prescriptions go by the prescription's class, patent drugs by the lines: a
+    -- prescription with a patent drug among its lines is a patent prescription (so is a mixed
+    -- western one), and the patent amount is what those lines come to.
+    cy AS (
+        SELECT tjrq00, count(*) AS cysl, coalesce(sum(je), 0) AS cyje
+          FROM (SELECT r.tjrq00, r.CFLSH0, sum(l.YPJE00) AS je
+                  FROM rx r
+                  JOIN YF_MZCFMX l ON l.CFLSH0 = r.CFLSH0 AND l.YPNM00 = ANY ($8)
+                 GROUP BY 1, 2) p
          GROUP BY tjrq00),
     adm AS (
         SELECT BQJSRQ AS tjrq00, count(*) AS ry FROM ZY_BRXXB0
@@ -267,8 +289,9 @@ BEGIN
                count(*) FILTER (WHERE s.received AND NOT s.registered AND NOT s.on_leave AND s.observation) AS lgrs,
                count(*) FILTER (WHERE s.received AND NOT s.registered AND NOT s.on_leave AND s.two_beds) AS bcws
           FROM stay s GROUP BY s.tjrq00),
-    -- The inpatients' balances at the end of each day: the deposits and charges, up to that day,
-    -- of the admissions still in hospital then. Each row counts from its own day (or the first
+    -- The inpatients' balances at the end of each day: the deposits (both deposit categories,
+    -- less what was refunded; voided ones not) and charges, up to that day, of the admissions
+    -- still in hospital then. Each row counts from its own day (or the first
     -- day of the range) to the last day of its admission's stay: it is added on the first of
     -- those days and taken off the day after the last, and a running sum over the days gives
     -- the balances without summing a patient's rows again for every day of the stay.
@@ -282,7 +305,7 @@ BEGIN
     balance_rows AS (
         SELECT greatest(j.JFRQ00, a.first) AS from_day, a.last, j.JFJE00 AS ysk, NULL::numeric AS wjfy
           FROM span a JOIN ZY_BRJFB0 j ON j.ZYID00 = a.ZYID00
-         WHERE j.JFLBID = 2 AND j.JFBZ00 = '0' AND j.JFRQ00 <= a.last AND a.first <= a.last
+         WHERE j.JFLBID IN (1, 2) AND j.JFBZ00 IN ('0', '1') AND j.JFRQ00 <= a.last AND a.first <= a.last
         UNION ALL
         SELECT greatest(b.CZRQ00, a.first), a.last, NULL, b.HJJE00
           FROM span a JOIN ZY_BRFY00 b ON b.ZYID00 = a.ZYID00
@@ -325,7 +348,7 @@ BEGIN
            CAST(coalesce(cf.cfsl, 0) AS numeric), CAST(coalesce(cf.cfje, 0) AS numeric),
            CAST(cf.cfmax AS numeric), CAST(cf.cfmin AS numeric), CAST(coalesce(cf.zysl, 0) AS numeric),
            CAST(coalesce(cf.zyje, 0) AS numeric),
-           CAST(coalesce(cf.cysl, 0) AS numeric), CAST(coalesce(cf.cyje, 0) AS numeric),
+           CAST(coalesce(cy.cysl, 0) AS numeric), CAST(coalesce(cy.cyje, 0) AS numeric),
            CAST(coalesce(adm.ry, 0) AS numeric), CAST(coalesce(dis.cy, 0) AS numeric),
            CAST(coalesce(trf.zk, 0) AS numeric), CAST(coalesce(dis.cyzycr, 0) AS numeric),
            CAST(coalesce(dis.cy_fy, 0) AS numeric),
@@ -343,12 +366,12 @@ BEGIN
       FROM days d
       CROSS JOIN beds
       LEFT JOIN reg USING (tjrq00) LEFT JOIN mz USING (tjrq00) LEFT JOIN mzyb USING (tjrq00)
-      LEFT JOIN zy USING (tjrq00) LEFT JOIN cf USING (tjrq00) LEFT JOIN adm USING (tjrq00)
+      LEFT JOIN zy USING (tjrq00) LEFT JOIN cf USING (tjrq00) LEFT JOIN cy USING (tjrq00) LEFT JOIN adm USING (tjrq00)
       LEFT JOIN trf USING (tjrq00) LEFT JOIN dis USING (tjrq00) LEFT JOIN ops USING (tjrq00)
       LEFT JOIN dep USING (tjrq00) LEFT JOIN inh USING (tjrq00)
       LEFT JOIN balance bal ON bal.is_day AND bal.tjrq00 = d.tjrq00
      ORDER BY d.tjrq00
-    $days$ USING p_start, p_stop, p_yyid, p_daily_balances, whole, rx_by_entry, ks;
+    $days$ USING p_start, p_stop, p_yyid, p_daily_balances, whole, rx_by_entry, ks, patent;
 END $$;
 
 -- Closed days of the per-day calculation, kept per campus ("0" the whole hospital), so that a
@@ -372,16 +395,37 @@ CREATE TABLE ZH_TJZB_FORGOTTEN (
 -- forgetting trigger shared, each until its transaction ends: a change still in flight when a
 -- day is computed makes the storer wait for its commit (and then see it), and a trigger that
 -- comes while a storer is at work waits for the stored rows to be committed (and then deletes
--- them). Changes of today's rows need not wait: no closed day depends on them.
+-- them).
+-- Changes of today's rows (and later ones) do not wait for a storer, which never stores today;
+-- they take a lock of their own day instead (ZH_RB_LOCK_TODAY), shared. Today closes while such
+-- a transaction may still be open: before a storer takes its lock it waits for every writer of
+-- a day that has closed since, by taking that day's lock exclusively. It does so before the
+-- storers' lock, so a writer that goes on to change a closed day's rows never waits for a
+-- storer that waits for it.
 CREATE FUNCTION ZH_RB_LOCK(p_store boolean) RETURNS void
 LANGUAGE plpgsql AS $$
+DECLARE
+    closed integer;
+    w record;
 BEGIN
     IF p_store THEN
+        closed := to_char(ZH_RB_LAST_CLOSED(), 'YYYYMMDD')::integer;
+        FOR w IN SELECT DISTINCT l.objid FROM pg_locks l
+                  WHERE l.locktype = 'advisory' AND l.classid = 1514689090 AND l.objsubid = 2
+                    AND l.mode = 'ShareLock' AND l.pid <> pg_backend_pid() AND l.objid <= closed LOOP
+            PERFORM pg_advisory_xact_lock(1514689090, CAST(w.objid AS bigint)::integer);
+        END LOOP;
         PERFORM pg_advisory_xact_lock(1514689090);   -- "ZHRB"
     ELSE
         PERFORM pg_advisory_xact_lock_shared(1514689090);
     END IF;
 END $$;
+
+-- A writer of rows of today or later: the lock of its day (today), shared until it ends.
+CREATE FUNCTION ZH_RB_LOCK_TODAY(p_today date) RETURNS void
+LANGUAGE sql AS $$
+    SELECT pg_advisory_xact_lock_shared(1514689090, to_char(p_today, 'YYYYMMDD')::integer)
+$$;
 
 -- The span of the days p_first..p_last of campus k that are not stored (nulls when all are).
 CREATE FUNCTION ZH_RB_UNSTORED(p_first text, p_last text, k varchar, OUT first text, OUT last text)
@@ -482,6 +526,7 @@ DECLARE
     since_old text;
     since_new text;
     since text;
+    today date;
 BEGIN
     IF TG_NARGS = 0 OR TG_OP = 'TRUNCATE' THEN
         PERFORM ZH_RB_LOCK(false);
@@ -501,8 +546,11 @@ BEGIN
     IF since IS NULL THEN
         RETURN NULL;
     END IF;
-    IF since < to_char(ZH_TODAY(), 'YYYYMMDD') THEN
+    today := ZH_TODAY();
+    IF since < to_char(today, 'YYYYMMDD') THEN
         PERFORM ZH_RB_LOCK(false);
+    ELSE
+        PERFORM ZH_RB_LOCK_TODAY(today);
     END IF;
     DELETE FROM ZH_RB_DAY WHERE tjrq00 >= since;
     PERFORM ZH_TJZB_FORGET(since);
@@ -1124,198 +1172,4 @@ BEGIN
 EXCEPTION WHEN others THEN
     highs := NULL;
     failure := SQLERRM;
-END $$;
-
--- Outpatient statistics run. Reads the parameter row "SUMDATE" + the session tag (the digits
--- at the end of V_FLAG00): dates and times, the campus pattern (TEMP90, against the
--- department's YYID00), the fee-category pattern (TEMP91) and the department (TEMP92, "0" all).
--- Leaves one row per clinic (V_KSYSBZ 0) or per clinic and doctor (1, 2) under V_FLAG00, the
--- whole hospital as BMBH00 -9999 and departments that are not clinics as 9999, after deleting
--- its own earlier rows. With n = the valid categories + 2, positions 0..n-1 (GHHJ00, TEMP01..)
--- hold the registrations: all, each valid category by number, the rest; positions n..n+4 the
--- medical and drug fees, the drug ratio, the average fee and the average drug fee, n+5..n+9
--- the shares of the herbal and of the patent-medicine prescriptions (YF_MZCF00 entered in the
--- range, not void), of herbal and of patent medicine in the drug fees, and the drug ratio
--- without herbal medicine. TEMP40 and TEMP42 hold the consumables (charge classes GZ, DZ) and
--- their share, TEMP104 the registrations seen by a doctor, and, while ZH_MZRBSFJSSJGHS is not
--- "N", TEMP105..TEMP107 the differences to the same range a year before of the drug ratio (in
--- points), the average fee and the average drug fee. V_MAXLB is how many valid categories
--- count apart (at most 28, as the fixed TEMP40 comes after them).
-CREATE FUNCTION SP_ZH_MZXXCX(V_FLAG00 text, V_KSYSBZ integer DEFAULT 0, V_MAXLB integer DEFAULT 24) RETURNS void
-LANGUAGE plpgsql SET jit = off AS $$
-DECLARE
-    flag text := trim(V_FLAG00);
-    tag text;
-    p record;
-    cats integer[];
-    n integer;
-    cols text := 'GHHJ00';
-    vals text := 'v[1]';
-BEGIN
-    IF coalesce(flag, '') = '' THEN
-        RAISE EXCEPTION '统计标志不能为空';
-    END IF;
-    tag := coalesce(substring(flag FROM '([0-9]+)$'), package_zhcx.get_var(), lpad(pg_backend_pid()::text, 4, '0'));
-    SELECT STARTD AS startd, STOPDA AS stopda,
-           coalesce(nullif(trim(STARTT), ''), '00:00:00') AS startt,
-           coalesce(nullif(trim(STOPTI), ''), '23:59:59') AS stopti,
-           coalesce(nullif(trim(TEMP90), ''), '%') AS hosp,
-           coalesce(nullif(trim(TEMP91), ''), '%') AS ins,
-           coalesce(nullif(trim(TEMP92), ''), '0') AS dept
-      INTO p
-      FROM BM_ZHTJ00_TEMP00 WHERE trim(FLAG00) = 'SUMDATE' || tag
-     LIMIT 1;
-    IF NOT FOUND OR p.startd IS NULL OR p.stopda IS NULL THEN
-        RAISE EXCEPTION '没有本次统计的日期参数(SUMDATE%)', tag;
-    END IF;
-
-    DELETE FROM BM_ZHTJ00_TEMP00 WHERE trim(FLAG00) = flag;
-
-    -- The grid has room for 24 categories (the hub's for 28); any further ones count with the rest.
-    SELECT array_agg(LBBH00 ORDER BY LBBH00) INTO cats
-      FROM (SELECT LBBH00 FROM BM_GHLBB0 WHERE SFYX00 = 'Y' AND LBBH00 >= 0 ORDER BY LBBH00
-             LIMIT greatest(0, least(coalesce(V_MAXLB, 24), 28))) c;
-    n := coalesce(cardinality(cats), 0) + 2;
-    FOR k IN 1 .. n + 9 LOOP
-        cols := cols || ', TEMP' || lpad(k::text, 2, '0');
-        vals := vals || ', v[' || (k + 1) || ']';
-    END LOOP;
-
-    -- Whole days, all campuses and all fee categories need no filter; leaving those out (the
-    -- planner folds the tests) keeps its row estimates, and so its plans, sound.
-    EXECUTE format($q$
-        WITH ks AS (
-            SELECT BMBH00, BMXZ00 FROM BM_BMBM00
-             WHERE ($1 = '%%' OR coalesce(YYID00, '') LIKE $1) AND ($2 = '0' OR BMBH00::text = $2)),
-        r0 AS (
-            SELECT CASE WHEN k.BMXZ00 = '1' THEN r.GHKS00 ELSE 9999 END AS ks,
-                   CASE WHEN $3 > 0 THEN coalesce(r.JZYS00, 0) ELSE 0 END AS ys,
-                   coalesce(array_position($4, r.GHLB00), $5 - 1) AS pos, count(*) AS c,
-                   count(*) FILTER (WHERE r.JZRQ00 IS NOT NULL) AS sj
-              FROM SF_BRXXB0 r JOIN ks k ON k.BMBH00 = r.GHKS00
-             WHERE r.GHRQ00 BETWEEN $6 AND $7
-               AND ($8 = '00:00:00' AND $9 = '23:59:59'
-                    OR r.GHRQ00 || ' ' || coalesce(r.GHSJ00, '00:00:00') BETWEEN $6 || ' ' || $8 AND $7 || ' ' || $9)
-               AND coalesce(r.THBZ00, '0') <> '1' AND ($10 = '%%' OR coalesce(r.FBBH00, '') LIKE $10)
-             GROUP BY 1, 2, 3),
-        -- fee lines on the day and time of their voucher; without a campus or department chosen,
-        -- lines of no known department count under 9999
-        f0 AS (
-            SELECT CASE WHEN k.BMXZ00 = '1' THEN f.KDKS00 ELSE 9999 END AS ks,
-                   CASE WHEN $3 > 0 THEN coalesce(f.KDYS00, 0) ELSE 0 END AS ys,
-                   sum(f.HJJE00) AS ze,
-                   coalesce(sum(f.HJJE00) FILTER (WHERE f.XMLB00 = '1'), 0) AS yp,
-                   coalesce(sum(f.HJJE00) FILTER (WHERE y.LBBH00 = '0'), 0) AS xy,
-                   coalesce(sum(f.HJJE00) FILTER (WHERE y.LBBH00 = '2'), 0) AS zy,
-                   coalesce(sum(f.HJJE00) FILTER (WHERE y.LBBH00 = '1'), 0) AS cy,
-                   coalesce(sum(f.HJJE00) FILTER (WHERE y.YPXZ00 = 1), 0) AS jy,
-                   coalesce(sum(f.HJJE00) FILTER (WHERE i.XMFL00 IN ('JC', 'HY')), 0) AS zd,
-                   coalesce(sum(f.HJJE00) FILTER (WHERE i.XMFL00 IN ('GZ', 'DZ')), 0) AS hc
-              FROM SF_BRFY00 b
-              JOIN SF_FYMX00 f ON f.DJH000 = b.DJH000
-              LEFT JOIN ks k ON k.BMBH00 = f.KDKS00
-              LEFT JOIN BM_YD0000 y ON f.XMLB00 = '1' AND y.YPNM00 = f.XMBH00
-              LEFT JOIN BM_YYSFXM i ON f.XMLB00 = '0' AND i.SFXMID = f.XMBH00
-             WHERE b.CZRQ00 BETWEEN $6 AND $7 AND (k.BMBH00 IS NOT NULL OR $1 = '%%' AND $2 = '0')
-               AND ($8 = '00:00:00' AND $9 = '23:59:59'
-                    OR b.CZRQ00 || ' ' || coalesce(b.CZSJ00, '00:00:00') BETWEEN $6 || ' ' || $8 AND $7 || ' ' || $9)
-               AND ($10 = '%%' OR coalesce(b.FBBH00, '') LIKE $10)
-             GROUP BY 1, 2),
-        -- prescriptions by their drug category
-        c0 AS (
-            SELECT CASE WHEN k.BMXZ00 = '1' THEN c.GHKS00 ELSE 9999 END AS ks,
-                   CASE WHEN $3 > 0 THEN coalesce(c.YSGZH0, 0) ELSE 0 END AS ys,
-                   count(*) AS cf, count(*) FILTER (WHERE c.YPDLBH = '2') AS cfzy,
-                   count(*) FILTER (WHERE c.YPDLBH = '1') AS cfcy
-              FROM YF_MZCF00 c JOIN ks k ON k.BMBH00 = c.GHKS00
-             WHERE c.SRRQ00 BETWEEN $6 AND $7 AND coalesce(c.CFZT00, '0') <> '9'
-               AND ($8 = '00:00:00' AND $9 = '23:59:59'
-                    OR c.SRRQ00 || ' ' || coalesce(c.SRSJ00, '00:00:00') BETWEEN $6 || ' ' || $8 AND $7 || ' ' || $9)
-             GROUP BY 1, 2),
-        c1 AS (SELECT * FROM c0 UNION ALL SELECT -9999, 0, sum(cf), sum(cfzy), sum(cfcy) FROM c0 HAVING count(*) > 0),
-        -- the same range a year before, whole days, only while the differences are shown
-        l0 AS (
-            SELECT CASE WHEN k.BMXZ00 = '1' THEN f.KDKS00 ELSE 9999 END AS ks,
-                   CASE WHEN $3 > 0 THEN coalesce(f.KDYS00, 0) ELSE 0 END AS ys,
-                   sum(f.HJJE00) AS ze, coalesce(sum(f.HJJE00) FILTER (WHERE f.XMLB00 = '1'), 0) AS yp, 0 AS gh
-              FROM SF_BRFY00 b
-              JOIN SF_FYMX00 f ON f.DJH000 = b.DJH000
-              LEFT JOIN ks k ON k.BMBH00 = f.KDKS00
-             WHERE $12 AND b.CZRQ00 BETWEEN $13 AND $14 AND (k.BMBH00 IS NOT NULL OR $1 = '%%' AND $2 = '0')
-               AND ($10 = '%%' OR coalesce(b.FBBH00, '') LIKE $10)
-             GROUP BY 1, 2
-            UNION ALL
-            SELECT CASE WHEN k.BMXZ00 = '1' THEN r.GHKS00 ELSE 9999 END,
-                   CASE WHEN $3 > 0 THEN coalesce(r.JZYS00, 0) ELSE 0 END, 0, 0, count(*)
-              FROM SF_BRXXB0 r JOIN ks k ON k.BMBH00 = r.GHKS00
-             WHERE $12 AND r.GHRQ00 BETWEEN $13 AND $14 AND coalesce(r.THBZ00, '0') <> '1'
-               AND ($10 = '%%' OR coalesce(r.FBBH00, '') LIKE $10)
-             GROUP BY 1, 2),
-        l1 AS (SELECT ks, ys, sum(ze) AS ze, sum(yp) AS yp, sum(gh) AS gh FROM l0 GROUP BY ks, ys
-               UNION ALL
-               SELECT -9999, 0, sum(ze), sum(yp), sum(gh) FROM l0 HAVING count(*) > 0),
-        r1 AS (SELECT ks, ys, pos, c, sj FROM r0 UNION ALL SELECT -9999, 0, pos, sum(c), sum(sj) FROM r0 GROUP BY pos),
-        -- a row's registrations in all and by position, as one array: one grouping pass instead
-        -- of a look-up per row and position
-        r2 AS (SELECT k.ks, k.ys, sum(r1.c) AS ghhj, sum(r1.sj) AS sj,
-                      array_agg(coalesce(r1.c, 0)::text ORDER BY p.pos) AS cnt
-                 FROM (SELECT DISTINCT ks, ys FROM r1) k
-                CROSS JOIN generate_series(1, $5 - 1) p(pos)
-                 LEFT JOIN r1 ON r1.ks = k.ks AND r1.ys = k.ys AND r1.pos = p.pos
-                GROUP BY k.ks, k.ys),
-        f1 AS (SELECT * FROM f0
-               UNION ALL
-               SELECT -9999, 0, sum(ze), sum(yp), sum(xy), sum(zy), sum(cy), sum(jy), sum(zd), sum(hc)
-                 FROM f0 HAVING count(*) > 0),
-        g AS (SELECT ks, ys FROM r1 UNION SELECT ks, ys FROM f1 UNION SELECT -9999, 0),
-        rows AS (
-            SELECT g.ks, g.ys, coalesce(f1.ze, 0) AS ze, coalesce(f1.yp, 0) AS yp, f1.xy, f1.zy, f1.cy,
-                   coalesce(f1.jy, 0) AS jy, f1.zd, coalesce(f1.hc, 0) AS hc,
-                   coalesce(r2.ghhj, 0) AS ghhj, coalesce(r2.sj, 0) AS sj,
-                   coalesce(r2.cnt, array_fill('0'::text, ARRAY[$5 - 1])) AS cnt,
-                   coalesce(c1.cf, 0) AS cf, coalesce(c1.cfzy, 0) AS cfzy, coalesce(c1.cfcy, 0) AS cfcy,
-                   l1.ze AS lze, l1.yp AS lyp, l1.gh AS lgh
-              FROM g LEFT JOIN f1 ON f1.ks = g.ks AND f1.ys = g.ys
-              LEFT JOIN r2 ON r2.ks = g.ks AND r2.ys = g.ys
-              LEFT JOIN c1 ON c1.ks = g.ks AND c1.ys = g.ys
-              LEFT JOIN l1 ON l1.ks = g.ks AND l1.ys = g.ys)
-        INSERT INTO BM_ZHTJ00_TEMP00 (FLAG00, BMBH00, BMMC00, TEMP99, TEMP98, FYHJ00, TEMP100, TEMP101, TEMP102,
-                                      TEMP103, TEMP111, TEMP112, TEMP40, TEMP42, TEMP104, TEMP105, TEMP106,
-                                      TEMP107, %s)
-        SELECT $11, x.ks,
-               CASE x.ks WHEN -9999 THEN '合计' WHEN 9999 THEN '其它' ELSE d.BMMC00 END,
-               CASE WHEN $3 = 0 THEN NULL WHEN x.ks = -9999 THEN '全院' ELSE e.ZWXM00 END,
-               CASE WHEN $3 = 0 THEN NULL ELSE lpad(x.ys::text, 10, '0') END,
-               to_char(x.ze, 'FM9999999990.00'), to_char(coalesce(x.zd, 0), 'FM9999999990.00'),
-               to_char(coalesce(x.xy, 0), 'FM9999999990.00'), to_char(coalesce(x.zy, 0), 'FM9999999990.00'),
-               to_char(coalesce(x.cy, 0), 'FM9999999990.00'), to_char(x.jy, 'FM9999999990.00'),
-               ZH_BL(x.jy, x.yp), to_char(x.hc, 'FM9999999990.00'), ZH_BL(x.hc, x.ze), x.sj::text,
-               CASE WHEN $12 THEN to_char(CASE WHEN x.ze = 0 THEN 0 ELSE round(x.yp * 100 / x.ze, 2) END
-                                          - CASE WHEN coalesce(x.lze, 0) = 0 THEN 0 ELSE round(x.lyp * 100 / x.lze, 2) END,
-                                          'FM9999999990.00') || '%%' END,
-               CASE WHEN $12 THEN to_char(CASE WHEN x.ghhj = 0 THEN 0 ELSE round(x.ze / x.ghhj, 2) END
-                                          - CASE WHEN coalesce(x.lgh, 0) = 0 THEN 0 ELSE round(x.lze / x.lgh, 2) END,
-                                          'FM9999999990.00') END,
-               CASE WHEN $12 THEN to_char(CASE WHEN x.ghhj = 0 THEN 0 ELSE round(x.yp / x.ghhj, 2) END
-                                          - CASE WHEN coalesce(x.lgh, 0) = 0 THEN 0 ELSE round(x.lyp / x.lgh, 2) END,
-                                          'FM9999999990.00') END,
-               %s
-          FROM (SELECT rows.*,
-                       ARRAY[rows.ghhj::text] || rows.cnt
-                       || ARRAY[to_char(rows.ze - rows.yp, 'FM9999999990.00'), to_char(rows.yp, 'FM9999999990.00'),
-                                ZH_BL(rows.yp, rows.ze), ZH_PJ(rows.ze, rows.ghhj), ZH_PJ(rows.yp, rows.ghhj),
-                                ZH_BL(rows.cfzy, rows.cf), ZH_BL(rows.cfcy, rows.cf),
-                                ZH_BL(coalesce(rows.zy, 0), rows.yp), ZH_BL(coalesce(rows.cy, 0), rows.yp),
-                                ZH_BL(rows.yp - coalesce(rows.zy, 0), rows.ze)] AS v
-                  -- OFFSET 0 keeps v one value per row: flattened, each v[k] below would copy
-                  -- the whole array expression into the plan and compute it again
-                  FROM rows OFFSET 0) x
-          LEFT JOIN BM_BMBM00 d ON d.BMBH00 = x.ks
-          LEFT JOIN BM_YGBM00 e ON e.YGBH00 = x.ys
-        $q$, cols, vals)
-    USING p.hosp, p.dept, coalesce(V_KSYSBZ, 0), coalesce(cats, '{}'::integer[]), n,
-          p.startd, p.stopda, p.startt, p.stopti, p.ins, flag,
-          left(ZH_CS('ZH_MZRBSFJSSJGHS', 'N'), 1) <> 'N',
-          to_char(to_date(p.startd, 'YYYYMMDD') - interval '1 year', 'YYYYMMDD'),
-          to_char(to_date(p.stopda, 'YYYYMMDD') - interval '1 year', 'YYYYMMDD');
 END $$;

@@ -77,6 +77,20 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT CASE coalesce(trim(p_sfjs), '') WHEN '1' THEN ' AND b.JSID00 <> 0' WHEN '2' THEN ' AND b.JSID00 = 0' ELSE '' END
 $$;
 
+-- The grouping expression over the day stores (ZH_SRDAY_SUM, ZH_SRMONTH_SUM, ZH_SRDAY_ITEM s), as
+-- ZH_SR_GROUP over the lines.
+CREATE FUNCTION ZH_SRDAY_GROUP(p_by text, k integer) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE p_by
+        WHEN 'KDKS' THEN 's.KDKS'
+        WHEN 'ZXKS' THEN 's.ZXKS'
+        WHEN 'BQ' THEN CASE k WHEN 2 THEN 's.BQ' ELSE 'NULL::integer' END
+        WHEN 'RQ' THEN 's.RQ::integer'
+        WHEN 'KDYS' THEN 's.KDYS'
+        WHEN 'ZXYS' THEN 's.ZXYS'
+        WHEN 'ALL' THEN '0' END
+$$;
+
 -- The income core: the charge lines of outpatients (SF_BRFY00/SF_FYMX00) and inpatients
 -- (ZY_BRFY00/ZY_FYMX00) whose voucher was booked from p_ksrq p_kssj to p_jsrq p_jssj, summed by
 --   mzzy   1 outpatient, 2 inpatient (p_mzzy '0' both, '1', '2');
@@ -91,22 +105,32 @@ $$;
 -- department (the ordering department when grp is no department); p_yblb an insurance class
 -- (ic_ybbrlb.YBLB00) of the registration or admission, NULL all; p_sfjs '1' settled vouchers,
 -- '2' unsettled, '0' or empty all.
--- Lines are summed once by what the groups need and the raw item, and only the sums are
--- mapped to columns. The statement is planned for each call's dates (EXECUTE), and its joins
--- run in parallel workers (so every function it calls is PARALLEL SAFE). A larger work_mem
--- would not help: with the vouchers in one hash the planner gives each kind a single worker,
--- and a year took half as long again.
+-- The whole closed days of the window are read from the day store (198_income_day_store.sql;
+-- missing days are stored first), the rest (a partial first or last day, days not closed yet)
+-- from the lines. Both are summed by what the groups need and the raw item, and only the sums
+-- are mapped to columns. The statement is planned for each call's dates (EXECUTE). Not
+-- STABLE: it may store days.
 CREATE FUNCTION ZH_SR_LINES(p_ksrq text, p_kssj text, p_jsrq text, p_jssj text, p_mzzy text, p_by text,
                             p_by2 text, p_scheme text, p_hosp text, p_yblb text, p_sfjs text)
 RETURNS TABLE (mzzy integer, grp integer, grp2 integer, item text, yp boolean, je numeric)
-LANGUAGE plpgsql STABLE SET jit = off AS $$
+LANGUAGE plpgsql SET jit = off AS $$
 DECLARE
     sfjs text := coalesce(trim(p_sfjs), '');
     hosp text := coalesce(nullif(trim(p_hosp), ''), '%');
     scans text[] := '{}';
-    scan text;
     grp_expr text;
     grp2_expr text;
+    span record;
+    months record;
+    needs_z boolean;
+    -- the stores keep no insurance class, ward or settlement: with one of those the rows are read
+    narrow boolean := p_yblb IS NULL AND NOT 'BQ' IN (p_by, coalesce(p_by2, '')) AND coalesce(trim(p_sfjs), '') NOT IN ('1', '2');
+    by_day boolean := 'RQ' IN (p_by, coalesce(p_by2, ''));
+    -- by day alone (or all together) on every campus: the days' amounts by item do
+    by_item boolean := p_by IN ('RQ', 'ALL') AND coalesce(p_by2, 'ALL') IN ('RQ', 'ALL')
+                       AND coalesce(nullif(trim(p_hosp), ''), '%') = '%';
+    day_rows text;
+    workers text := current_setting('max_parallel_workers_per_gather');
 BEGIN
     IF p_mzzy IS NULL OR p_mzzy NOT IN ('0', '1', '2') THEN
         RAISE EXCEPTION '查询范围有误：“%”', p_mzzy;
@@ -117,31 +141,75 @@ BEGIN
        OR sfjs NOT IN ('', '0', '1', '2') THEN
         RAISE EXCEPTION '收入统计的分组参数无效：%/%/%/%', p_by, p_by2, p_scheme, p_sfjs;
     END IF;
+    IF narrow THEN
+        span := ZH_SRDAY_SPAN(p_ksrq, p_kssj, p_jsrq, p_jssj, CASE WHEN by_item THEN 'FI' ELSE 'F' END);
+    ELSE
+        SELECT NULL::text AS s1, NULL::text AS s2 INTO span;
+    END IF;
+    -- whole months from the month store, unless the rows are grouped by day
+    IF narrow AND NOT by_day AND span.s1 IS NOT NULL THEN
+        months := ZH_SRMONTH_SPAN(span.s1, span.s2);
+    ELSE
+        SELECT NULL::text AS m1, NULL::text AS m2, NULL::text AS d1, NULL::text AS d2 INTO months;
+    END IF;
+    day_rows := CASE WHEN months.m1 IS NULL THEN 's.RQ BETWEEN $8 AND $9'
+                     ELSE '(s.RQ >= $8 AND s.RQ < $10 OR s.RQ >= $11 AND s.RQ <= $9)' END;
     FOR k IN 1 .. 2 LOOP
         CONTINUE WHEN p_mzzy NOT IN ('0', k::text);
         grp_expr := ZH_SR_GROUP(p_by, k);
         grp2_expr := coalesce(ZH_SR_GROUP(p_by2, k), 'NULL::integer');
-        scan := format(
+        -- the registration or admission, for the insurance class and the ward
+        needs_z := p_yblb IS NOT NULL OR (k = 2 AND 'BQ' IN (p_by, p_by2));
+        scans := scans || format(
             'SELECT %s AS mzzy, %s AS grp, %s AS grp2, f.XMLB00, f.XMBH00, sum(f.HJJE00) AS je'
             '  FROM %s b JOIN %s f ON f.DJH000 = b.DJH000%s'
-            ' WHERE b.CZRQ00 BETWEEN $1 AND $3%s%s%s%s'
+            ' WHERE %s%s%s%s%s'
             ' GROUP BY 1, 2, 3, 4, 5',
             k, grp_expr, grp2_expr,
             CASE k WHEN 1 THEN 'SF_BRFY00' ELSE 'ZY_BRFY00' END,
             CASE k WHEN 1 THEN 'SF_FYMX00' ELSE 'ZY_FYMX00' END,
-            -- the registration or admission, for the insurance class and the ward
-            CASE WHEN p_yblb IS NOT NULL OR (k = 2 AND 'BQ' IN (p_by, p_by2))
+            CASE WHEN needs_z
                  THEN CASE k WHEN 1 THEN ' JOIN SF_BRXXB0 z ON z.GHID00 = b.MZID00'
                              ELSE ' JOIN ZY_BRXXB0 z ON z.ZYID00 = b.ZYID00' END
                  ELSE '' END,
+            ZH_SRDAY_REST('b.CZRQ00', '$1', '$3', span.s1, span.s2),
             ZH_SR_WINDOW('b.CZRQ00', 'b.CZSJ00', p_kssj, p_jssj),
             CASE WHEN p_yblb IS NOT NULL THEN ' AND z.YBLB00 = $6' ELSE '' END,
             ZH_SR_SETTLED(sfjs),
             CASE WHEN hosp = '%' THEN ''
                  ELSE format(' AND %s IN (SELECT BMBH00 FROM BM_BMBM00 WHERE YYID00 LIKE $5)',
                              CASE p_by WHEN 'ZXKS' THEN 'f.ZXKS00' WHEN 'BQ' THEN grp_expr ELSE 'f.KDKS00' END) END);
-        scans := scans || scan;
+        CONTINUE WHEN span.s1 IS NULL;
+        grp_expr := ZH_SRDAY_GROUP(p_by, k);
+        IF by_item THEN
+            scans := scans || format(
+                'SELECT %s, %s, %s, s.XMLB, s.XMBH, sum(s.JE) FROM ZH_SRDAY_ITEM s'
+                ' WHERE s.RQ BETWEEN $8 AND $9 AND s.MZZY = %s GROUP BY 1, 2, 3, 4, 5',
+                k, grp_expr, coalesce(ZH_SRDAY_GROUP(p_by2, k), 'NULL::integer'), k);
+            CONTINUE;
+        END IF;
+        IF months.m1 IS NOT NULL THEN
+            scans := scans || format(
+                'SELECT %s, %s, %s, s.XMLB, s.XMBH, sum(s.JE) FROM ZH_SRMONTH_SUM s'
+                ' WHERE s.YM BETWEEN $12 AND $13 AND s.MZZY = %s%s GROUP BY 1, 2, 3, 4, 5',
+                k, grp_expr, coalesce(ZH_SRDAY_GROUP(p_by2, k), 'NULL::integer'), k,
+                CASE WHEN hosp = '%' THEN ''
+                     ELSE format(' AND %s IN (SELECT BMBH00 FROM BM_BMBM00 WHERE YYID00 LIKE $5)',
+                                 CASE p_by WHEN 'ZXKS' THEN 's.ZXKS' ELSE 's.KDKS' END) END);
+        END IF;
+        scans := scans || format(
+            'SELECT %s, %s, %s, s.XMLB, s.XMBH, sum(s.JE) FROM ZH_SRDAY_SUM s'
+            ' WHERE %s AND s.MZZY = %s%s GROUP BY 1, 2, 3, 4, 5',
+            k, grp_expr, coalesce(ZH_SRDAY_GROUP(p_by2, k), 'NULL::integer'), day_rows, k,
+            CASE WHEN hosp = '%' THEN ''
+                 ELSE format(' AND %s IN (SELECT BMBH00 FROM BM_BMBM00 WHERE YYID00 LIKE $5)',
+                             CASE p_by WHEN 'ZXKS' THEN 's.ZXKS' ELSE 's.KDKS' END) END);
     END LOOP;
+    -- With the stored days the rows left to read are a day or two: parallel workers would take
+    -- longer to start than the reading takes. A range read from the rows keeps them.
+    IF span.s1 IS NOT NULL THEN
+        PERFORM set_config('max_parallel_workers_per_gather', '0', true);
+    END IF;
     RETURN QUERY EXECUTE format(
         'SELECT l.mzzy, l.grp, l.grp2, %s AS item, l.XMLB00 = ''1'' AS yp, sum(l.je)::numeric'
         '  FROM (%s) l'
@@ -150,7 +218,8 @@ BEGIN
         CASE WHEN p_scheme = 'HS' THEN 'coalesce(CASE l.mzzy WHEN 1 THEN m.mz ELSE m.zy END, ''80'')'
              ELSE 'CASE l.mzzy WHEN 1 THEN m.mz ELSE m.zy END' END,
         array_to_string(scans, ' UNION ALL '))
-    USING p_ksrq, p_kssj, p_jsrq, p_jssj, hosp, p_yblb, p_scheme;
+    USING p_ksrq, p_kssj, p_jsrq, p_jssj, hosp, p_yblb, p_scheme, span.s1, span.s2, months.d1, months.d2, months.m1, months.m2;
+    PERFORM set_config('max_parallel_workers_per_gather', workers, true);
 END $$;
 
 -- Patients counted beside the amounts, from p_ksrq p_kssj to p_jsrq p_jssj: p_kind 'GH' the
@@ -158,28 +227,45 @@ END $$;
 -- ('RQ') or all together ('ALL'), the campus against the clinic's; 'ZY' the inpatients charged
 -- on each day (distinct admissions with a voucher booked in the window, p_sfjs as in
 -- ZH_SR_LINES), by day, the campus against the inpatient's department. p_yblb as in ZH_SR_LINES.
+-- Whole closed days come from the day store, as in ZH_SR_LINES.
 CREATE FUNCTION ZH_SR_PATIENTS(p_kind text, p_ksrq text, p_kssj text, p_jsrq text, p_jssj text, p_by text,
                                p_hosp text, p_yblb text, p_sfjs text)
 RETURNS TABLE (grp integer, rs numeric)
-LANGUAGE plpgsql STABLE SET jit = off AS $$
+LANGUAGE plpgsql SET jit = off AS $$
 DECLARE
     hosp text := coalesce(nullif(trim(p_hosp), ''), '%');
     gh boolean := p_kind = 'GH';
+    span record := ZH_SRDAY_SPAN(p_ksrq, p_kssj, p_jsrq, p_jssj, CASE WHEN p_kind = 'GH' THEN 'G' ELSE 'Z' END);
+    stored text := '';
 BEGIN
+    IF span.s1 IS NOT NULL THEN
+        stored := format(
+            -- (a day of no such inpatient has no row, as in the rows)
+            ' UNION ALL SELECT %1$s, sum(%2$s) FROM %3$s s WHERE s.RQ BETWEEN $7 AND $8 AND %2$s > 0%4$s%5$s GROUP BY 1',
+            CASE WHEN NOT gh THEN 's.RQ::integer' WHEN p_by = 'KDKS' THEN 's.GHKS'
+                 WHEN p_by = 'RQ' THEN 's.RQ::integer' ELSE '0' END,
+            CASE WHEN gh THEN 's.N' WHEN coalesce(trim(p_sfjs), '') = '1' THEN 's.NJS'
+                 WHEN coalesce(trim(p_sfjs), '') = '2' THEN 's.NWJS' ELSE 's.N' END,
+            CASE WHEN gh THEN 'ZH_SRDAY_GH' ELSE 'ZH_SRDAY_ZY' END,
+            CASE WHEN p_yblb IS NOT NULL THEN ' AND s.YBLB = $6' ELSE '' END,
+            CASE WHEN hosp = '%' THEN '' ELSE format(' AND %s IN (SELECT BMBH00 FROM BM_BMBM00 WHERE YYID00 LIKE $5)',
+                                                     CASE WHEN gh THEN 's.GHKS' ELSE 's.DQKS' END) END);
+    END IF;
     RETURN QUERY EXECUTE format(
-        'SELECT %s, %s::numeric FROM %s WHERE %s BETWEEN $1 AND $3%s%s%s%s GROUP BY 1',
+        'SELECT x.grp, sum(x.n)::numeric FROM ('
+        'SELECT %s AS grp, %s AS n FROM %s WHERE %s%s%s%s GROUP BY 1%s) x GROUP BY 1',
         CASE WHEN NOT gh THEN 'b.CZRQ00::integer' WHEN p_by = 'KDKS' THEN 'z.GHKS00'
              WHEN p_by = 'RQ' THEN 'z.GHRQ00::integer' ELSE '0' END,
         CASE WHEN gh THEN 'count(*)' ELSE 'count(DISTINCT b.ZYID00)' END,
         CASE WHEN gh THEN 'SF_BRXXB0 z' ELSE 'ZY_BRFY00 b JOIN ZY_BRXXB0 z ON z.ZYID00 = b.ZYID00' END,
-        CASE WHEN gh THEN 'z.GHRQ00' ELSE 'b.CZRQ00' END,
+        ZH_SRDAY_REST(CASE WHEN gh THEN 'z.GHRQ00' ELSE 'b.CZRQ00' END, '$1', '$3', span.s1, span.s2),
         CASE WHEN gh THEN ZH_SR_WINDOW('z.GHRQ00', 'z.GHSJ00', p_kssj, p_jssj) || ' AND coalesce(z.THBZ00, ''0'') <> ''1'''
              ELSE ZH_SR_WINDOW('b.CZRQ00', 'b.CZSJ00', p_kssj, p_jssj) || ZH_SR_SETTLED(p_sfjs) END,
         CASE WHEN p_yblb IS NOT NULL THEN ' AND z.YBLB00 = $6' ELSE '' END,
         CASE WHEN hosp = '%' THEN '' ELSE format(' AND %s IN (SELECT BMBH00 FROM BM_BMBM00 WHERE YYID00 LIKE $5)',
                                                  CASE WHEN gh THEN 'z.GHKS00' ELSE 'z.DQKS00' END) END,
-        '')
-    USING p_ksrq, p_kssj, p_jsrq, p_jssj, hosp, p_yblb;
+        stored)
+    USING p_ksrq, p_kssj, p_jsrq, p_jssj, hosp, p_yblb, span.s1, span.s2;
 END $$;
 
 -- The window and filters of the income statistics' inputs, checked: dates "YYYYMMDD" in order,

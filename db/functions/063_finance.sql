@@ -13,6 +13,90 @@ SELECT c.LBBH00, c.LBMC00, '1'
 UNION ALL
 SELECT 9999, '其它', '2';
 
+-- The day texts from p_first to p_last (nothing when either is not a "YYYYMMDD" date).
+CREATE FUNCTION ZH_DAYSTORE_DAYS(p_first text, p_last text) RETURNS SETOF text
+LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+    first_day date;
+    last_day date;
+BEGIN
+    IF p_first IS NULL OR p_last IS NULL OR p_first !~ '^[0-9]{8}$' OR p_last !~ '^[0-9]{8}$' THEN
+        RETURN;
+    END IF;
+    BEGIN
+        first_day := to_date(p_first, 'YYYYMMDD');
+        last_day := to_date(p_last, 'YYYYMMDD');
+    EXCEPTION WHEN OTHERS THEN
+        RETURN;
+    END;
+    -- to_date accepts the 31st of a short month: only texts that name their own day count
+    IF to_char(first_day, 'YYYYMMDD') <> p_first OR to_char(last_day, 'YYYYMMDD') <> p_last THEN
+        RETURN;
+    END IF;
+    RETURN QUERY SELECT to_char(d, 'YYYYMMDD') FROM generate_series(first_day, last_day, interval '1 day') d;
+END $$;
+
+-- The last day of p_first..p_last that a day store may hold: the range's end, or the last
+-- closed day when that comes first; null unless both ends are real "YYYYMMDD" days, and then
+-- the whole range is read from the lines. Days after the last closed one are never stored.
+CREATE FUNCTION ZH_DAYSTORE_CLOSED(p_first text, p_last text) RETURNS text
+LANGUAGE sql STABLE AS $$
+    SELECT least(p_last, to_char(ZH_RB_LAST_CLOSED(), 'YYYYMMDD'))
+     WHERE EXISTS (SELECT 1 FROM ZH_DAYSTORE_DAYS(p_first, p_first))
+       AND EXISTS (SELECT 1 FROM ZH_DAYSTORE_DAYS(p_last, p_last))
+$$;
+
+-- Storing days and forgetting them take turns, as for the daily report (ZH_RB_LOCK): a storer
+-- holds the store's lock exclusively, a forgetting trigger shared, each until its transaction
+-- ends. A change still in flight makes the storer wait for its commit (and then see it); a
+-- trigger that comes while a storer is at work waits for the stored rows and then deletes them.
+CREATE FUNCTION ZH_DAYSTORE_LOCK(p_key bigint, p_store boolean) RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+    IF p_store THEN
+        PERFORM pg_advisory_xact_lock(p_key);
+    ELSE
+        PERFORM pg_advisory_xact_lock_shared(p_key);
+    END IF;
+END $$;
+
+-- The charge-item store's lock key ("XMDY").
+CREATE FUNCTION ZH_XMDAY_KEY() RETURNS bigint LANGUAGE sql IMMUTABLE AS $$ SELECT 1481458009::bigint $$;
+
+-- Stores the closed days from p_first to p_last that ZH_XMDAY_DAY lacks: the charge-item lines
+-- of the vouchers booked on them, summed by day, kind, fee category and item.
+CREATE FUNCTION ZH_XMDAY_STORE(p_first text, p_last text) RETURNS void
+LANGUAGE plpgsql SET jit = off AS $$
+DECLARE
+    closed text := ZH_DAYSTORE_CLOSED(p_first, p_last);
+    days text[];
+BEGIN
+    IF closed IS NULL OR p_first > closed
+       OR NOT EXISTS (SELECT 1 FROM ZH_DAYSTORE_DAYS(p_first, closed) d
+                       WHERE NOT EXISTS (SELECT 1 FROM ZH_XMDAY_DAY s WHERE s.CZRQ00 = d)) THEN
+        RETURN;
+    END IF;
+    PERFORM ZH_DAYSTORE_LOCK(ZH_XMDAY_KEY(), true);
+    -- again under the lock: another storer may have stored them meanwhile
+    days := ARRAY(SELECT d FROM ZH_DAYSTORE_DAYS(p_first, closed) d
+                   WHERE NOT EXISTS (SELECT 1 FROM ZH_XMDAY_DAY s WHERE s.CZRQ00 = d));
+    IF cardinality(days) = 0 THEN
+        RETURN;
+    END IF;
+    INSERT INTO ZH_XMDAY_SUM (CZRQ00, MZZY00, FBBH00, XMBH00, HJJE00)
+    SELECT b.CZRQ00, '0', CASE WHEN b.FBBH00 ~ '^[0-9]+$' THEN b.FBBH00::integer END, f.XMBH00, sum(f.HJJE00)
+      FROM SF_BRFY00 b JOIN SF_FYMX00 f ON f.DJH000 = b.DJH000
+     WHERE b.CZRQ00 BETWEEN days[1] AND days[cardinality(days)] AND b.CZRQ00 = ANY (days) AND f.XMLB00 = '0'
+     GROUP BY 1, 2, 3, 4
+    UNION ALL
+    SELECT b.CZRQ00, '1', CASE WHEN z.FBBH00 ~ '^[0-9]+$' THEN z.FBBH00::integer END, f.XMBH00, sum(f.HJJE00)
+      FROM ZY_BRFY00 b JOIN ZY_FYMX00 f ON f.DJH000 = b.DJH000
+      JOIN ZY_BRXXB0 z ON z.ZYID00 = b.ZYID00
+     WHERE b.CZRQ00 BETWEEN days[1] AND days[cardinality(days)] AND b.CZRQ00 = ANY (days) AND f.XMLB00 = '0'
+     GROUP BY 1, 2, 3, 4;
+    INSERT INTO ZH_XMDAY_DAY (CZRQ00) SELECT unnest(days) ON CONFLICT DO NOTHING;
+END $$;
+
 -- Charge-item analysis. Reads the session's parameter row "SUMSR" (the booking dates), deletes
 -- the rows of trim(V_FLAG00) and writes one row per total line under V_FLAG00: TEMP01 the id,
 -- TEMP02 the name, TEMP03 the note, TEMP04 the unit, TEMP05 the current price, TEMP06 the
@@ -23,19 +107,23 @@ SELECT 9999, '其它', '2';
 --   V_FBBH00 > 0 only vouchers of that fee category;
 --   V_SFZJE0 > 0 only total lines of at least that amount;
 --   V_MZZY00 '0' outpatient lines, '1' inpatient lines, 'Z' and 'X' both.
+-- The closed days of the range are read from the day store (stored first when missing), the
+-- others from the lines, all in one statement: a day that a concurrent change forgot after the
+-- storing is read from the lines.
 CREATE FUNCTION SP_ZH_SFXMCX(V_FLAG00 text, V_SFXMID numeric, V_DJ0000 numeric, V_SFXMBZ text,
                              V_SFZJE0 numeric, V_FBBH00 integer, V_HSXMID integer, V_MZZY00 text)
 RETURNS void
 LANGUAGE plpgsql SET jit = off
--- Plans for the values given: a filter left at "all" then costs nothing, and a session that runs
--- the analysis again and again never falls back to a generic plan, which aggregates the charge
--- lines once per charge item.
+-- Plans for the values given: a filter left at "all" then costs nothing, and the store's bounds
+-- narrow the scans of the lines.
 SET plan_cache_mode = force_custom_plan AS $$
 DECLARE
     flag text := trim(V_FLAG00);
     kind text := upper(coalesce(trim(V_MZZY00), ''));
     by_item boolean := coalesce(trim(V_SFXMBZ), '1') = '0';
     p record;
+    closed text;
+    after_closed text;
 BEGIN
     IF coalesce(flag, '') = '' THEN
         RAISE EXCEPTION '统计标志不能为空';
@@ -45,6 +133,11 @@ BEGIN
     END IF;
     p := ZH_SR_SUMSR();
     DELETE FROM BM_ZHTJ00_TEMP00 WHERE trim(FLAG00) = flag;
+    closed := ZH_DAYSTORE_CLOSED(p.ksrq, p.jsrq);
+    IF closed IS NOT NULL THEN
+        PERFORM ZH_XMDAY_STORE(p.ksrq, closed);
+    END IF;
+    after_closed := coalesce(closed, '');
 
     WITH items AS (
         SELECT i.SFXMID, i.XMMC00, i.BZ0000, i.DW0000, i.SFJE00, i.HSXMID
@@ -52,17 +145,33 @@ BEGIN
          WHERE (coalesce(V_SFXMID, 0) = 0 OR i.SFXMID = V_SFXMID)
            AND (coalesce(V_HSXMID, 0) = 0 OR i.HSXMID = V_HSXMID)
            AND (coalesce(V_DJ0000, 0) <= 0 OR coalesce(i.SFJE00, 0) = 0 OR i.SFJE00 >= V_DJ0000)),
+    -- closed days the store has not (a change forgot them after the storing above)
+    gaps AS MATERIALIZED (
+        SELECT coalesce(array_agg(d), '{}') AS days
+          FROM ZH_DAYSTORE_DAYS(p.ksrq, closed) d
+         WHERE NOT EXISTS (SELECT 1 FROM ZH_XMDAY_DAY s WHERE s.CZRQ00 = d)),
     lines AS (
-        SELECT f.XMBH00, sum(f.HJJE00) AS je
+        SELECT s.XMBH00, sum(s.HJJE00) AS je
+          FROM ZH_XMDAY_SUM s
+         WHERE s.CZRQ00 BETWEEN p.ksrq AND closed
+           AND (s.MZZY00 = '0' AND kind <> '1' OR s.MZZY00 = '1' AND kind <> '0')
+           AND (coalesce(V_FBBH00, 0) = 0 OR s.FBBH00 = V_FBBH00)
+         GROUP BY s.XMBH00
+        UNION ALL
+        SELECT f.XMBH00, sum(f.HJJE00)
           FROM SF_BRFY00 b JOIN SF_FYMX00 f ON f.DJH000 = b.DJH000
-         WHERE kind <> '1' AND b.CZRQ00 BETWEEN p.ksrq AND p.jsrq AND f.XMLB00 = '0'
+         WHERE kind <> '1' AND f.XMLB00 = '0'
+           AND (b.CZRQ00 BETWEEN p.ksrq AND p.jsrq AND b.CZRQ00 > after_closed
+                OR b.CZRQ00 = ANY ((SELECT days FROM gaps)::varchar[]))
            AND (coalesce(V_FBBH00, 0) = 0 OR CASE WHEN b.FBBH00 ~ '^[0-9]+$' THEN b.FBBH00::integer END = V_FBBH00)
          GROUP BY f.XMBH00
         UNION ALL
         SELECT f.XMBH00, sum(f.HJJE00)
           FROM ZY_BRFY00 b JOIN ZY_FYMX00 f ON f.DJH000 = b.DJH000
           JOIN ZY_BRXXB0 z ON z.ZYID00 = b.ZYID00
-         WHERE kind <> '0' AND b.CZRQ00 BETWEEN p.ksrq AND p.jsrq AND f.XMLB00 = '0'
+         WHERE kind <> '0' AND f.XMLB00 = '0'
+           AND (b.CZRQ00 BETWEEN p.ksrq AND p.jsrq AND b.CZRQ00 > after_closed
+                OR b.CZRQ00 = ANY ((SELECT days FROM gaps)::varchar[]))
            AND (coalesce(V_FBBH00, 0) = 0 OR CASE WHEN z.FBBH00 ~ '^[0-9]+$' THEN z.FBBH00::integer END = V_FBBH00)
          GROUP BY f.XMBH00),
     totals AS (
@@ -81,6 +190,124 @@ BEGIN
       LEFT JOIN bm_yyhsxm h ON NOT by_item AND h.HSXMID = t.id
      WHERE coalesce(V_SFZJE0, 0) <= 0 OR t.je >= V_SFZJE0;
 END $$;
+
+-- Forgets the stored days of the charge-item store that the changed rows reach: TG_ARGV[0] the
+-- booking day of a changed row t (a subquery for the lines, which count on their voucher's
+-- day); every stored day for a TRUNCATE. Days after the last closed one are never stored, so a
+-- change of those alone waits for no storer. Triggers fire in any session, whatever its path.
+CREATE FUNCTION ZH_XMDAY_FORGET() RETURNS trigger
+LANGUAGE plpgsql SET search_path FROM CURRENT AS $$
+DECLARE
+    closed text := to_char(ZH_RB_LAST_CLOSED(), 'YYYYMMDD');
+    days text[] := '{}';
+    more text[];
+BEGIN
+    IF TG_OP = 'TRUNCATE' THEN
+        PERFORM ZH_DAYSTORE_LOCK(ZH_XMDAY_KEY(), false);
+        DELETE FROM ZH_XMDAY_SUM;
+        DELETE FROM ZH_XMDAY_DAY;
+        RETURN NULL;
+    END IF;
+    -- An empty store has nothing to forget, as bulk loads find it; checked again under the
+    -- lock, since a storer may be at work.
+    IF NOT EXISTS (SELECT 1 FROM ZH_XMDAY_DAY) THEN
+        PERFORM ZH_DAYSTORE_LOCK(ZH_XMDAY_KEY(), false);
+        IF NOT EXISTS (SELECT 1 FROM ZH_XMDAY_DAY) THEN
+            RETURN NULL;
+        END IF;
+    END IF;
+    IF TG_OP IN ('UPDATE', 'DELETE') THEN
+        EXECUTE format('SELECT array_agg(DISTINCT d) FROM (SELECT %s AS d FROM old_rows t) x WHERE d <= $1', TG_ARGV[0])
+           INTO more USING closed;
+        days := days || coalesce(more, '{}');
+    END IF;
+    IF TG_OP IN ('UPDATE', 'INSERT') THEN
+        EXECUTE format('SELECT array_agg(DISTINCT d) FROM (SELECT %s AS d FROM new_rows t) x WHERE d <= $1', TG_ARGV[0])
+           INTO more USING closed;
+        days := days || coalesce(more, '{}');
+    END IF;
+    IF cardinality(days) > 0 THEN
+        PERFORM ZH_DAYSTORE_LOCK(ZH_XMDAY_KEY(), false);
+        DELETE FROM ZH_XMDAY_DAY WHERE CZRQ00 = ANY (days);
+        DELETE FROM ZH_XMDAY_SUM WHERE CZRQ00 = ANY (days);
+    END IF;
+    RETURN NULL;
+END $$;
+
+DO $$
+DECLARE
+    t record;
+BEGIN
+    FOR t IN SELECT * FROM (VALUES
+            ('sf_brfy00', 't.CZRQ00'),
+            ('sf_fymx00', '(SELECT b.CZRQ00 FROM SF_BRFY00 b WHERE b.DJH000 = t.DJH000)'),
+            ('zy_brfy00', 't.CZRQ00'),
+            ('zy_fymx00', '(SELECT b.CZRQ00 FROM ZY_BRFY00 b WHERE b.DJH000 = t.DJH000)')) v (tab, day)
+    LOOP
+        EXECUTE format('CREATE TRIGGER zh_xmday_ins AFTER INSERT ON %I REFERENCING NEW TABLE AS new_rows'
+                       ' FOR EACH STATEMENT EXECUTE FUNCTION ZH_XMDAY_FORGET(%L)', t.tab, t.day);
+        EXECUTE format('CREATE TRIGGER zh_xmday_upd AFTER UPDATE ON %I REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows'
+                       ' FOR EACH STATEMENT EXECUTE FUNCTION ZH_XMDAY_FORGET(%L)', t.tab, t.day);
+        EXECUTE format('CREATE TRIGGER zh_xmday_del AFTER DELETE ON %I REFERENCING OLD TABLE AS old_rows'
+                       ' FOR EACH STATEMENT EXECUTE FUNCTION ZH_XMDAY_FORGET(%L)', t.tab, t.day);
+        EXECUTE format('CREATE TRIGGER zh_xmday_trunc AFTER TRUNCATE ON %I'
+                       ' FOR EACH STATEMENT EXECUTE FUNCTION ZH_XMDAY_FORGET(%L)', t.tab, t.day);
+    END LOOP;
+END $$;
+
+-- An inpatient's charge lines count under the fee category of the admission: a change of it
+-- (or an admission that comes or goes) forgets the stored days of the admission's vouchers.
+CREATE FUNCTION ZH_XMDAY_FORGET_ADMISSIONS() RETURNS trigger
+LANGUAGE plpgsql SET search_path FROM CURRENT AS $$
+DECLARE
+    closed text := to_char(ZH_RB_LAST_CLOSED(), 'YYYYMMDD');
+    changed bigint[];
+    days text[];
+BEGIN
+    IF TG_OP = 'TRUNCATE' THEN
+        PERFORM ZH_DAYSTORE_LOCK(ZH_XMDAY_KEY(), false);
+        DELETE FROM ZH_XMDAY_SUM;
+        DELETE FROM ZH_XMDAY_DAY;
+        RETURN NULL;
+    END IF;
+    -- An empty store has nothing to forget, as bulk loads find it; checked again under the
+    -- lock, since a storer may be at work.
+    IF NOT EXISTS (SELECT 1 FROM ZH_XMDAY_DAY) THEN
+        PERFORM ZH_DAYSTORE_LOCK(ZH_XMDAY_KEY(), false);
+        IF NOT EXISTS (SELECT 1 FROM ZH_XMDAY_DAY) THEN
+            RETURN NULL;
+        END IF;
+    END IF;
+    IF TG_OP = 'INSERT' THEN
+        SELECT array_agg(ZYID00) INTO changed FROM new_rows;
+    ELSIF TG_OP = 'DELETE' THEN
+        SELECT array_agg(ZYID00) INTO changed FROM old_rows;
+    ELSE
+        SELECT array_agg(DISTINCT ZYID00) INTO changed
+          FROM ((SELECT ZYID00, FBBH00 FROM old_rows EXCEPT SELECT ZYID00, FBBH00 FROM new_rows)
+                UNION ALL
+                (SELECT ZYID00, FBBH00 FROM new_rows EXCEPT SELECT ZYID00, FBBH00 FROM old_rows)) x;
+    END IF;
+    IF changed IS NULL THEN
+        RETURN NULL;
+    END IF;
+    days := ARRAY(SELECT DISTINCT b.CZRQ00 FROM ZY_BRFY00 b WHERE b.ZYID00 = ANY (changed) AND b.CZRQ00 <= closed);
+    IF cardinality(days) > 0 THEN
+        PERFORM ZH_DAYSTORE_LOCK(ZH_XMDAY_KEY(), false);
+        DELETE FROM ZH_XMDAY_DAY WHERE CZRQ00 = ANY (days);
+        DELETE FROM ZH_XMDAY_SUM WHERE CZRQ00 = ANY (days);
+    END IF;
+    RETURN NULL;
+END $$;
+
+CREATE TRIGGER zh_xmday_ins AFTER INSERT ON ZY_BRXXB0 REFERENCING NEW TABLE AS new_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION ZH_XMDAY_FORGET_ADMISSIONS();
+CREATE TRIGGER zh_xmday_upd AFTER UPDATE ON ZY_BRXXB0 REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION ZH_XMDAY_FORGET_ADMISSIONS();
+CREATE TRIGGER zh_xmday_del AFTER DELETE ON ZY_BRXXB0 REFERENCING OLD TABLE AS old_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION ZH_XMDAY_FORGET_ADMISSIONS();
+CREATE TRIGGER zh_xmday_trunc AFTER TRUNCATE ON ZY_BRXXB0
+    FOR EACH STATEMENT EXECUTE FUNCTION ZH_XMDAY_FORGET_ADMISSIONS();
 
 -- Outpatient and inpatient charge lines with their offsets, for the fee-offset list: the
 -- voucher, patient, item and amount, the booking date, time and clerk, the ordering and

@@ -105,10 +105,12 @@ SELECT NULL::bigint AS BRID00, NULL::text AS DJH000, NULL::numeric(12,2) AS JFJE
     END IF;
 END $$;
 
--- Outpatient charge lines with their voucher.
+-- Outpatient charge lines with their voucher. The offset voucher of a line: the voucher an
+-- offsetting line takes back, else the voucher that offset this line's voucher (0 is none).
 CREATE VIEW VW_SF_BRFYAD_FYMX00 AS
 SELECT f.MZH000, m.CZRQ00, m.DJH000, m.XMMC00, fb.FBMC00, m.HJJE00, e.ZWXM00 AS CZYXM0,
-       concat(f.CZRQ00, ' ', f.CZSJ00) AS CZRQSJ, NULL::text AS JZRQSJ, NULL::bigint AS CXDJH0
+       concat(f.CZRQ00, ' ', f.CZSJ00) AS CZRQSJ, NULL::text AS JZRQSJ,
+       coalesce(nullif(m.CXDJH0, 0), nullif(f.CXDJH0, 0)) AS CXDJH0
   FROM SF_BRFY00 f
   JOIN SF_FYMX00 m ON m.DJH000 = f.DJH000
   LEFT JOIN BM_BRFBB0 fb ON fb.FBBH00 = f.FBBH00
@@ -148,7 +150,8 @@ SELECT o.YZID00, o.ZYID00, o.YJBZ00, o.ZLXMJC, o.MCSL00, o.DW0000, kz.ZWXM00 AS 
 CREATE VIEW VW_ZY_BRJZMX_JHKD01 AS
 SELECT f.ZYID00, m.DJH000, m.XMXH00, m.XMMC00, m.HJJE00, kd.ZWXM00 AS KDZWXM, NULL::varchar(20) AS CZYXM0,
        m.CZRQ00, concat(f.CZRQ00, ' ', f.CZSJ00) AS CZRQSJ, NULL::varchar(20) AS JZYXM0, NULL::text AS JZRQSJ,
-       zx.ZWXM00 AS ZXZWXM, NULL::text AS ZXRQSJ
+       zx.ZWXM00 AS ZXZWXM,
+       CASE WHEN nullif(m.ZXRQ00, '') IS NOT NULL THEN concat(m.ZXRQ00, ' ', m.ZXSJ00) END AS ZXRQSJ
   FROM ZY_BRFY00 f
   JOIN ZY_FYMX00 m ON m.DJH000 = f.DJH000
   LEFT JOIN BM_YGBM00 kd ON kd.YGBH00 = m.KDYS00

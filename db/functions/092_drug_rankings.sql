@@ -20,6 +20,64 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT CASE p_sfnhzz WHEN 1 THEN '370202' WHEN 2 THEN '370201' END
 $$;
 
+-- The drug store's lock key ("YPDY"), see ZH_DAYSTORE_LOCK (063_finance.sql).
+CREATE FUNCTION ZH_YPDAY_KEY() RETURNS bigint LANGUAGE sql IMMUTABLE AS $$ SELECT 1498432601::bigint $$;
+
+-- Stores the closed days from p_first to p_last that ZH_YPDAY_DAY lacks: the drug lines booked
+-- on them (JZRQ00) as the rankings count them over all patients, summed by day, source, drug,
+-- doctor, department, pharmacy, fee category and insurance centre.
+CREATE FUNCTION ZH_YPDAY_STORE(p_first text, p_last text) RETURNS void
+LANGUAGE plpgsql SET jit = off SET search_path FROM CURRENT AS $$
+DECLARE
+    closed text := ZH_DAYSTORE_CLOSED(p_first, p_last);
+    days text[];
+BEGIN
+    IF closed IS NULL OR p_first > closed
+       OR NOT EXISTS (SELECT 1 FROM ZH_DAYSTORE_DAYS(p_first, closed) d
+                       WHERE NOT EXISTS (SELECT 1 FROM ZH_YPDAY_DAY s WHERE s.JZRQ00 = d)) THEN
+        RETURN;
+    END IF;
+    PERFORM ZH_DAYSTORE_LOCK(ZH_YPDAY_KEY(), true);
+    -- again under the lock: another storer may have stored them meanwhile
+    days := ARRAY(SELECT d FROM ZH_DAYSTORE_DAYS(p_first, closed) d
+                   WHERE NOT EXISTS (SELECT 1 FROM ZH_YPDAY_DAY s WHERE s.JZRQ00 = d));
+    IF cardinality(days) = 0 THEN
+        RETURN;
+    END IF;
+    INSERT INTO ZH_YPDAY_SUM (JZRQ00, LY0000, YPNM00, YSGZH0, KSBH00, YFBMBH, FBBH00, YBZXLB, YPZSL0, YPJE00)
+    SELECT h.JZRQ00, '0', l.YPNM00, h.YSGZH0, h.GHKS00, h.YFBMBH, r.FBBH00, r.YBZXLB,
+           sum(l.YPZSL0), sum(round(l.LSDJ00 * l.YPZSL0, 2))
+      FROM YF_MZCF00 h
+      JOIN YF_MZCFMX l ON l.CFLSH0 = h.CFLSH0
+      LEFT JOIN SF_BRXXB0 r ON r.GHID00 = h.GHID00
+     WHERE h.JZRQ00 BETWEEN days[1] AND days[cardinality(days)] AND h.JZRQ00 = ANY (days)
+       AND coalesce(h.CFZT00, '0') <> '9' AND l.SFZBY0 = 'N'
+     GROUP BY 1, 2, 3, 4, 5, 6, 7, 8
+    UNION ALL
+    SELECT h.JZRQ00, '1', l.YPNM00, h.YSGZH0, h.DQKS00, h.YFBMBH, z.FBBH00, z.YBZXLB,
+           sum(l.YPZSL0), sum(round(l.LSDJ00 * l.YPZSL0, 2))
+      FROM YF_ZYCF00 h
+      JOIN YF_ZYCFMX l ON l.CFLSH0 = h.CFLSH0
+      LEFT JOIN ZY_BRXXB0 z ON z.ZYID00 = h.ZYID00
+     WHERE h.JZRQ00 BETWEEN days[1] AND days[cardinality(days)] AND h.JZRQ00 = ANY (days)
+       AND coalesce(h.CFZT00, '0') <> '9' AND l.SFZBY0 = 'N'
+     GROUP BY 1, 2, 3, 4, 5, 6, 7, 8
+    UNION ALL
+    SELECT a.JZRQ00, '2', a.YPNM00, a.YSGZH0, a.DQKS00, a.YFBMBH, z.FBBH00, z.YBZXLB,
+           sum(a.YPZSL0), sum(round(a.LSDJ00 * a.YPZSL0, 2))
+      FROM YF_YZYPSQ a
+      LEFT JOIN ZY_BRXXB0 z ON z.ZYID00 = a.ZYID00
+     WHERE a.JZRQ00 BETWEEN days[1] AND days[cardinality(days)] AND a.JZRQ00 = ANY (days)
+     GROUP BY 1, 2, 3, 4, 5, 6, 7, 8;
+    INSERT INTO ZH_YPDAY_DOC (JZRQ00, LY0000, YPNM00, YSGZH0, KSBH00, YFBMBH, YPZSL0, YPJE00)
+    SELECT JZRQ00, LY0000, YPNM00, YSGZH0, KSBH00, YFBMBH, sum(YPZSL0), sum(YPJE00)
+      FROM ZH_YPDAY_SUM WHERE JZRQ00 = ANY (days) GROUP BY 1, 2, 3, 4, 5, 6;
+    INSERT INTO ZH_YPDAY_DRUG (JZRQ00, LY0000, YPNM00, YPZSL0, YPJE00)
+    SELECT JZRQ00, LY0000, YPNM00, sum(YPZSL0), sum(YPJE00)
+      FROM ZH_YPDAY_DOC WHERE JZRQ00 = ANY (days) GROUP BY 1, 2, 3;
+    INSERT INTO ZH_YPDAY_DAY (JZRQ00) SELECT unnest(days) ON CONFLICT DO NOTHING;
+END $$;
+
 -- One ranked row before its thresholds.
 CREATE TYPE ZH_YPXS_ROW AS (YPNM00 integer, YPMC00 text, YPGG00 text, KCDW00 text, DQDJ00 numeric, YPZSL0 numeric,
                             YPJE00 numeric, GHID00 bigint, JJJE00 numeric);
@@ -46,6 +104,16 @@ DECLARE
     v_centre text := CASE WHEN coalesce(p_sfnhzz, 0) <> 0 THEN ZH_YPXS_CENTRE(p_sfnhzz) END;
     v_attr text := nullif(nullif(trim(coalesce(p_sxbh00, '-1')), '-1'), '');
     v_ybzx text := nullif(nullif(trim(coalesce(p_ybzxlb, '-1')), '-1'), '');
+    -- Over all patients the closed days come from the day store (ZH_YPDAY_STORE stores them),
+    -- the others from the lines; per registration every line is read (its day is the
+    -- registration's).
+    v_closed text := CASE WHEN p_ghorjz <> 0 THEN ZH_DAYSTORE_CLOSED(p_start, p_stop) END;
+    v_after text := coalesce(v_closed, '');
+    -- the narrowest stored rows the filters allow: 2 by drug, 1 by drug, doctor, department
+    -- and pharmacy, 0 also by fee category and insurance centre
+    v_level integer := CASE WHEN p_fbbh00 <> 0 OR v_centre IS NOT NULL OR v_ybzx IS NOT NULL THEN 0
+                            WHEN p_yspx00 = '0' AND p_kdys00 = 0 AND p_kdks00 = 0 AND p_yfbmbh = 0 AND v_hosp IS NULL THEN 2
+                            ELSE 1 END;
 BEGIN
     IF p_yspx00 = '2' AND p_ghorjz <> 0 THEN
         -- The doctors' income from the fee lines of the range.
@@ -84,16 +152,40 @@ BEGIN
 
     RETURN QUERY
     -- The three sources in one shape, each filter written once: the server pushes the
-    -- conditions into every branch.
-    WITH l AS (
-        SELECT l.YPNM00 AS ypnm, l.YPZSL0 AS qty, round(l.LSDJ00 * l.YPZSL0, 2) AS amount,
-               CASE WHEN p_ghorjz = 0 THEN h.GHID00 WHEN p_yspx00 <> '0' THEN h.YSGZH0 ELSE 0 END::bigint AS ghid,
-               CASE WHEN p_ghorjz = 0 THEN r.GHRQ00 ELSE h.JZRQ00 END AS day, h.JZRQ00 IS NOT NULL AS booked,
-               h.YFBMBH AS pharmacy, h.GHKS00 AS dept, h.YSGZH0 AS doctor, r.FBBH00 AS fee, r.YBZXLB AS centre
+    -- conditions into every branch. The stored days and the days read from the lines are
+    -- told apart in this one statement, so a day that a concurrent change forgot after the
+    -- storing is read from the lines.
+    WITH gaps AS MATERIALIZED (
+        SELECT coalesce(array_agg(d), '{}')::varchar[] AS days
+          FROM ZH_DAYSTORE_DAYS(p_start, v_closed) d
+         WHERE NOT EXISTS (SELECT 1 FROM ZH_YPDAY_DAY s WHERE s.JZRQ00 = d)),
+    l AS (
+        SELECT s.YPNM00 AS ypnm, s.YPZSL0 AS qty, s.YPJE00 AS amount,
+               CASE WHEN p_yspx00 <> '0' THEN s.YSGZH0 ELSE 0 END::bigint AS ghid,
+               s.JZRQ00 AS day, true AS booked,
+               s.YFBMBH AS pharmacy, s.KSBH00 AS dept, s.YSGZH0 AS doctor, s.FBBH00 AS fee, s.YBZXLB AS centre
+          FROM ZH_YPDAY_SUM s
+         WHERE v_level = 0 AND s.JZRQ00 BETWEEN p_start AND v_closed AND (s.LY0000 = '0' AND v_mz OR s.LY0000 <> '0' AND v_zy)
+        UNION ALL
+        SELECT s.YPNM00, s.YPZSL0, s.YPJE00, CASE WHEN p_yspx00 <> '0' THEN s.YSGZH0 ELSE 0 END::bigint,
+               s.JZRQ00, true, s.YFBMBH, s.KSBH00, s.YSGZH0, NULL, NULL
+          FROM ZH_YPDAY_DOC s
+         WHERE v_level = 1 AND s.JZRQ00 BETWEEN p_start AND v_closed AND (s.LY0000 = '0' AND v_mz OR s.LY0000 <> '0' AND v_zy)
+        UNION ALL
+        SELECT s.YPNM00, s.YPZSL0, s.YPJE00, 0::bigint, s.JZRQ00, true, NULL, NULL, NULL, NULL, NULL
+          FROM ZH_YPDAY_DRUG s
+         WHERE v_level = 2 AND s.JZRQ00 BETWEEN p_start AND v_closed AND (s.LY0000 = '0' AND v_mz OR s.LY0000 <> '0' AND v_zy)
+        UNION ALL
+        SELECT l.YPNM00, l.YPZSL0, round(l.LSDJ00 * l.YPZSL0, 2),
+               CASE WHEN p_ghorjz = 0 THEN h.GHID00 WHEN p_yspx00 <> '0' THEN h.YSGZH0 ELSE 0 END::bigint,
+               CASE WHEN p_ghorjz = 0 THEN r.GHRQ00 ELSE h.JZRQ00 END, h.JZRQ00 IS NOT NULL,
+               h.YFBMBH, h.GHKS00, h.YSGZH0, r.FBBH00, r.YBZXLB
           FROM YF_MZCF00 h
           JOIN YF_MZCFMX l ON l.CFLSH0 = h.CFLSH0
           LEFT JOIN SF_BRXXB0 r ON r.GHID00 = h.GHID00
          WHERE v_mz AND coalesce(h.CFZT00, '0') <> '9' AND l.SFZBY0 = 'N'
+           AND (p_ghorjz = 0 OR h.JZRQ00 BETWEEN p_start AND p_stop AND h.JZRQ00 > v_after
+                OR h.JZRQ00 = ANY ((SELECT days FROM gaps)::varchar[]))
         UNION ALL
         SELECT l.YPNM00, l.YPZSL0, round(l.LSDJ00 * l.YPZSL0, 2),
                CASE WHEN p_yspx00 <> '0' THEN h.YSGZH0 ELSE 0 END::bigint,
@@ -102,13 +194,15 @@ BEGIN
           JOIN YF_ZYCFMX l ON l.CFLSH0 = h.CFLSH0
           LEFT JOIN ZY_BRXXB0 z ON z.ZYID00 = h.ZYID00
          WHERE v_zy AND coalesce(h.CFZT00, '0') <> '9' AND l.SFZBY0 = 'N'
+           AND (h.JZRQ00 BETWEEN p_start AND p_stop AND h.JZRQ00 > v_after OR h.JZRQ00 = ANY ((SELECT days FROM gaps)::varchar[]))
         UNION ALL
         SELECT a.YPNM00, a.YPZSL0, round(a.LSDJ00 * a.YPZSL0, 2),
                CASE WHEN p_yspx00 <> '0' THEN a.YSGZH0 ELSE 0 END::bigint,
                a.JZRQ00, true, a.YFBMBH, a.DQKS00, a.YSGZH0, z.FBBH00, z.YBZXLB
           FROM YF_YZYPSQ a
           LEFT JOIN ZY_BRXXB0 z ON z.ZYID00 = a.ZYID00
-         WHERE v_zy),
+         WHERE v_zy
+           AND (a.JZRQ00 BETWEEN p_start AND p_stop AND a.JZRQ00 > v_after OR a.JZRQ00 = ANY ((SELECT days FROM gaps)::varchar[]))),
     lines AS (
         SELECT l.ypnm, l.qty, l.amount, l.ghid
           FROM l
@@ -175,6 +269,9 @@ LANGUAGE plpgsql SET search_path FROM CURRENT AS $$
 DECLARE
     r record := ZH_YPXS_RANGE(V_FLAG00);
 BEGIN
+    IF V_GHORJZ <> 0 AND V_YSPX00 IS DISTINCT FROM '2' THEN
+        PERFORM ZH_YPDAY_STORE(r.startd, r.stopda);
+    END IF;
     RETURN ZH_YPXS_WRITE(V_FLAG00, ARRAY(
         SELECT c FROM ZH_YPXS_CORE(r.startd, r.stopda, V_GHORJZ::integer, V_YFBMBH::integer, V_YYID00,
                                    V_KDKS00::integer, V_KDYS00::integer, V_YPNM00::integer, V_YSPX00, V_SFZBYP,
@@ -201,8 +298,150 @@ DECLARE
     d record := ZH_YPXS_RANGE(V_FLAG00);
     m record := ZH_YPXS_MONTHS(d.startd, d.stopda);
 BEGIN
+    IF V_YSPX00 IS DISTINCT FROM '2' THEN
+        PERFORM ZH_YPDAY_STORE(m.startd, m.stopda);
+    END IF;
     RETURN ZH_YPXS_WRITE(V_FLAG00, ARRAY(
         SELECT c FROM ZH_YPXS_CORE(m.startd, m.stopda, 1, 0, V_YYID00, 0, V_KDYS00::integer, V_YPNM00::integer,
                                    V_YSPX00, V_SFZBYP, 0, V_LBBH00, V_YLBH00, V_EJYL00, V_JXBH00, V_MZZY00, 0) c),
         0, 0, 0);
+END $$;
+
+-- Forgets the stored days of the drug store that the changed rows reach: TG_ARGV[0] the
+-- booking day of a changed row t (a subquery for the prescription lines, which count on their
+-- prescription's day); every stored day for a TRUNCATE. Days after the last closed one are
+-- never stored, so a change of those alone waits for no storer.
+CREATE FUNCTION ZH_YPDAY_FORGET() RETURNS trigger
+LANGUAGE plpgsql SET search_path FROM CURRENT AS $$
+DECLARE
+    closed text := to_char(ZH_RB_LAST_CLOSED(), 'YYYYMMDD');
+    days text[] := '{}';
+    more text[];
+BEGIN
+    IF TG_OP = 'TRUNCATE' THEN
+        PERFORM ZH_DAYSTORE_LOCK(ZH_YPDAY_KEY(), false);
+        DELETE FROM ZH_YPDAY_SUM;
+        DELETE FROM ZH_YPDAY_DOC;
+        DELETE FROM ZH_YPDAY_DRUG;
+        DELETE FROM ZH_YPDAY_DAY;
+        RETURN NULL;
+    END IF;
+    -- An empty store has nothing to forget, as bulk loads find it; checked again under the
+    -- lock, since a storer may be at work.
+    IF NOT EXISTS (SELECT 1 FROM ZH_YPDAY_DAY) THEN
+        PERFORM ZH_DAYSTORE_LOCK(ZH_YPDAY_KEY(), false);
+        IF NOT EXISTS (SELECT 1 FROM ZH_YPDAY_DAY) THEN
+            RETURN NULL;
+        END IF;
+    END IF;
+    IF TG_OP IN ('UPDATE', 'DELETE') THEN
+        EXECUTE format('SELECT array_agg(DISTINCT d) FROM (SELECT %s AS d FROM old_rows t) x WHERE d <= $1', TG_ARGV[0])
+           INTO more USING closed;
+        days := days || coalesce(more, '{}');
+    END IF;
+    IF TG_OP IN ('UPDATE', 'INSERT') THEN
+        EXECUTE format('SELECT array_agg(DISTINCT d) FROM (SELECT %s AS d FROM new_rows t) x WHERE d <= $1', TG_ARGV[0])
+           INTO more USING closed;
+        days := days || coalesce(more, '{}');
+    END IF;
+    IF cardinality(days) > 0 THEN
+        PERFORM ZH_DAYSTORE_LOCK(ZH_YPDAY_KEY(), false);
+        DELETE FROM ZH_YPDAY_DAY WHERE JZRQ00 = ANY (days);
+        DELETE FROM ZH_YPDAY_SUM WHERE JZRQ00 = ANY (days);
+        DELETE FROM ZH_YPDAY_DOC WHERE JZRQ00 = ANY (days);
+        DELETE FROM ZH_YPDAY_DRUG WHERE JZRQ00 = ANY (days);
+    END IF;
+    RETURN NULL;
+END $$;
+
+-- The lines count under the fee category and insurance centre of their registration
+-- (TG_ARGV[0] 'mz', SF_BRXXB0 by GHID00) or admission ('zy', ZY_BRXXB0 by ZYID00): a change
+-- of either, or a registration or admission that comes or goes, forgets the stored days of
+-- its prescriptions and drug requests.
+CREATE FUNCTION ZH_YPDAY_FORGET_PATIENTS() RETURNS trigger
+LANGUAGE plpgsql SET search_path FROM CURRENT AS $$
+DECLARE
+    closed text := to_char(ZH_RB_LAST_CLOSED(), 'YYYYMMDD');
+    key text := CASE TG_ARGV[0] WHEN 'mz' THEN 'ghid00' ELSE 'zyid00' END;
+    changed bigint[];
+    days text[];
+BEGIN
+    IF TG_OP = 'TRUNCATE' THEN
+        PERFORM ZH_DAYSTORE_LOCK(ZH_YPDAY_KEY(), false);
+        DELETE FROM ZH_YPDAY_SUM;
+        DELETE FROM ZH_YPDAY_DOC;
+        DELETE FROM ZH_YPDAY_DRUG;
+        DELETE FROM ZH_YPDAY_DAY;
+        RETURN NULL;
+    END IF;
+    -- An empty store has nothing to forget, as bulk loads find it; checked again under the
+    -- lock, since a storer may be at work.
+    IF NOT EXISTS (SELECT 1 FROM ZH_YPDAY_DAY) THEN
+        PERFORM ZH_DAYSTORE_LOCK(ZH_YPDAY_KEY(), false);
+        IF NOT EXISTS (SELECT 1 FROM ZH_YPDAY_DAY) THEN
+            RETURN NULL;
+        END IF;
+    END IF;
+    IF TG_OP = 'INSERT' THEN
+        EXECUTE format('SELECT array_agg(%I) FROM new_rows', key) INTO changed;
+    ELSIF TG_OP = 'DELETE' THEN
+        EXECUTE format('SELECT array_agg(%I) FROM old_rows', key) INTO changed;
+    ELSE
+        EXECUTE format('SELECT array_agg(DISTINCT k) FROM ('
+                       '(SELECT %1$I, FBBH00, YBZXLB FROM old_rows EXCEPT SELECT %1$I, FBBH00, YBZXLB FROM new_rows)'
+                       ' UNION ALL '
+                       '(SELECT %1$I, FBBH00, YBZXLB FROM new_rows EXCEPT SELECT %1$I, FBBH00, YBZXLB FROM old_rows)) x (k)', key)
+           INTO changed;
+    END IF;
+    IF changed IS NULL THEN
+        RETURN NULL;
+    END IF;
+    IF TG_ARGV[0] = 'mz' THEN
+        days := ARRAY(SELECT DISTINCT h.JZRQ00 FROM YF_MZCF00 h WHERE h.GHID00 = ANY (changed) AND h.JZRQ00 <= closed);
+    ELSE
+        days := ARRAY(SELECT h.JZRQ00 FROM YF_ZYCF00 h WHERE h.ZYID00 = ANY (changed) AND h.JZRQ00 <= closed
+                      UNION
+                      SELECT a.JZRQ00 FROM YF_YZYPSQ a WHERE a.ZYID00 = ANY (changed) AND a.JZRQ00 <= closed);
+    END IF;
+    IF cardinality(days) > 0 THEN
+        PERFORM ZH_DAYSTORE_LOCK(ZH_YPDAY_KEY(), false);
+        DELETE FROM ZH_YPDAY_DAY WHERE JZRQ00 = ANY (days);
+        DELETE FROM ZH_YPDAY_SUM WHERE JZRQ00 = ANY (days);
+        DELETE FROM ZH_YPDAY_DOC WHERE JZRQ00 = ANY (days);
+        DELETE FROM ZH_YPDAY_DRUG WHERE JZRQ00 = ANY (days);
+    END IF;
+    RETURN NULL;
+END $$;
+
+DO $$
+DECLARE
+    t record;
+BEGIN
+    FOR t IN SELECT * FROM (VALUES
+            ('yf_mzcf00', 't.JZRQ00'),
+            ('yf_mzcfmx', '(SELECT h.JZRQ00 FROM YF_MZCF00 h WHERE h.CFLSH0 = t.CFLSH0)'),
+            ('yf_zycf00', 't.JZRQ00'),
+            ('yf_zycfmx', '(SELECT h.JZRQ00 FROM YF_ZYCF00 h WHERE h.CFLSH0 = t.CFLSH0)'),
+            ('yf_yzypsq', 't.JZRQ00')) v (tab, day)
+    LOOP
+        EXECUTE format('CREATE TRIGGER zh_ypday_ins AFTER INSERT ON %I REFERENCING NEW TABLE AS new_rows'
+                       ' FOR EACH STATEMENT EXECUTE FUNCTION ZH_YPDAY_FORGET(%L)', t.tab, t.day);
+        EXECUTE format('CREATE TRIGGER zh_ypday_upd AFTER UPDATE ON %I REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows'
+                       ' FOR EACH STATEMENT EXECUTE FUNCTION ZH_YPDAY_FORGET(%L)', t.tab, t.day);
+        EXECUTE format('CREATE TRIGGER zh_ypday_del AFTER DELETE ON %I REFERENCING OLD TABLE AS old_rows'
+                       ' FOR EACH STATEMENT EXECUTE FUNCTION ZH_YPDAY_FORGET(%L)', t.tab, t.day);
+        EXECUTE format('CREATE TRIGGER zh_ypday_trunc AFTER TRUNCATE ON %I'
+                       ' FOR EACH STATEMENT EXECUTE FUNCTION ZH_YPDAY_FORGET(%L)', t.tab, t.day);
+    END LOOP;
+    FOR t IN SELECT * FROM (VALUES ('sf_brxxb0', 'mz'), ('zy_brxxb0', 'zy')) v (tab, kind)
+    LOOP
+        EXECUTE format('CREATE TRIGGER zh_ypday_ins AFTER INSERT ON %I REFERENCING NEW TABLE AS new_rows'
+                       ' FOR EACH STATEMENT EXECUTE FUNCTION ZH_YPDAY_FORGET_PATIENTS(%L)', t.tab, t.kind);
+        EXECUTE format('CREATE TRIGGER zh_ypday_upd AFTER UPDATE ON %I REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows'
+                       ' FOR EACH STATEMENT EXECUTE FUNCTION ZH_YPDAY_FORGET_PATIENTS(%L)', t.tab, t.kind);
+        EXECUTE format('CREATE TRIGGER zh_ypday_del AFTER DELETE ON %I REFERENCING OLD TABLE AS old_rows'
+                       ' FOR EACH STATEMENT EXECUTE FUNCTION ZH_YPDAY_FORGET_PATIENTS(%L)', t.tab, t.kind);
+        EXECUTE format('CREATE TRIGGER zh_ypday_trunc AFTER TRUNCATE ON %I'
+                       ' FOR EACH STATEMENT EXECUTE FUNCTION ZH_YPDAY_FORGET_PATIENTS(%L)', t.tab, t.kind);
+    END LOOP;
 END $$;

@@ -30,3 +30,19 @@ BEGIN
     RETURN changed;
 END
 $$;
+
+-- Every inpatient charge line with its admission and its case-record fee item. A charge item
+-- line (XMLB00 '0') takes its item's BAXMID; a drug line ('1') the item of its drug class:
+-- western 1, patent Chinese 2, herbal 3. Drug numbers and charge-item numbers are separate
+-- series, so each line is looked up only in the dictionary of its own kind.
+CREATE VIEW VW_BA_ZYFYMX AS
+SELECT b.ZYID00, a.DJH000, a.XMXH00, a.XMLB00, a.XMBH00, a.HJJE00,
+       CASE a.XMLB00
+           WHEN '0' THEN coalesce(c.BAXMID, 0)
+           WHEN '1' THEN CASE y.LBBH00 WHEN '0' THEN 1 WHEN '1' THEN 2 WHEN '2' THEN 3 ELSE 0 END
+           ELSE 0
+       END AS BAXMID
+  FROM ZY_FYMX00 a
+  JOIN ZY_BRFY00 b ON b.DJH000 = a.DJH000
+  LEFT JOIN BM_YYSFXM c ON a.XMLB00 = '0' AND c.SFXMID = a.XMBH00
+  LEFT JOIN BM_YD0000 y ON a.XMLB00 = '1' AND y.YPNM00 = a.XMBH00;

@@ -1,32 +1,36 @@
 #include "analyses/analyses_screens.h"
 
-#include <utility>
-
 #include "analyses/income_comparison_form.h"
 #include "analyses/patient_fee_form.h"
 #include "analyses/visit_statistics_form.h"
 
+// The three income comparisons are one form; it names its kinds itself.
+using IncomeComparisonKind = TfrmZH_SRTBFX::Kind;
+
 const ScreenDeclaration &DepartmentIncomeComparisonScreen()
 {
-    static const ScreenDeclaration screen{QStringLiteral("frmZH_KSSRTBFX"), ModuleAction::ZH_KSSRTBFX,
-                                          QStringLiteral("科室收入同比分析"),
-                                          [] { return new TfrmZH_SRTBFX(TfrmZH_SRTBFX::Kind::Department); }};
+    static const ScreenDeclaration screen{
+        TfrmZH_SRTBFX::formNameOf(IncomeComparisonKind::Department), ModuleAction::ZH_KSSRTBFX,
+        TfrmZH_SRTBFX::captionOf(IncomeComparisonKind::Department),
+        [] { return new TfrmZH_SRTBFX(IncomeComparisonKind::Department); }};
     return screen;
 }
 
 const ScreenDeclaration &OutpatientPersonalIncomeComparisonScreen()
 {
-    static const ScreenDeclaration screen{QStringLiteral("frmZH_GRSRTBFX"), ModuleAction::ZH_GRSRTBFX,
-                                          QStringLiteral("门诊个人收入同比分析"),
-                                          [] { return new TfrmZH_SRTBFX(TfrmZH_SRTBFX::Kind::OutpatientPersonal); }};
+    static const ScreenDeclaration screen{
+        TfrmZH_SRTBFX::formNameOf(IncomeComparisonKind::OutpatientPersonal), ModuleAction::ZH_GRSRTBFX,
+        TfrmZH_SRTBFX::captionOf(IncomeComparisonKind::OutpatientPersonal),
+        [] { return new TfrmZH_SRTBFX(IncomeComparisonKind::OutpatientPersonal); }};
     return screen;
 }
 
 const ScreenDeclaration &InpatientPersonalIncomeComparisonScreen()
 {
-    static const ScreenDeclaration screen{QStringLiteral("FrmZH_GSRTBFX_ZY"), ModuleAction::ZH_GRSRTBFX_ZY,
-                                          QStringLiteral("住院个人收入同比分析"),
-                                          [] { return new TfrmZH_SRTBFX(TfrmZH_SRTBFX::Kind::InpatientPersonal); }};
+    static const ScreenDeclaration screen{
+        TfrmZH_SRTBFX::formNameOf(IncomeComparisonKind::InpatientPersonal), ModuleAction::ZH_GRSRTBFX_ZY,
+        TfrmZH_SRTBFX::captionOf(IncomeComparisonKind::InpatientPersonal),
+        [] { return new TfrmZH_SRTBFX(IncomeComparisonKind::InpatientPersonal); }};
     return screen;
 }
 
@@ -50,25 +54,4 @@ const QList<ScreenDeclaration> &AnalysesScreens()
         DepartmentIncomeComparisonScreen(), OutpatientPersonalIncomeComparisonScreen(),
         InpatientPersonalIncomeComparisonScreen(), VisitStatisticsScreen(), PatientFeeQueryScreen()};
     return screens;
-}
-
-namespace {
-GridReportRunner &gridReportRunner()
-{
-    static GridReportRunner runner;
-    return runner;
-}
-}  // namespace
-
-GridReportRunner setGridReportRunner(GridReportRunner runner)
-{
-    return std::exchange(gridReportRunner(), std::move(runner));
-}
-
-void RunGridReport(const GridPrintSource &grid, const GridReportTexts &texts, QWidget *parent)
-{
-    if (gridReportRunner())
-        gridReportRunner()(grid, texts, parent);
-    else
-        PrintGridReport(grid, texts, parent);
 }

@@ -1,12 +1,8 @@
 #pragma once
-// The screens of the analyses area opened by name (see kit/screen_declaration.h), and the one
-// way they hand a grid to the grid printer.
+// The screens of the analyses area opened by name (see kit/screen_declaration.h).
 #include <QList>
 
-#include <functional>
-
 #include "kit/screen_declaration.h"
-#include "reporting/grid_printer.h"
 
 // "科室收入同比分析", "门诊个人收入同比分析" and "住院个人收入同比分析" (one class, three kinds).
 const ScreenDeclaration &DepartmentIncomeComparisonScreen();
@@ -19,9 +15,3 @@ const ScreenDeclaration &PatientFeeQueryScreen();
 
 // Every screen of the area, for the application's registration.
 const QList<ScreenDeclaration> &AnalysesScreens();
-
-// The grid printer as the screens open it (PrintGridReport); a test puts its own in place.
-using GridReportRunner = std::function<void(const GridPrintSource &grid, const GridReportTexts &texts, QWidget *parent)>;
-// Returns the runner installed before; an empty runner restores PrintGridReport.
-GridReportRunner setGridReportRunner(GridReportRunner runner);
-void RunGridReport(const GridPrintSource &grid, const GridReportTexts &texts, QWidget *parent);

@@ -9,9 +9,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "analyses/analyses_screens.h"
 #include "analyses/analyses_sql.h"
 #include "analyses/analyses_widgets.h"
+#include "analyses/grid_report_runner.h"
 #include "kit/guarded_work.h"
 #include "reporting/grid_filter.h"
 #include "session/sign_on_state.h"
@@ -75,26 +75,6 @@ QList<GridColumn> personalColumns(bool inpatient)
     return c;
 }
 
-QString captionOf(TfrmZH_SRTBFX::Kind kind)
-{
-    switch (kind) {
-    case TfrmZH_SRTBFX::Kind::Department: return DepartmentIncomeComparisonScreen().caption;
-    case TfrmZH_SRTBFX::Kind::OutpatientPersonal: return OutpatientPersonalIncomeComparisonScreen().caption;
-    case TfrmZH_SRTBFX::Kind::InpatientPersonal: break;
-    }
-    return InpatientPersonalIncomeComparisonScreen().caption;
-}
-
-QString formNameOf(TfrmZH_SRTBFX::Kind kind)
-{
-    switch (kind) {
-    case TfrmZH_SRTBFX::Kind::Department: return DepartmentIncomeComparisonScreen().formName;
-    case TfrmZH_SRTBFX::Kind::OutpatientPersonal: return OutpatientPersonalIncomeComparisonScreen().formName;
-    case TfrmZH_SRTBFX::Kind::InpatientPersonal: break;
-    }
-    return InpatientPersonalIncomeComparisonScreen().formName;
-}
-
 QDateEdit *monthPicker(QWidget *parent, const char *name)
 {
     auto *edit = named(new QDateEdit(parent), name);
@@ -104,6 +84,26 @@ QDateEdit *monthPicker(QWidget *parent, const char *name)
 }
 
 }  // namespace
+
+QString TfrmZH_SRTBFX::captionOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::Department: return QStringLiteral("科室收入同比分析");
+    case Kind::OutpatientPersonal: return QStringLiteral("门诊个人收入同比分析");
+    case Kind::InpatientPersonal: break;
+    }
+    return QStringLiteral("住院个人收入同比分析");
+}
+
+QString TfrmZH_SRTBFX::formNameOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::Department: return QStringLiteral("frmZH_KSSRTBFX");
+    case Kind::OutpatientPersonal: return QStringLiteral("frmZH_GRSRTBFX");
+    case Kind::InpatientPersonal: break;
+    }
+    return QStringLiteral("FrmZH_GSRTBFX_ZY");
+}
 
 TfrmZH_SRTBFX::TfrmZH_SRTBFX(Kind kind, QWidget *parent) : TfrmOperateModel(parent), m_kind(kind)
 {

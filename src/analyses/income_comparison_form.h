@@ -19,6 +19,10 @@ class TfrmZH_SRTBFX : public TfrmOperateModel {
     Q_OBJECT
 public:
     enum class Kind { Department, OutpatientPersonal, InpatientPersonal };
+    // The form name and caption of each kind, as the screen declarations give them.
+    static QString formNameOf(Kind kind);
+    static QString captionOf(Kind kind);
+
     explicit TfrmZH_SRTBFX(Kind kind, QWidget *parent = nullptr);
 
     Kind kind() const { return m_kind; }

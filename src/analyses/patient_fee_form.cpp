@@ -13,6 +13,7 @@
 
 #include "analyses/analyses_screens.h"
 #include "analyses/analyses_widgets.h"
+#include "analyses/grid_report_runner.h"
 #include "controls/input_edit.h"
 #include "kit/guarded_work.h"
 #include "session/parameter_keys.h"
@@ -182,13 +183,6 @@ void TFrmZH_BRFYCX::connectSignals()
     connect(BtnTSDY, &QPushButton::clicked, this, &TFrmZH_BRFYCX::BtnTSDYClick);
     connect(BtnExit, &QPushButton::clicked, this, &QWidget::close);
     edSFXM00->installEventFilter(this);
-}
-
-void TFrmZH_BRFYCX::showEvent(QShowEvent *event)
-{
-    TfrmOperateModel::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
 }
 
 void TFrmZH_BRFYCX::FormShow()

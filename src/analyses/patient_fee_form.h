@@ -42,7 +42,7 @@ public:
     void BtnTSDYClick();
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void FirstShow() override { FormShow(); }
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

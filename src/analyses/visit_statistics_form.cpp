@@ -15,6 +15,7 @@
 #include "analyses/analyses_screens.h"
 #include "analyses/analyses_sql.h"
 #include "analyses/analyses_widgets.h"
+#include "analyses/grid_report_runner.h"
 #include "controls/expand_combo_box.h"
 #include "kit/guarded_work.h"
 #include "platform/program_folder.h"

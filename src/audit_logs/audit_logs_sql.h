@@ -1,8 +1,8 @@
 #pragma once
 // The statements of the audit-log viewers: the operation log of master-data changes, the log of
 // outpatient fee-category changes and this program's statistics-use log. Every value is bound;
-// texts are cut to their byte widths by left_bytes (db/schema/071_audit_logs.sql), which never
-// leaves half a character.
+// long texts are cut to their byte widths in the workstations' code page, as the Windows
+// programs counted them, by left_bytes (db/schema/071_audit_logs.sql), never in half a character.
 #include <QList>
 #include <QString>
 

@@ -1,4 +1,5 @@
 #include "controls/adv_controls.h"
+#include "controls/expand_combo_box.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -143,7 +144,7 @@ void TCCAdvEdit::showFocusColor(bool focused)
 
 // --- TCCAdvComboBox ----------------------------------------------------------------------
 
-TCCAdvComboBox::TCCAdvComboBox(QWidget *parent) : QComboBox(parent) {}
+TCCAdvComboBox::TCCAdvComboBox(QWidget *parent) : QComboBox(parent) { FitComboToItems(this); }
 
 void TCCAdvComboBox::appendItem(const QString &id, const QString &text)
 {

@@ -4,6 +4,11 @@
 #include <QComboBox>
 #include <QStringList>
 
+// Sizes a combo box to its longest item whenever its items change (Qt's default measures them
+// once, at the first show, which comes before a screen fills its lists). Where the screen fixed
+// the box's width, the list that drops down is still as wide as its longest item.
+void FitComboToItems(QComboBox *box);
+
 class TExpandComboBox : public QComboBox {
     Q_OBJECT
     Q_PROPERTY(QStringList Values READ values WRITE setValues)

@@ -5,6 +5,10 @@
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+#include <algorithm>
 
 namespace {
 
@@ -29,6 +33,25 @@ TUserMaskEdit::TUserMaskEdit(QWidget *parent) : QLineEdit(parent)
     m_picker->hide();
     // The calendar is a pop-up window of its own; its hiding is the moment the choice is made.
     m_picker->calendarWidget()->window()->installEventFilter(this);
+    connect(this, &QLineEdit::textChanged, this, &QWidget::updateGeometry);
+}
+
+QSize TUserMaskEdit::minimumSizeHint() const
+{
+    QSize hint = QLineEdit::minimumSizeHint();
+    const TUserMaskValues figures = TUserMaskValues(uvInt | uvMinusInt | uvFloat | uvMinusFloat | uvDate);
+    if (!(m_maskType & figures))
+        return hint;
+    const QString sample = m_maskType & uvDate ? QStringLiteral("0000-00-00") : QStringLiteral("000000.00");
+    const QFontMetrics metrics = fontMetrics();
+    const int textWidth = std::max(metrics.horizontalAdvance(text()), metrics.horizontalAdvance(sample));
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QMargins margins = textMargins();
+    const QSize contents(textWidth + margins.left() + margins.right() + 2 * 2 + metrics.averageCharWidth(),
+                         hint.height());
+    hint.setWidth(std::max(hint.width(), style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, this).width()));
+    return hint;
 }
 
 void TUserMaskEdit::setUserMaskType(TUserMaskValues maskType)

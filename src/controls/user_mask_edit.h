@@ -33,6 +33,9 @@ public:
     void setUserMaskType(TUserMaskValues maskType);
 
     InputState inputState() const { return m_state; }
+    // A number or date edit is never narrower than its text (an amount squeezed by its row
+    // would show only ".00"); at least a typical amount or a date fits.
+    QSize minimumSizeHint() const override;
     QDateEdit *datePicker() const { return m_picker; }
 
 protected:

@@ -144,12 +144,10 @@ void TFrm_cwmx::QueryWardBeds()
 {
     const bool all = m_ward == kAllWards;
     const QString &sql = all ? daily_report_sql::BedList : daily_report_sql::WardBedList;
-    try {
+    ReadGuarded(QString(), [&](TfrmDB &) {
         DBGMX->openQuery(sql, all ? SqlParams{} : SqlParams{{QStringLiteral("BMBH00"), m_ward}});
         DBGMX->finishLoading();
-    } catch (const DbError &e) {
-        ShowErrorMessage(GuardedErrorCaption, sql, e.details());
-    }
+    });
 }
 
 PageDocument TFrm_cwmx::PrintDocument(const QDate &today) const

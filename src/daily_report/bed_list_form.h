@@ -38,7 +38,7 @@ public:
     // "刷新(&R)": the chosen ward when a row of the ward edit is chosen and the edit is not empty,
     // else every ward; then the list.
     void BitBtn1Click();
-    // Lists the occupied beds of the ward. A database error is shown with the statement.
+    // Lists the occupied beds of the ward; a database error is shown once by the guarded read.
     void QueryWardBeds();
     // "打印(&P)": nothing for an empty list, else the preview of PrintDocument().
     void BitBtn3Click();

@@ -27,6 +27,7 @@ namespace {
 const QString kWholeHospital = QStringLiteral("全院");
 const QString kBoxName = QStringLiteral("FYRBGPBox");
 const QString kFailedText = QStringLiteral("—");
+const QString kSummaryErrorCaption = QStringLiteral("统计出错！");
 const QString kCampusTotalHint = QStringLiteral("总收入=门诊收入+住院收入");
 // The installation's main campus: its full name (as XT_YYXX00.YYQC00) is shown as "院本部".
 const QString kMainCampusParameter = QStringLiteral("ZH_YBBQC");
@@ -246,6 +247,19 @@ QGroupBox *CampusSummary::findOrMakeBox(const QString &campusId, int number)
 }
 
 void CampusSummary::FillBranchBox(const QString &name, const QString &campusId, QGroupBox *box, int number)
+{
+    // Any failure while a box is filled is shown, and the box keeps what was done; the summary
+    // goes on with the next box.
+    try {
+        fillBox(name, campusId, box, number);
+    } catch (const DbError &e) {
+        ShowErrorMessage(kSummaryErrorCaption, e.message());
+    } catch (const std::exception &e) {
+        ShowErrorMessage(kSummaryErrorCaption, QString::fromUtf8(e.what()));
+    }
+}
+
+void CampusSummary::fillBox(const QString &name, const QString &campusId, QGroupBox *box, int number)
 {
     m_loadOrder << campusId;
     QLabel *title = findOrMakeLabel(box, QStringLiteral("YZLblYYJC%1").arg(number), titleFont(), QColor(0, 128, 128));

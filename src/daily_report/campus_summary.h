@@ -67,6 +67,7 @@ private:
     };
     QGroupBox *findOrMakeBox(const QString &campusId, int number);
     void FillBranchBox(const QString &name, const QString &campusId, QGroupBox *box, int number);
+    void fillBox(const QString &name, const QString &campusId, QGroupBox *box, int number);
     QLineEdit *AddBranchField(QGroupBox *box, int key, int top, int left, const QString &caption);
 
     TFrm_YZRB *m_form;

@@ -194,10 +194,12 @@ IndicatorMenu::IndicatorMenu(TFrm_YZRB *form) : QObject(form), m_form(form)
         field->setContextMenuPolicy(Qt::NoContextMenu);  // the menu opens from the press below
         field->installEventFilter(this);
     }
-    if (QLabel *label17 = panel->label(QStringLiteral("Label17"))) {
-        label17->setContextMenuPolicy(Qt::NoContextMenu);
-        label17->installEventFilter(this);
-    }
+    // The title and the label of 额定床数 open the menu too, for the indicator last pressed.
+    for (const char *name : {"Label2", "Label17"})
+        if (QLabel *label = panel->label(QLatin1String(name))) {
+            label->setContextMenuPolicy(Qt::NoContextMenu);
+            label->installEventFilter(this);
+        }
     for (const char *name : {"Button3", "BtnTXXSND"})
         if (auto *button = form->control<QPushButton>(QLatin1String(name)))
             connect(button, &QPushButton::clicked, this, &IndicatorMenu::Button3Click);

@@ -435,7 +435,7 @@ void IndicatorPanel::buildWidgets()
 {
     auto *top = new QHBoxLayout;
     auto *title = new QLabel(QStringLiteral("综 合 日 报"), this);
-    title->setObjectName(QStringLiteral("lblZHRB"));
+    title->setObjectName(QStringLiteral("Label2"));
     QFont titleFont = title->font();
     titleFont.setBold(true);
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.6);
@@ -460,6 +460,11 @@ void IndicatorPanel::buildWidgets()
 
     m_canvas = new QWidget;
     m_canvas->setObjectName(QStringLiteral("pnlZHZB"));
+    // The panel was drawn for a 12-pixel font: with it its four columns fit a 1024-pixel screen
+    // beside the launch buttons.
+    QFont canvasFont = m_canvas->font();
+    canvasFont.setPixelSize(12);
+    m_canvas->setFont(canvasFont);
     for (const IndicatorField &f : indicatorFields())
         addPair(f.name, f.labelName, f.caption);
     for (const RatioDef &r : kRatios)
@@ -469,7 +474,7 @@ void IndicatorPanel::buildWidgets()
         heading->setObjectName(QLatin1String(b.heading));
         QFont f = heading->font();
         f.setBold(true);
-        f.setPointSizeF(f.pointSizeF() * 1.2);
+        f.setPixelSize(qRound(f.pixelSize() * 1.2));
         heading->setFont(f);
         m_labels.insert(heading->objectName().toLower(), heading);
     }
@@ -512,15 +517,17 @@ void IndicatorPanel::addPair(const QString &fieldName, const QString &labelName,
 
 void IndicatorPanel::layoutBlocks()
 {
-    const QFontMetrics fm(font());
-    int labelWidth = fm.horizontalAdvance(kRatioCaption);
+    const QFontMetrics fm(m_canvas->font());
+    // Long captions ("临床路径管理率(扣除高干)") take two lines rather than widen every column.
+    const int labelLimit = fm.horizontalAdvance(QStringLiteral("临床路径管理率")) + 4;
+    int widest = fm.horizontalAdvance(kRatioCaption);
     for (const IndicatorField &f : indicatorFields())
-        labelWidth = qMax(labelWidth, fm.horizontalAdvance(f.caption));
-    labelWidth += 8;
-    const int editWidth = qMax(96, fm.horizontalAdvance(QStringLiteral("-99999999.99")) + 12);
-    const int rowHeight = qMax(24, fm.height() + 10);
+        widest = qMax(widest, fm.horizontalAdvance(f.caption));
+    const int labelWidth = qMin(widest + 4, labelLimit);
+    const int editWidth = fm.horizontalAdvance(QStringLiteral("-99999999.99")) + 8;
+    const int rowHeight = widest + 4 > labelLimit ? qMax(24, 2 * fm.lineSpacing() + 4) : qMax(24, fm.height() + 10);
     const int editHeight = rowHeight - 4;
-    const int columnWidth = labelWidth + 4 + editWidth + 16;
+    const int columnWidth = labelWidth + 4 + editWidth + 10;
     const int left = 8;
 
     int y = 6;
@@ -533,7 +540,9 @@ void IndicatorPanel::layoutBlocks()
             const QString name = QLatin1String(b.cells.at(k));
             const int x = left + (k % kColumns) * columnWidth;
             const int top = y + (k / kColumns) * rowHeight;
-            label(m_labelOf.value(name.toLower()))->setGeometry(x, top, labelWidth, editHeight);
+            QLabel *caption = label(m_labelOf.value(name.toLower()));
+            caption->setWordWrap(fm.horizontalAdvance(caption->text()) > labelWidth);
+            caption->setGeometry(x, top, labelWidth, editHeight);
             field(name)->setGeometry(x + labelWidth + 4, top, editWidth, editHeight);
             if (!field(name)->isHidden())
                 ++visible;

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -98,13 +99,21 @@ void fitColumnsToFigures(DataGrid *grid)
     const QFontMetrics titles(grid->header()->font());
     const int cellMargin = 2 * (grid->view()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid->view()) + 1) + 4;
     constexpr int markerRoom = 30;  // the title's arrow and its number
+    // Figures repeat ("0", "0.00", the same counts): each text is measured once.
+    QHash<QString, int> advances;
+    const auto advance = [&](const QString &text) {
+        auto it = advances.constFind(text);
+        if (it == advances.constEnd())
+            it = advances.insert(text, values.horizontalAdvance(text));
+        return *it;
+    };
     for (int c = 0; c < grid->columnCount(); ++c) {
         if (!grid->isColumnVisible(c))
             continue;
         const QString title = grid->title(c);
         int need = titles.horizontalAdvance(title.section(u'|', -1)) + markerRoom;
         for (int r = 0, rows = model->rowCount(); r < rows; ++r)
-            need = std::max(need, values.horizontalAdvance(model->index(r, c).data().toString()) + cellMargin);
+            need = std::max(need, advance(model->index(r, c).data().toString()) + cellMargin);
         if (grid->columnWidth(c) < need)
             grid->setColumnWidth(c, need);
     }
@@ -210,19 +219,28 @@ bool OutpatientRun::Load(const QString &start, const QString &stop, const QStrin
     });
     if (!written)
         return false;
-    if (m_rebuild && !rebuildColumns())
+    // The new result follows at once: the last one is shown under the new columns only when
+    // the run fails.
+    const bool rebuilt = m_rebuild;
+    if (rebuilt && !rebuildColumns(false))
         return false;
-    return RunOutpatientAnalysis();
+    // Writing the parameter row has just checked the session on this connection.
+    if (runAnalysis(StatFlag(kRunKey)))
+        return true;
+    if (rebuilt)
+        showResult();
+    return false;
 }
 
-void OutpatientRun::BuildOutpatientColumns() { rebuildColumns(); }
+void OutpatientRun::BuildOutpatientColumns() { rebuildColumns(true); }
 
-bool OutpatientRun::rebuildColumns()
+bool OutpatientRun::rebuildColumns(bool showLast)
 {
     if (m_variation.buildColumns) {
         if (!m_variation.buildColumns(m_grid))
             return false;
-        showResult();
+        if (showLast)
+            showResult();
         return true;
     }
     QList<OutpatientCategory> categories;
@@ -239,7 +257,8 @@ bool OutpatientRun::rebuildColumns()
     m_grid->setColumns(set.columns);
     m_grid->setFrozenColumns(set.frozen);
     // The last result stays on show under the new columns, as far as they name its fields.
-    showResult();
+    if (showLast)
+        showResult();
     return true;
 }
 
@@ -253,6 +272,11 @@ bool OutpatientRun::RunOutpatientAnalysis()
             flag = StatFlag(kRunKey);
         }))
         return false;
+    return runAnalysis(flag);
+}
+
+bool OutpatientRun::runAnalysis(const QString &flag)
+{
     const SqlParams flagParam{{QStringLiteral("flag"), flag}};
     Result result;
     const bool ran = RunGuarded(kOutpatientRunFailed, [&](TfrmDB &db) {

@@ -90,7 +90,11 @@ private:
         QList<QMetaType> types;
         QList<GridRow> rows;
     };
-    bool rebuildColumns();  // false after an error, which has been shown
+    // False after an error, which has been shown; `showLast` shows the last result under the
+    // new columns.
+    bool rebuildColumns(bool showLast);
+    // The procedure's run under `flag` (the session checked), its rows read into the grid.
+    bool runAnalysis(const QString &flag);
     void showResult();
 
     DataGrid *m_grid;

@@ -80,12 +80,9 @@ QString TFrm_YZRB::figuresDate(bool stop, const QString &format) const
 PageDocument TFrm_YZRB::TextPrintDocument() const
 {
     TextPrintInputs in;
-    // The physical-examination layout follows the campus on show: the block's caption, or the
-    // campus chosen, whose layout the panel shows.
-    const QComboBox *campus = m_panel->campusCombo();
+    // The physical-examination layout follows the whole-hospital block's caption alone: the
+    // campus chooser's text is no mark of it.
     in.campusCaption = m_panel->label(QStringLiteral("eplbl2"))->text();
-    if (campus->currentIndex() > 0)
-        in.campusCaption += u' ' + campus->currentText();
     in.consumables = SysParameterValue(kConsumablesLines) == u"Y";
     if (!in.campusCaption.contains(QStringLiteral("体检")))
         in.bedsLeftOut = SysParameterValue(kBedLabels) == u"Y";
@@ -104,6 +101,7 @@ PageDocument TFrm_YZRB::GridPrintDocument(int page, const QDate &today) const
     font.setPixelSize(15);
     const int line = PageDocument::lineHeight(font);
     GridLayoutOptions options;
+    options.fitPageWidth = true;
     options.margins = QMargins(kGridPrintMargin, kGridPrintMargin + line, kGridPrintMargin, kGridPrintMargin + line);
     grid->finishLoading();
     PageDocument document = layoutGridPrint(grid->printSource(), QString(), options);

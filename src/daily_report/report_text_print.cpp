@@ -2,9 +2,11 @@
 
 #include <QHash>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 #include "reporting/page_preview.h"
 #include "session/message_service.h"
+#include "session/printer_setup.h"
 #include "session/sign_on_state.h"
 
 namespace {
@@ -179,7 +181,22 @@ PageDocument WriteTextLines(const QList<PrintedTextLine> &lines, QSize paper, QM
 
 bool PrintTextDocument(const PageDocument &document)
 {
-    QPrinter &printer = previewPrinter();
+    // The print goes to the system's printer, never to the file the shared printer last wrote
+    // for another print (it would be overwritten); a printer set for previews (tests) is used as set.
+    QPrinter own(QPrinter::HighResolution);
+    QPrinter *chosen = &previewPrinter();
+    if (chosen == &currentPrinter()) {
+        const QPrinterInfo system = QPrinterInfo::defaultPrinter();
+        if (!system.isNull()) {
+            own.setOutputFormat(QPrinter::NativeFormat);
+            own.setPrinterName(system.printerName());
+        } else {
+            own.setOutputFormat(QPrinter::PdfFormat);
+            own.setOutputFileName(QString());
+        }
+        chosen = &own;
+    }
+    QPrinter &printer = *chosen;
     const bool usable = printer.outputFormat() == QPrinter::PdfFormat ? !printer.outputFileName().isEmpty()
                                                                        : printer.isValid() && !printer.printerName().isEmpty();
     if (!usable || !document.print(printer)) {

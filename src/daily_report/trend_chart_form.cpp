@@ -6,6 +6,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -186,6 +188,7 @@ Tfrm_rbzst *Tfrm_rbzst::Open(QWidget *from, const QString &indicatorName)
 {
     TrendIndicatorName = indicatorName;
     Tfrm_rbzst *chart = Instance();
+    const int activationsBefore = chart ? chart->m_activations : 0;
     if (!chart) {
         chart = qobject_cast<Tfrm_rbzst *>(OpenDrillDownScreen(from, kFormName));
         if (!chart)
@@ -196,7 +199,16 @@ Tfrm_rbzst *Tfrm_rbzst::Open(QWidget *from, const QString &indicatorName)
         frame->raise();
         chart->show();
     }
-    chart->FormActivate();
+    // Becoming active charts the request; a chart that was active already, or was activated
+    // before it was first shown, is given it here.
+    if (chart->m_subWindow) {
+        if (QMdiArea *area = chart->m_subWindow->mdiArea())
+            area->setActiveSubWindow(chart->m_subWindow);
+    } else {
+        chart->activateWindow();
+    }
+    if (chart->m_activations == activationsBefore)
+        chart->FormActivate();
     return chart;
 }
 
@@ -327,17 +339,51 @@ void Tfrm_rbzst::showEvent(QShowEvent *event)
     }
 }
 
+bool Tfrm_rbzst::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::WindowActivate:
+        // A window of its own; inside the frame its frame window is activated instead.
+        if (isWindow())
+            activated();
+        break;
+    case QEvent::ParentChange:
+        followSubWindow();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void Tfrm_rbzst::followSubWindow()
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (sub == m_subWindow)
+        return;
+    disconnect(m_activation);
+    m_subWindow = sub;
+    if (sub)
+        m_activation = connect(sub, &QMdiSubWindow::windowStateChanged, this,
+                               [this](Qt::WindowStates before, Qt::WindowStates now) {
+                                   if ((now & Qt::WindowActive) && !(before & Qt::WindowActive))
+                                       activated();
+                               });
+}
+
+void Tfrm_rbzst::activated()
+{
+    // Not before the first show: the pickers are set there (Open charts the request then).
+    if (m_shown)
+        FormActivate();
+}
+
 void Tfrm_rbzst::FormShow()
 {
     TreeView1->expandAll();
     QDate end = QDate::currentDate();
-    if (TfrmDB *db = frmDB(); db && db->isOpen()) {
-        try {
-            end = db->serverDateTime().date();
-        } catch (const DbError &) {
-            // the workstation's date will do for the pickers
-        }
-    }
+    if (TfrmDB *db = frmDB(); db && db->isOpen())
+        ReadGuarded(QString(), [&end](TfrmDB &d) { end = d.serverDateTime().date(); });
     EndDate->setDate(end.addDays(-1));
     StartDate->setDate(EndDate->date().addDays(-30));
     const QString mode = SysParameterValue(Param::ZH_YZRBBCSYLXSFS);
@@ -348,6 +394,7 @@ void Tfrm_rbzst::FormShow()
 
 void Tfrm_rbzst::FormActivate()
 {
+    ++m_activations;
     if (QRadioButton *b = periodButton(CurveKind.size() == 1 ? CurveKind.at(0).digitValue() : -1))
         b->setChecked(true);
     TreeView1->expandAll();
@@ -443,22 +490,16 @@ void Tfrm_rbzst::openSeries(const QString &title, const QString &sql, const QLis
     SqlParams bound{{QStringLiteral("StartDate"), m_start}, {QStringLiteral("EndDate"), m_stop}};
     for (const auto &p : params)
         bound.insert(p.first, p.second);
-    TfrmDB *db = frmDB();
-    try {
-        if (!db)
-            throw DbError(NotConnectedText, sql);
-        db->queryValue(daily_report_sql::TrendCurrent);
-        QSqlQuery q = db->open(sql, bound);
+    const bool read = ReadGuarded(QString(), [&](TfrmDB &db) {
+        db.queryValue(daily_report_sql::TrendCurrent);
+        QSqlQuery q = db.open(sql, bound);
         while (q.next()) {
             const std::optional<ExactNumber> value = ExactNumber::fromVariant(q.value(1));
             m_points.append({q.value(0).toString().trimmed(), value ? value->toDouble() : 0});
         }
-    } catch (const DbError &e) {
-        m_points.clear();
-        drawSeries();
-        ShowErrorMessage(GuardedErrorCaption, sql, e.message());
-        return;
-    }
+    });
+    if (!read)
+        m_points.clear();  // a failed query charts nothing
     drawSeries();
 }
 

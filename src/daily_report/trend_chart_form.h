@@ -6,12 +6,14 @@
 // one instance: the daily report's requests set the indicator name and the period kind and show
 // it again, and each activation charts that request.
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include "reporting/chart_view.h"
 
 class QDateEdit;
+class QMdiSubWindow;
 class QPushButton;
 class QRadioButton;
 class QTreeWidget;
@@ -71,8 +73,13 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
+    // FormActivate each time the chart becomes active: as a window of its own, or through the
+    // frame window it sits in.
+    void followSubWindow();
+    void activated();
     void buildWidgets();
     void connectSignals();
     void FormShow();
@@ -95,4 +102,7 @@ private:
     QString m_title;
     int m_queries = 0;
     bool m_shown = false;
+    int m_activations = 0;  // FormActivate runs
+    QPointer<QMdiSubWindow> m_subWindow;
+    QMetaObject::Connection m_activation;
 };

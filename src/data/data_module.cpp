@@ -8,6 +8,8 @@
 #include <QSqlRecord>
 #include <QStringList>
 
+#include <algorithm>
+
 #include "data/binding.h"
 #include "data/data_sql.h"
 #include "platform/system_clock.h"
@@ -135,10 +137,36 @@ DbError DbError::fromSqlError(const QSqlError &error, const QString &statement)
     return DbError(message.isEmpty() ? server : message, statement, code, server);
 }
 
+namespace {
+
+// The driver's text without what the server tells of its own internals: the QUERY and CONTEXT
+// fields (libpq's labels, English or Chinese) give the statements inside a function, up to its
+// whole text, and everything after them is of that kind; the SQLSTATE the driver appends on
+// the last line stays.
+QString withoutServerInternals(const QString &text)
+{
+    static const QRegularExpression internals(QStringLiteral("^(QUERY|CONTEXT|LOCATION|查询|背景):  "));
+    static const QRegularExpression sqlState(QStringLiteral("^\\([0-9A-Z]{5}\\)$"));
+    QStringList lines = text.split(u'\n');
+    const auto cutAt = std::find_if(lines.cbegin(), lines.cend(), [](const QString &line) { return internals.match(line).hasMatch(); });
+    if (cutAt == lines.cend())
+        return text;
+    const qsizetype cut = cutAt - lines.cbegin();
+    const QString last = lines.constLast().trimmed();
+    lines.resize(cut);
+    while (!lines.isEmpty() && lines.constLast().trimmed().isEmpty())
+        lines.removeLast();
+    if (sqlState.match(last).hasMatch())
+        lines << last;
+    return lines.join(u'\n');
+}
+
+}  // namespace
+
 QString DbError::details() const
 {
     QStringList parts;
-    for (const QString &part : {m_statement, m_detail})
+    for (const QString &part : {m_statement, withoutServerInternals(m_detail)})
         if (!part.isEmpty())
             parts << part;
     return parts.join(QStringLiteral("\r\n"));
@@ -179,10 +207,10 @@ void TfrmDB::openLogin(const ConnectionSettings &settings) { openConnection(conn
 
 void TfrmDB::closeLogin() { dropConnection(conn::Login); }
 
-bool TfrmDB::openAdo(const ConnectionSettings &settings, QString *error)
+bool TfrmDB::openAdo(const ConnectionSettings &settings, QString *error, const QString &connectionName)
 {
     try {
-        openConnection(conn::AdoHis, settings);
+        openConnection(connectionName, settings);
         return true;
     } catch (const DbError &e) {
         if (error)

@@ -57,7 +57,8 @@ public:
     QString sqlState() const { return m_sqlState; }
     // The driver's whole text, for the log; empty for the program's own refusals.
     QString detail() const { return m_detail; }
-    // What the details pane of the error dialog shows: the statement and the driver's text.
+    // What the details pane of the error dialog shows: the statement and the driver's text
+    // without the server's internals (the statements inside a function: QUERY, CONTEXT).
     QString details() const;
 
 private:
@@ -92,8 +93,10 @@ public:
     void openHisDb(const ConnectionSettings &settings);
     void openLogin(const ConnectionSettings &settings);
     void closeLogin();
-    // The second connection to the same database (case documents); autocommit.
-    bool openAdo(const ConnectionSettings &settings, QString *error = nullptr);
+    // The second connection to the same database (case documents); autocommit. A screen that
+    // needs a connection of its own names it: "ADOHIS" stays shared.
+    bool openAdo(const ConnectionSettings &settings, QString *error = nullptr,
+                 const QString &connectionName = conn::AdoHis);
     void closeAll();
 
     QSqlDatabase hisDb() const;

@@ -16,6 +16,7 @@
 #include "diseases/diseases_screens.h"
 #include "diseases/diseases_sql.h"
 #include "kit/guarded_work.h"
+#include "platform/date_formats.h"
 #include "reporting/band_report.h"
 #include "session/message_service.h"
 #include "session/sign_on_state.h"
@@ -318,11 +319,11 @@ void TFrmZH_MZKSJBTJ::BitBtntsClick()
 {
     if (!hasRows())
         return;
-    const QString shortDate = QStringLiteral("yyyy-MM-dd");
+    // The dates in the program's short date format; the time of making in "YYYY-MM-DD".
     GridReportTexts texts;
     texts.title = HospitalShortName + systemText() + kTitleTail;
-    texts.subtitle = QStringLiteral("统计日期:") + Dtpstart->date().toString(shortDate) + u'-' + Dtpend->date().toString(shortDate);
+    texts.subtitle = QStringLiteral("统计日期:") + Dtpstart->date().toString(kDotted) + u'-' + Dtpend->date().toString(kDotted);
     texts.footer = QStringLiteral("审核人:_________    制表人: ") + CurUserName + QStringLiteral("   制表时间:")
-                   + QDate::currentDate().toString(shortDate);
+                   + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     RunDiseaseGridReport(DBGridEh1->printSource(), texts, this);
 }

@@ -19,8 +19,10 @@ int lineAdvance() { return 2 * PrinterRowGap; }
 
 int CanvasRowHeight(const QFont &font)
 {
+    // The printer font's text height is its size at 600 dpi: 75 units for 9 points, so a row of
+    // 125 overlaps the next (100 lower) by 25.
     const double points = font.pointSizeF() > 0 ? font.pointSizeF() : 9.0;
-    return int(std::ceil(points * UnitsPerInch / 72.0 * 1.15)) + 50;
+    return int(std::lround(points * UnitsPerInch / 72.0)) + PrinterRowGap;
 }
 
 QList<CanvasPage> LayCanvasPages(const QList<CanvasLine> &lines, int top, int bottom)
@@ -60,6 +62,7 @@ PageDocument CanvasPagesDocument(const QList<CanvasPage> &pages, int top)
                 const int width = canvasCellWidth(cell.width);
                 if (width > 0) {
                     const QRect box(tenthMm(left), tenthMm(lineTop), tenthMm(width), tenthMm(row.rowHeight));
+                    document.fillRect(box, Qt::white);
                     document.drawText(box.adjusted(2, 2, 0, 0), cell.text, row.font, Qt::AlignLeft | Qt::AlignTop);
                     if (row.frame)
                         document.drawRect(box, 1);

@@ -17,14 +17,15 @@ struct CanvasLine {
 
 using CanvasPage = QList<CellRow>;
 
-// The height of a row in printer units: the font's line height at 600 dpi plus 50.
+// The height of a row in printer units: the font's text height at 600 dpi plus PrinterRowGap.
 int CanvasRowHeight(const QFont &font);
 // Lays `lines` onto pages whose rows run from `top` down to `bottom` (printer units): a row
 // goes to a new page when it would reach below `bottom`; a row marked to repeat that is
 // printed goes at the top of every later page before the next rows. A page holds at least one
 // row besides the repeated ones.
 QList<CanvasPage> LayCanvasPages(const QList<CanvasLine> &lines, int top, int bottom);
-// The pages as a page document of A4 paper: each cell's text and, on framed rows, its frame,
+// The pages as a page document of A4 paper: each cell's box filled white, its text and, on
+// framed rows, its frame,
 // at the places PrintCellRow puts them (converted to tenths of a millimetre).
 PageDocument CanvasPagesDocument(const QList<CanvasPage> &pages, int top);
 // Prints `lines` on `printer` while the status window shows: a page break between pages.

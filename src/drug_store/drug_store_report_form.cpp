@@ -76,7 +76,7 @@ void TfrmYK_JCCYB::buildWidgets()
     pag->addWidget(DBGridEh2);
 
     auto *bar = new QHBoxLayout;
-    m_pickers.create(this, bar);
+    m_pickers.create(this, bar, 1);
     bar->addWidget(m_buttons.refresh);
     bar->addStretch(1);
     auto *splitter = new QSplitter(this);

@@ -51,7 +51,7 @@ void TFrm_yfsrtj::buildWidgets()
     lvtx->setColumnCount(0);
 
     auto *bar = new QHBoxLayout;
-    m_pickers.create(this, bar);
+    m_pickers.create(this, bar, 1);
     bar->addWidget(m_buttons.refresh);
     bar->addWidget(m_buttons.print);
     bar->addWidget(m_buttons.exit);

@@ -16,7 +16,9 @@ void PharmacyStockTable::add(Cells &cells, const QString &key, const std::option
 
 void PharmacyStockTable::addOpening(const QString &pharmacy, const QString &caption, const std::optional<Money4> &amount)
 {
-    if (m_openingCaption.isEmpty())
+    // The row is captioned as the first pharmacy's opening row; another pharmacy's item name
+    // never heads it.
+    if (m_openingCaption.isEmpty() && !m_pharmacies.isEmpty() && pharmacy == m_pharmacies.first().code)
         m_openingCaption = caption.trimmed();
     if (amount)
         m_opening[pharmacy] += *amount;

@@ -30,7 +30,8 @@ public:
     PharmacyStockTable(QList<CodedName> pharmacies, QList<CodedName> inTypes, QList<CodedName> outTypes);
 
     // An opening row of a pharmacy: every row of a pharmacy adds to it; the first caption met
-    // heads the row. A missing amount shows "0.00" and counts 0.
+    // of the first pharmacy heads the row ("上期结存" when it has none). A missing amount shows
+    // "0.00" and counts 0.
     void addOpening(const QString &pharmacy, const QString &caption, const std::optional<Money4> &amount);
     void addIn(const QString &pharmacy, const QString &type, const std::optional<Money4> &amount);
     void addOut(const QString &pharmacy, const QString &type, const std::optional<Money4> &amount);

@@ -97,8 +97,11 @@ void StockLedgerForm::buildWidgets()
 
     auto *bar = new QHBoxLayout;
     bar->addWidget(new QLabel(in ? QStringLiteral("入库单位") : QStringLiteral("出库单位"), this));
+    auto *partyKey = new QLabel(QStringLiteral("(&1)"), this);
+    partyKey->setBuddy(m_parties);
+    bar->addWidget(partyKey);
     bar->addWidget(m_parties);
-    m_pickers.create(this, bar);
+    m_pickers.create(this, bar, 2);
     bar->addWidget(BtnRefresh);
     bar->addStretch(1);
     auto *layout = new QVBoxLayout(this);
@@ -142,7 +145,20 @@ void StockLedgerForm::fillParties()
 void StockLedgerForm::selectParty(const QString &code)
 {
     m_filling = true;
-    m_parties->setCurrentIndex(int(m_parties->values().indexOf(code.trimmed())));
+    const QString wanted = code.trimmed();
+    int index = int(m_parties->values().indexOf(wanted));
+    // A stock take's gain or write-off names the store itself as its counterpart, which neither
+    // counterpart list holds: the counterpart is added under the store's name.
+    if (index < 0 && !wanted.isEmpty()) {
+        QString name = wanted;
+        for (const CodedName &store : std::as_const(m_stores))
+            if (store.code == wanted)
+                name = store.name;
+        m_parties->addItem(name);
+        m_parties->appendValue(wanted);
+        index = m_parties->count() - 1;
+    }
+    m_parties->setCurrentIndex(index);
     m_filling = false;
 }
 

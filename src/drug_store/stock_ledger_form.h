@@ -20,7 +20,9 @@ public:
 
     void setStores(const QList<CodedName> &stores) { m_stores = stores; }
     RangePickers &pickers() { return m_pickers; }
-    // Selects the counterpart with that code without running; none selected when there is none.
+    // Selects the counterpart with that code without running. A code the list does not hold
+    // (the store itself, as a stock take names it) is added, under the name of the store of
+    // that code among the stores set.
     void selectParty(const QString &code);
 
     DataGrid *grid() const { return DBGridEh1; }

@@ -26,7 +26,7 @@
 #include "session/message_service.h"
 #include "session/sign_on_state.h"
 
-void RangePickers::create(QWidget *owner, QHBoxLayout *bar)
+void RangePickers::create(QWidget *owner, QHBoxLayout *bar, int firstKey)
 {
     startDate = new QDateEdit(owner);
     startDate->setObjectName(QStringLiteral("StartDate"));
@@ -42,12 +42,20 @@ void RangePickers::create(QWidget *owner, QHBoxLayout *bar)
     }
     for (QTimeEdit *t : {startTime, endTime})
         t->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    // Each picker behind its key's label, "(&1)" and on.
+    int key = firstKey;
+    const auto labelled = [owner, bar, &key](QWidget *picker) {
+        auto *label = new QLabel(QStringLiteral("(&%1)").arg(key++), owner);
+        label->setBuddy(picker);
+        bar->addWidget(label);
+        bar->addWidget(picker);
+    };
     bar->addWidget(new QLabel(QStringLiteral("日期"), owner));
-    bar->addWidget(startDate);
-    bar->addWidget(startTime);
+    labelled(startDate);
+    labelled(startTime);
     bar->addWidget(new QLabel(QStringLiteral("--"), owner));
-    bar->addWidget(endDate);
-    bar->addWidget(endTime);
+    labelled(endDate);
+    labelled(endTime);
 }
 
 void RangePickers::reset()
@@ -306,7 +314,9 @@ CanvasLine StockCanvasLine(QList<CanvasCell> cells, int points, bool frame, bool
     row.font = QFont(QStringLiteral("宋体"));
     row.font.setPointSize(points);
     row.frame = frame;
-    row.rowHeight = CanvasRowHeight(row.font);
+    // One row height for the whole job, from the printer's body font (9 points): rows 100 apart
+    // overlap by 25 whatever their own font.
+    row.rowHeight = CanvasRowHeight(QFont(QStringLiteral("宋体"), 9));
     return CanvasLine{row, repeat};
 }
 

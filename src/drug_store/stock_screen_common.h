@@ -36,8 +36,9 @@ struct RangePickers {
     QDateEdit *endDate = nullptr;
     QTimeEdit *endTime = nullptr;
 
-    // Creates them on `owner` and puts them into `bar` with the labels "日期" and "--".
-    void create(QWidget *owner, QHBoxLayout *bar);
+    // Creates them on `owner` and puts them into `bar` with the labels "日期" and "--", each
+    // picker behind the label of its key: "(&1)" to "(&4)" from `firstKey` 1.
+    void create(QWidget *owner, QHBoxLayout *bar, int firstKey);
     // Today 00:00:00 to tomorrow (by the server's clock) 00:00:00; a database error keeps the
     // end date and is shown.
     void reset();

@@ -72,8 +72,11 @@ void StockStatsForm::buildWidgets()
 
     auto *bar = new QHBoxLayout;
     bar->addWidget(new QLabel(in ? QStringLiteral("入库类型") : QStringLiteral("出库类型"), this));
+    auto *typeKey = new QLabel(QStringLiteral("(&1)"), this);
+    typeKey->setBuddy(m_types);
+    bar->addWidget(typeKey);
     bar->addWidget(m_types);
-    m_pickers.create(this, bar);
+    m_pickers.create(this, bar, 2);
     bar->addWidget(m_buttons.refresh);
     bar->addStretch(1);
     auto *layout = new QVBoxLayout(this);

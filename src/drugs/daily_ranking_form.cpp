@@ -122,8 +122,10 @@ void TFrm_ypsh::afterRun(const ranking::RankingChoice &c)
 {
     if (!detailRight())
         return;
-    openDetail(detailFilterOf(c));
+    // The log row first: a statement sent while the detail's rows still arrive would take
+    // the connection from under them.
     writeStatLog(QStringLiteral("药品消耗排名"), ranking::DailyConditions(c));
+    openDetail(detailFilterOf(c));
 }
 
 QString TFrm_ypsh::printCondition(bool detail, const ranking::RankingRow &row) const

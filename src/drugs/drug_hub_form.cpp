@@ -231,7 +231,7 @@ void TFrm_Ypxx::buildWidgets()
                                    action(QStringLiteral("ZH_YFYPSR"))));
     launch->addWidget(launchButton(QStringLiteral("epShadowBtn4"), action(QStringLiteral("ZH_YPXHPM"))->text(),
                                    action(QStringLiteral("ZH_YPXHPM"))));
-    // No action of its own: it follows the daily ranking's module.
+    // No action of its own: available whenever shown; the reviewer chain behind it is the guard.
     launch->addWidget(launchButton(QStringLiteral("epShadowBtn6"), QStringLiteral("药品(按月)消耗排名"), nullptr));
     launch->addWidget(launchButton(QStringLiteral("epShadowBtn2"), action(QStringLiteral("ZH_TYXX"))->text(),
                                    action(QStringLiteral("ZH_TYXX"))));
@@ -312,17 +312,10 @@ void TFrm_Ypxx::connectSignals()
     }
 }
 
-void TFrm_Ypxx::showEvent(QShowEvent *event)
-{
-    TfrmOperateModel::showEvent(event);
-    FormShow();
-}
-
 void TFrm_Ypxx::FormShow()
 {
     applyRights(AT_YP);
     DrugDetailRight = action(QStringLiteral("ZH_YPXHMX"))->isEnabled() ? QStringLiteral("Y") : QStringLiteral("N");
-    button(QStringLiteral("epShadowBtn6"))->setEnabled(action(QStringLiteral("ZH_YPXHPM"))->isEnabled());
 
     StartD->setDate(QDate::currentDate());
     ReadGuarded(QString(), [this](TfrmDB &) { SetPickerToTomorrow(StopD); });
@@ -345,6 +338,7 @@ void TFrm_Ypxx::applySettings()
             p.setColor(QPalette::ButtonText, Qt::black);
         button(QLatin1String(name))->setPalette(black ? p : QPalette());
     }
+    DBGridEh1->setTitleFontColor(black ? QColor(Qt::black) : QColor());
     button(QStringLiteral("epShadowBtn6"))->setVisible(StatSetting::ZH_YPXSGS != u"0");
     const bool hideSpecial = SysParameterValue(Param::ZH_TSYPSSPMTJSFYC) == u"Y";
     button(QStringLiteral("epshdwbtnTSYPXXTJ"))->setVisible(!hideSpecial);

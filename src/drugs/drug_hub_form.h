@@ -41,7 +41,9 @@ public:
     static double AmountThresholdOf(double westernAmount, double westernCount);
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    // The show steps run once: maximising or restoring the window keeps the dates, the last
+    // run's range and threshold.
+    void FirstShow() override { FormShow(); }
 
 private:
     void buildWidgets();

@@ -6,6 +6,7 @@
 #include <QDateEdit>
 #include <QDateTime>
 #include <QItemSelectionModel>
+#include <QLoggingCategory>
 #include <QTableView>
 #include <QEvent>
 #include <QGridLayout>
@@ -21,12 +22,14 @@
 #include "controls/input_edit.h"
 #include "controls/user_mask_edit.h"
 #include "data/data_module.h"
+#include "data/exact_number.h"
 #include "drugs/drugs_sql.h"
 #include "kit/guarded_work.h"
 #include "kit/stat_services.h"
 #include "platform/date_formats.h"
 #include "reporting/data_grid.h"
 #include "reporting/grid_filter.h"
+#include "reporting/grid_print_source.h"
 #include "reporting/grid_printer.h"
 #include "session/drug_state.h"
 #include "session/login_profile.h"
@@ -34,7 +37,17 @@
 #include "session/sign_on_state.h"
 #include "signon/reviewer.h"
 
+// The data module's statement log, where the detail's statement goes too.
+Q_DECLARE_LOGGING_CATEGORY(lcSql)
+
 namespace {
+
+// Opens the grid's streamed statement, logged as the data module logs the statements it runs.
+void openLoggedQuery(DataGrid *grid, const QString &sql, const SqlParams &params)
+{
+    qCDebug(lcSql).noquote() << sql;
+    grid->openQuery(sql, params);
+}
 
 const QString kRankingGrid = QStringLiteral("DBGSH");
 const QString kDetailGrid = QStringLiteral("DBGridEh1");
@@ -104,6 +117,9 @@ QList<GridColumn> detailColumns()
         column("KDKS00", QStringLiteral("开单科室"), 90),
         column("FYSJ00", QStringLiteral("发药日期"), 130),
         column("YPSL00", QStringLiteral("YPSL00"), 60, false),
+        // the whole detail's figures on every row, for the footer while rows still arrive
+        column("DETAIL_LINES", QStringLiteral("DETAIL_LINES"), 60, false),
+        column("DETAIL_SUM", QStringLiteral("DETAIL_SUM"), 60, false),
     };
 }
 
@@ -369,6 +385,10 @@ void DrugRankingForm::connectSignals()
         connect(DBGSH->view(), &QAbstractItemView::clicked, this, &DrugRankingForm::RankingCellClick);
     connect(DBGSH->view()->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &DrugRankingForm::refreshQuantityFooter);
+    // An open detail follows the ranking row however it moves: keys, wheel, click or filter.
+    connect(DBGSH->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &DrugRankingForm::rankingRowMoved);
+    connect(DBGridEh1, &DataGrid::loadFinished, this, &DrugRankingForm::detailLoaded);
 }
 
 bool DrugRankingForm::eventFilter(QObject *watched, QEvent *event)
@@ -702,6 +722,8 @@ void DrugRankingForm::closeDetail()
 {
     DBGridEh1->clear();
     m_detailOpen = false;
+    m_detailRow = -1;
+    detailLoaded();
     refreshQuantityFooter();
 }
 
@@ -813,18 +835,61 @@ void DrugRankingForm::openDetail(const DetailFilter &f)
         params.insert(QStringLiteral("start"), f.start);
         params.insert(QStringLiteral("stop"), f.stop);
     }
+    m_detailFilter = f;
+    m_detailRow = r;
+    // The first rows show at once and the rest arrive while the window runs; until the grid
+    // holds every row its footer shows the whole detail's count and amount, which every row
+    // carries (then the grid counts and sums what it shows, also after a filter).
     m_detailOpen = ReadGuarded(QString(), [&](TfrmDB &) {
-        DBGridEh1->openQuery(f.perRegistration ? drugs_sql::RankingRegistrationDetail : drugs_sql::RankingDetail, params);
-        DBGridEh1->finishLoading();
+        openLoggedQuery(DBGridEh1, f.perRegistration ? drugs_sql::RankingRegistrationDetail : drugs_sql::RankingDetail, params);
     });
+    if (m_detailOpen && DBGridEh1->isLoading())
+        showWholeDetailFooter(true);
     refreshQuantityFooter();
+}
+
+void DrugRankingForm::showWholeDetailFooter(bool whole)
+{
+    const auto total = [this](const char *field) {
+        return DBGridEh1->rowCount() > 0 ? DBGridEh1->value(0, DBGridEh1->findColumn(QLatin1String(field))) : QVariant();
+    };
+    const int lines = DBGridEh1->findColumn(QStringLiteral("YPMC00"));
+    GridColumn count = DBGridEh1->column(lines);
+    count.footerKind = whole ? FooterKind::Text : FooterKind::Count;
+    count.footerText = whole ? QString::number(total("DETAIL_LINES").toLongLong()) : QString();
+    DBGridEh1->setColumn(lines, count);
+    const int amount = DBGridEh1->findColumn(QStringLiteral("YPJE00"));
+    GridColumn sum = DBGridEh1->column(amount);
+    sum.footerKind = whole ? FooterKind::Text : FooterKind::Sum;
+    // the whole amount as the grid shows its own sum
+    sum.footerText = whole ? formatDisplayNumber(ExactNumber::fromVariant(total("DETAIL_SUM")).value_or(ExactNumber()),
+                                                 sum.displayFormat.isEmpty() ? ExactNumberDefaultFormat : sum.displayFormat)
+                           : QString();
+    DBGridEh1->setColumn(amount, sum);
+}
+
+void DrugRankingForm::detailLoaded()
+{
+    const int c = DBGridEh1->findColumn(QStringLiteral("YPJE00"));
+    if (c >= 0 && DBGridEh1->column(c).footerKind == FooterKind::Text)
+        showWholeDetailFooter(false);
 }
 
 void DrugRankingForm::RankingCellClick()
 {
     if (!detailRight() || DBGSH->rowCount() == 0)
         return;
+    // The move onto the clicked row has opened its detail already.
+    if (m_detailOpen && m_detailRow == DBGSH->currentRow())
+        return;
     openDetail(detailFilterOf(m_lastChoice));
+}
+
+void DrugRankingForm::rankingRowMoved()
+{
+    if (!m_detailOpen || !detailRight() || DBGSH->currentRow() < 0 || DBGSH->currentRow() == m_detailRow)
+        return;
+    openDetail(m_detailFilter);
 }
 
 void DrugRankingForm::refreshQuantityFooter()

@@ -190,6 +190,11 @@ private:
     void groupChanged();
     void enterPickList(TInputEditBDE *edit);
     void refreshQuantityFooter();
+    void rankingRowMoved();
+    // The detail's count and amount footers: the whole detail's, or the grid's own count and
+    // sum of the rows it holds.
+    void showWholeDetailFooter(bool whole);
+    void detailLoaded();
     bool readRanking(TfrmDB &db, const ranking::RankingChoice &choice);
     void clearResults();
 
@@ -198,5 +203,7 @@ private:
     QString m_focusedGrid = QStringLiteral("DBGSH");
     QList<QLabel *> m_labels;
     bool m_detailOpen = false;
+    DetailFilter m_detailFilter;  // of the open detail, which follows the ranking row
+    int m_detailRow = -1;         // the ranking row the detail shows
     ranking::RankingChoice m_lastChoice;
 };

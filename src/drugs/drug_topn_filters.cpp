@@ -16,8 +16,16 @@
 #include "controls/named_widget.h"
 #include "data/data_module.h"
 #include "drugs/drugs_sql.h"
+#include "kit/guarded_work.h"
+#include "kit/stat_services.h"
 #include "platform/date_formats.h"
+#include "reporting/column_chooser.h"
+#include "reporting/data_grid.h"
+#include "reporting/grid_layouts.h"
+#include "reporting/grid_printer.h"
+#include "session/drug_state.h"
 #include "session/message_service.h"
+#include "session/sign_on_state.h"
 
 namespace {
 
@@ -371,4 +379,38 @@ void DrugTopNFilters::lock()
     for (QWidget *w : std::initializer_list<QWidget *>{RzGroupBox2, InputEditBDEYPYL, InputEditBDEYPJX, cbb_YY_PXYJ,
                                                        RzComboBox1, StartD, StopD, chklist_YY, RzGroupBox1, rbJZ, rbFY})
         w->setEnabled(false);
+}
+
+bool OpenTopNRun(DataGrid *grid, const QString &sql, const SqlParams &params, const QString &menuName,
+                 const TopNRun &run)
+{
+    if (!ReadGuarded(QString(), [&](TfrmDB &) {
+            grid->openQuery(sql, params);
+            grid->finishLoading();
+        }))
+        return false;
+    if (grid->rowCount() > 0)
+        grid->setCurrentCell(0, 0);
+    StatLogMenuName = menuName;
+    StatLogConditions = DrugTopNFilters::conditionsText(run);
+    WriteStatLog(StatLogMenuName, StatLogOperator, StatLogConditions, StatLogReason);
+    return true;
+}
+
+void ExportTopN(DataGrid *grid, const QString &title, const DrugTopNFilters *filters, QWidget *parent)
+{
+    if (!grid->hasQuery() || grid->rowCount() == 0)
+        return;
+    GridReportTexts texts;
+    texts.title = title;
+    texts.subtitle = filters->exportSubtitle();
+    texts.footer = QStringLiteral("制表人:") + CurUserName + QStringLiteral("                  ")
+        + QStringLiteral("          打印日期:") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    PrintGridReport(grid->printSource(), texts, parent);
+}
+
+void ChooseAndSaveColumns(TDBgridEhAgent *agent, DataGrid *grid, const QString &formName)
+{
+    if (agent->AgentShow())
+        RunGuarded(QString(), [&](TfrmDB &) { SaveGridLayout(grid, AppTitle, formName, QStringLiteral("0")); });
 }

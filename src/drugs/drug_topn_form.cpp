@@ -66,40 +66,6 @@ const ScreenDeclaration &DrugTopNScreen()
     return screen;
 }
 
-bool OpenTopNRun(DataGrid *grid, const QString &sql, const SqlParams &params, const QString &menuName,
-                 const TopNRun &run)
-{
-    if (!ReadGuarded(QString(), [&](TfrmDB &) {
-            grid->openQuery(sql, params);
-            grid->finishLoading();
-        }))
-        return false;
-    if (grid->rowCount() > 0)
-        grid->setCurrentCell(0, 0);
-    StatLogMenuName = menuName;
-    StatLogConditions = DrugTopNFilters::conditionsText(run);
-    WriteStatLog(StatLogMenuName, StatLogOperator, StatLogConditions, StatLogReason);
-    return true;
-}
-
-void ExportTopN(DataGrid *grid, const QString &title, const DrugTopNFilters *filters, QWidget *parent)
-{
-    if (!grid->hasQuery() || grid->rowCount() == 0)
-        return;
-    GridReportTexts texts;
-    texts.title = title;
-    texts.subtitle = filters->exportSubtitle();
-    texts.footer = QStringLiteral("制表人:") + CurUserName + QStringLiteral("                  ")
-        + QStringLiteral("          打印日期:") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
-    PrintGridReport(grid->printSource(), texts, parent);
-}
-
-void ChooseAndSaveColumns(TDBgridEhAgent *agent, DataGrid *grid, const QString &formName)
-{
-    if (agent->AgentShow())
-        RunGuarded(QString(), [&](TfrmDB &) { SaveGridLayout(grid, AppTitle, formName, QStringLiteral("0")); });
-}
-
 TfrmZH_YPSSPMTJ::TfrmZH_YPSSPMTJ(QWidget *parent) : TfrmRootModel(parent)
 {
     setObjectName(DrugTopNScreen().formName);

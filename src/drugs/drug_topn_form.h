@@ -6,7 +6,6 @@
 // doctors (TfrmZH_YSQSPM). Any change of a filter closes the result.
 #include <QString>
 
-#include "data/data_module.h"
 #include "drugs/drug_topn_filters.h"
 #include "kit/base_forms.h"
 
@@ -14,17 +13,6 @@ class DataGrid;
 class QPushButton;
 class TDBgridEhAgent;
 class TfrmZH_YSQSPM;
-
-// What the ranking and its doctors share:
-// - a run: the statement opened in the grid, then the run logged under `menuName` with the
-//   conditions of the run; false when the statement failed (shown), and nothing is logged;
-bool OpenTopNRun(DataGrid *grid, const QString &sql, const SqlParams &params, const QString &menuName,
-                 const TopNRun &run);
-// - 导出Excel: the grid printer with the title, the pickers' range and basis, "制表人:" and the
-//   print date; nothing for an empty result;
-void ExportTopN(DataGrid *grid, const QString &title, const DrugTopNFilters *filters, QWidget *parent);
-// - 选项: the column chooser, then the grid's layout saved for the user and department.
-void ChooseAndSaveColumns(TDBgridEhAgent *agent, DataGrid *grid, const QString &formName);
 
 class TfrmZH_YPSSPMTJ : public TfrmRootModel {
     Q_OBJECT

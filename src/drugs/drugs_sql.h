@@ -257,19 +257,30 @@ inline QString rankingOutpatientPart(const char *where)
                              where);
 }
 
+// The rows of a detail statement once, with their count and amount beside every row
+// (DETAIL_LINES, DETAIL_SUM): the grid shows the first rows while the rest still arrive, and
+// its footer has the whole detail's figures.
+inline QString withDetailTotals(const QString &lines)
+{
+    return QStringLiteral("with d as (") + lines
+        + QStringLiteral(") select d.*, t.DETAIL_LINES, t.DETAIL_SUM from d"
+                         " cross join (select count(*) as DETAIL_LINES, sum(YPJE00) as DETAIL_SUM from d) t");
+}
+
 // The lines of drug :ypnm00 booked from :start to :stop: the outpatient lines when :mz is 1, the
 // inpatient lines and drug requests when :zy is 1; the row's doctor :ghid00 when :rowdoctor is 1;
 // the picked doctor, department, pharmacy, fee class and insurance centre when given (NULL:
-// all). The drug is compared as "a.YPNM00 + 0" so that the booking dates choose the rows.
+// all). The drug is compared as the plain column, so that the drug's lines or the booking
+// dates, whichever are fewer, choose the rows.
 // YPSL00 is the quantity as a number.
-inline const SqlStatement RankingDetail{catalog(), "RankingDetail", rankingOutpatientPart(
-    "cast(:mz as integer) = 1 and a.YPNM00 + 0 = cast(:ypnm00 as integer) and a.SFZBY0 = 'N'"
+inline const SqlStatement RankingDetail{catalog(), "RankingDetail", withDetailTotals(rankingOutpatientPart(
+    "cast(:mz as integer) = 1 and a.YPNM00 = cast(:ypnm00 as integer) and a.SFZBY0 = 'N'"
     " and b.JZRQ00 between cast(:start as text) and cast(:stop as text) and coalesce(b.CFZT00, '0') <> '9'"
     " and (cast(:rowdoctor as integer) = 0 or b.YSGZH0 = cast(:ghid00 as bigint))")
     + QStringLiteral(" union all ") + rankingDetailPart(
     "b.CFLSH0", "b", "CFDW00", rankingPrescriptionUsage(), "住院处方", "b.ZYH000", "b.BRXM00", "b", "z", "DQKS00",
     "YF_ZYCFMX a join YF_ZYCF00 b on b.CFLSH0 = a.CFLSH0 left join ZY_BRXXB0 z on z.ZYID00 = b.ZYID00",
-    "cast(:zy as integer) = 1 and a.YPNM00 + 0 = cast(:ypnm00 as integer) and a.SFZBY0 = 'N'"
+    "cast(:zy as integer) = 1 and a.YPNM00 = cast(:ypnm00 as integer) and a.SFZBY0 = 'N'"
     " and b.JZRQ00 between cast(:start as text) and cast(:stop as text) and coalesce(b.CFZT00, '0') <> '9'"
     " and (cast(:rowdoctor as integer) = 0 or b.YSGZH0 = cast(:ghid00 as bigint))")
     + QStringLiteral(" union all ") + rankingDetailPart(
@@ -277,15 +288,15 @@ inline const SqlStatement RankingDetail{catalog(), "RankingDetail", rankingOutpa
                                                 "trim(a.PCMC00), ' ', trim(a.YPYFMC), ' ', trim(a.YFSMMC)"),
     "医嘱", "a.ZYH000", "a.BRXM00", "z", "z", "DQKS00",
     "YF_YZYPSQ a left join ZY_BRXXB0 z on z.ZYID00 = a.ZYID00",
-    "cast(:zy as integer) = 1 and a.YPNM00 + 0 = cast(:ypnm00 as integer)"
+    "cast(:zy as integer) = 1 and a.YPNM00 = cast(:ypnm00 as integer)"
     " and a.JZRQ00 between cast(:start as text) and cast(:stop as text)"
-    " and (cast(:rowdoctor as integer) = 0 or a.YSGZH0 = cast(:ghid00 as bigint))")};
+    " and (cast(:rowdoctor as integer) = 0 or a.YSGZH0 = cast(:ghid00 as bigint))"))};
 
 // The outpatient lines of drug :ypnm00 on registration :ghid00, whatever their date, with the
 // picked filters as above.
-inline const SqlStatement RankingRegistrationDetail{catalog(), "RankingRegistrationDetail", rankingOutpatientPart(
+inline const SqlStatement RankingRegistrationDetail{catalog(), "RankingRegistrationDetail", withDetailTotals(rankingOutpatientPart(
     "a.YPNM00 = cast(:ypnm00 as integer) and b.GHID00 = cast(:ghid00 as bigint) and a.SFZBY0 = 'N'"
-    " and coalesce(b.CFZT00, '0') <> '9'")};
+    " and coalesce(b.CFZT00, '0') <> '9'"))};
 
 // The class state of the rankings: the rank mode (no row: "Y"), the default row limit and the
 // user's membership of the unlimited group and of group "00".

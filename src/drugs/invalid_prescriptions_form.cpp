@@ -52,6 +52,22 @@ QList<GridColumn> countColumns()
     return columns;
 }
 
+// With no doctor kept the total row's ratio has nothing to divide; it reads "%" as the ratio
+// of an empty sum does.
+void showEmptyInvalidRatio(DataGrid *grid)
+{
+    GridModel *model = grid->model();
+    const int ratio = grid->findColumn(QStringLiteral("CLBL00"));
+    const int total = model->rowCount() - 1;
+    if (ratio < 0 || total < 0 || !model->value(total, ratio).isNull())
+        return;
+    QList<GridRow> rows;
+    for (int r = 0; r < model->rowCount(); ++r)
+        rows << model->row(r);
+    rows[total][ratio] = QStringLiteral("%");
+    model->setRows(rows);
+}
+
 }  // namespace
 
 TFrmYS_WXCFTJ::TFrmYS_WXCFTJ(QWidget *parent) : TfrmOperateModel(parent)
@@ -169,6 +185,7 @@ bool TFrmYS_WXCFTJ::BitBtn1Click()
                                                                      {QStringLiteral("KSRQ00"), m_startText},
                                                                      {QStringLiteral("JSRQ00"), m_stopText}});
         DBGridEh1->finishLoading();
+        showEmptyInvalidRatio(DBGridEh1);
     });
 }
 

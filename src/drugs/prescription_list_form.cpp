@@ -667,7 +667,8 @@ void TFrm_cfmx::BtnPrintClick()
     DataGrid *grid = m_list->lastGrid();
     if (!grid->hasQuery() || grid->rowCount() == 0)
         return;
-    PreviewGridOwnPrint(grid, printTexts(grid == m_list->linesGrid()), this);
+    // Fitted to the page width, 1 mm left and right, 2 mm top and bottom.
+    PreviewGridOwnPrint(grid, printTexts(grid == m_list->linesGrid()), this, QMargins(10, 20, 10, 20));
 }
 
 void TFrm_cfmx::BtnDetailClick()

@@ -7,12 +7,14 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "data/data_module.h"
 #include "drugs/drugs_screens.h"
 #include "drugs/drugs_sql.h"
 #include "kit/guarded_work.h"
 #include "reporting/data_grid.h"
 #include "reporting/grid_filter.h"
 #include "reporting/grid_printer.h"
+#include "session/message_service.h"
 #include "session/shared_settings.h"
 #include "session/sign_on_state.h"
 
@@ -123,11 +125,16 @@ void Tfrm_tycx::BitBtn1Click()
 {
     dbgtyf->ClearFilters();
     const QString ymd = QStringLiteral("yyyyMMdd");
-    ReadGuarded(QString(), [this, &ymd](TfrmDB &) {
+    try {
+        RequireDataModule();
         DBGTY->openQuery(drugs_sql::ReturnedDrugs, {{QStringLiteral("qsrq"), m_start.toString(ymd)},
                                                     {QStringLiteral("tzrq"), m_stop.toString(ymd)}});
         DBGTY->finishLoading();
-    });
+    } catch (const DbError &e) {
+        // The detailed dialog with the query's text; the list stays closed.
+        DBGTY->clear();
+        ShowErrorMessage(GuardedErrorCaption, drugs_sql::ReturnedDrugs.text(), e.message());
+    }
 }
 
 void Tfrm_tycx::BitBtn3Click()

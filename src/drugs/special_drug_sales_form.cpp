@@ -342,14 +342,14 @@ void TfrmYK_TSYPXXTJ::PrintDetailReport(const QString &letter)
                          QStringLiteral("统计日期：") + DetailStartText + QStringLiteral("--") + DetailStopText);
     // The detail rows, with the booking and dispensing dates cut from their times.
     QStringList fields;
-    for (int c = 0; c < DBGridEh1->columnCount(); ++c)
+    for (int c = 0; c < DBGridEh1->model()->columnCount(); ++c)
         fields << DBGridEh1->fieldName(c);
     const int booked = DBGridEh1->findColumn(QStringLiteral("JZSJ00"));
     const int issued = DBGridEh1->findColumn(QStringLiteral("FYSJ00"));
     BandDataSet rows(fields + QStringList{QStringLiteral("JZRQ00"), QStringLiteral("FYRQ00")});
     for (int r = 0; r < DBGridEh1->rowCount(); ++r) {
         QVariantList values;
-        for (int c = 0; c < DBGridEh1->columnCount(); ++c)
+        for (int c = 0; c < DBGridEh1->model()->columnCount(); ++c)
             values << DBGridEh1->value(r, c);
         values << DBGridEh1->value(r, booked).toString().left(8) << DBGridEh1->value(r, issued).toString().left(8);
         rows.appendRow(values);

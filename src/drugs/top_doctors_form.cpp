@@ -6,7 +6,6 @@
 #include <QVBoxLayout>
 
 #include "drugs/drug_topn_filters.h"
-#include "drugs/drug_topn_form.h"
 #include "drugs/drugs_screens.h"
 #include "drugs/drugs_sql.h"
 #include "kit/guarded_work.h"

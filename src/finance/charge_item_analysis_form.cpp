@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QLoggingCategory>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -18,6 +19,7 @@
 #include "controls/input_edit.h"
 #include "controls/user_mask_edit.h"
 #include "data/data_module.h"
+#include "data/exact_number.h"
 #include "finance/finance_grids.h"
 #include "finance/finance_screens.h"
 #include "finance/finance_sql.h"
@@ -27,10 +29,21 @@
 #include "kit/stat_services.h"
 #include "platform/date_formats.h"
 #include "reporting/grid_filter.h"
+#include "reporting/grid_print_source.h"
 #include "session/login_profile.h"
 #include "session/sign_on_state.h"
 
+// The data module's statement log, where the detail's statement goes too.
+Q_DECLARE_LOGGING_CATEGORY(lcSql)
+
 namespace {
+
+// Opens the grid's streamed statement, logged as the data module logs the statements it runs.
+void openLoggedQuery(DataGrid *grid, const QString &sql, const SqlParams &params)
+{
+    qCDebug(lcSql).noquote() << sql;
+    grid->openQuery(sql, params);
+}
 
 const QString kRunKey = QStringLiteral("SUMYPSH");
 const QString kRunFailed = QStringLiteral("插入数据错误");
@@ -76,9 +89,12 @@ QList<GridColumn> detailColumns(const QString &patients)
         GridColumn::shown(QStringLiteral("DJH000"), QStringLiteral("单据号"), 100),
         GridColumn::shown(QStringLiteral("CXBZ00"), QStringLiteral("备注"), 60),
     };
-    GridColumn patient = GridColumn::shown(QStringLiteral("BRID00"), QStringLiteral("BRID00"), 60);
-    patient.visible = false;
-    columns << patient;
+    // Read by name, never shown: the patient, and the whole detail's figures on every row.
+    for (const char *field : {"BRID00", "DETAIL_LINES", "DETAIL_SUM", "DETAIL_PATIENTS"}) {
+        GridColumn c = GridColumn::shown(QLatin1String(field), QLatin1String(field), 60);
+        c.visible = false;
+        columns << c;
+    }
     return columns;
 }
 
@@ -217,6 +233,7 @@ void TFrm_FYCX::connectSignals()
     connect(BitBtn1, &QPushButton::clicked, this, &TFrm_FYCX::BitBtn1Click);
     connect(BitBtnExit, &QPushButton::clicked, this, &TFrm_FYCX::BitBtnExitClick);
     connect(DBGSH->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TFrm_FYCX::refillDetail);
+    connect(DBGridEh1, &DataGrid::loadFinished, this, &TFrm_FYCX::detailLoaded);
     connect(DBGSH->view(), &QTableView::doubleClicked, m_totalsFilter, &GridFilterBase::FilterCurrentColumn);
     connect(DBGridEh1->view(), &QTableView::doubleClicked, m_detailFilter, &GridFilterBase::FilterCurrentColumn);
     // The grid last entered is the one printed and saved.
@@ -311,18 +328,19 @@ void TFrm_FYCX::BtnSUMClick()
     inputs.byItem = CheckBoxSFXM->isChecked();
     inputs.feeCategory = chosenCode(InputEditBDEFB);
     inputs.price = UMEditDJ->text().trimmed();
+    inputs.chargeItem = chosenCode(InputEditBDESFXM);
     inputs.outpatient = CheckBoxMZ->isChecked();
     inputs.inpatient = CheckBoxZY->isChecked();
 
     if (!RunGuarded(QString(), [&](TfrmDB &) { SetStatDateRange(ReportKey::Income, inputs.start, inputs.stop, QString()); }))
         return;
     ResultRows totals;
+    // The parameter row's writing has just checked the session tag.
     const bool ran = RunGuarded(kRunFailed, [&](TfrmDB &db) {
-        requireStatSession();
         const SqlParams flag{{QStringLiteral("flag"), StatFlag(kRunKey)}};
         db.execute(finance_sql::ChargeItemRun,
                    {{QStringLiteral("flag"), StatFlag(kRunKey)},
-                    {QStringLiteral("sfxmid"), chosenCode(InputEditBDESFXM)},
+                    {QStringLiteral("sfxmid"), inputs.chargeItem},
                     {QStringLiteral("dj"), inputs.price},
                     {QStringLiteral("sfxmbz"), inputs.byItem ? QStringLiteral("0") : QStringLiteral("1")},
                     {QStringLiteral("je"), UMEditJE->text().trimmed()},
@@ -338,14 +356,18 @@ void TFrm_FYCX::BtnSUMClick()
     m_run = inputs;
     m_ran = true;
     ShowResultRows(DBGSH, totalColumns(), totals);
-    // The move onto the first row opens the detail of that row.
+    // The move onto the first row opens the detail of that row, once; without a move (no
+    // rows) the detail is emptied here.
+    m_detailFilled = false;
     if (DBGSH->rowCount() > 0)
         DBGSH->setCurrentCell(0, 0);
-    refillDetail();
+    if (!m_detailFilled)
+        refillDetail();
 }
 
 void TFrm_FYCX::refillDetail()
 {
+    m_detailFilled = true;
     const QVariant id = DBGSH->currentValue(QStringLiteral("SFXMID"));
     if (!m_ran || id.isNull() || (!m_run.outpatient && !m_run.inpatient)) {
         DBGridEh1->setRows(detailColumns(QString()), {});
@@ -357,19 +379,44 @@ void TFrm_FYCX::refillDetail()
         {QStringLiteral("fbbh"), m_run.feeCategory},
         {QStringLiteral("byitem"), m_run.byItem ? 1 : 0},
         {QStringLiteral("id"), id.toString()},
+        {QStringLiteral("sfxm"), m_run.chargeItem},
         {QStringLiteral("dj"), m_run.price},
         {QStringLiteral("mz"), m_run.outpatient ? 1 : 0},
         {QStringLiteral("zy"), m_run.inpatient ? 1 : 0},
     };
-    ResultRows detail;
-    if (!ReadResultRows(detail, finance_sql::ChargeItemDetail, params))
+    // The first rows show at once and the rest arrive while the window runs; the footer shows
+    // the whole detail's figures, which every row carries, until the grid holds every row and
+    // sums what it shows (then also after a filter).
+    DBGridEh1->setColumns(detailColumns(QString()));
+    if (!ReadGuarded(QString(), [&](TfrmDB &) { openLoggedQuery(DBGridEh1, finance_sql::ChargeItemDetail, params); })) {
+        DBGridEh1->setRows(detailColumns(QString()), {});
         return;
-    ShowResultRows(DBGridEh1, detailColumns(QString()), detail);
-    // The patients of the lines shown, in the footer of the second column.
-    const QString patients = QString::number(finance::DistinctCount(DBGridEh1, QStringLiteral("BRID00")));
+    }
+    const auto total = [this](const char *field) {
+        return DBGridEh1->rowCount() > 0 ? DBGridEh1->value(0, DBGridEh1->findColumn(QLatin1String(field))) : QVariant();
+    };
     GridColumn second = DBGridEh1->column(1);
-    second.footerText = patients;
+    second.footerText = QString::number(total("DETAIL_PATIENTS").toLongLong());
     DBGridEh1->setColumn(1, second);
+    if (DBGridEh1->isLoading()) {
+        const int amount = DBGridEh1->findColumn(QStringLiteral("HJJE00"));
+        GridColumn sum = DBGridEh1->column(amount);
+        sum.footerKind = FooterKind::Text;
+        sum.footerText = formatDisplayNumber(ExactNumber::fromVariant(total("DETAIL_SUM")).value_or(ExactNumber()),
+                                             sum.displayFormat.isEmpty() ? ExactNumberDefaultFormat : sum.displayFormat);
+        DBGridEh1->setColumn(amount, sum);
+    }
+}
+
+void TFrm_FYCX::detailLoaded()
+{
+    const int amount = DBGridEh1->findColumn(QStringLiteral("HJJE00"));
+    if (amount < 0 || DBGridEh1->column(amount).footerKind == FooterKind::Sum)
+        return;
+    GridColumn sum = DBGridEh1->column(amount);
+    sum.footerKind = FooterKind::Sum;
+    sum.footerText.clear();
+    DBGridEh1->setColumn(amount, sum);
 }
 
 QString TFrm_FYCX::patientCount() const { return DBGridEh1->footerText(1); }

@@ -54,6 +54,7 @@ private:
     void connectSignals();
     void FormShow();
     void refillDetail();
+    void detailLoaded();
     QString chosenCode(const TInputEditBDE *edit) const;
     QString patientKind() const;
     QString reportName() const;
@@ -73,7 +74,9 @@ private:
         bool byItem = false;
         QString feeCategory = QStringLiteral("0");
         QString price = QStringLiteral("0");
+        QString chargeItem = QStringLiteral("0");  // the charge item chosen, "0" none
         bool outpatient = false, inpatient = false;
     } m_run;
     bool m_ran = false;
+    bool m_detailFilled = false;  // the detail was refilled since the run began
 };

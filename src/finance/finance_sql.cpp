@@ -23,10 +23,12 @@ QString detailPart(const QString &from, const QString &patient, const QString &n
                " LEFT JOIN BM_BMBM00 zk ON zk.BMBH00 = b.ZXKS00 LEFT JOIN BM_YGBM00 zx ON zx.YGBH00 = b.ZXYS00"
                " where :%9 = 1 and a.CZRQ00 between :qsrq and :tzrq and b.XMLB00 = '0'"
                " and (CAST(:fbbh AS integer) = 0 or CASE WHEN %8 ~ '^[0-9]+$' THEN CAST(%8 AS integer) END = CAST(:fbbh AS integer))"
+               " and (CAST(:sfxm AS integer) > 0 and b.XMBH00 = CAST(:sfxm AS integer)"
+               " or CAST(:sfxm AS integer) <= 0"
                " and (:byitem = 1 and b.XMBH00 = CAST(:id AS integer)"
                " or :byitem <> 1 and b.XMBH00 in (select SFXMID from BM_YYSFXM where HSXMID = CAST(:id AS integer)))"
                " and (CAST(:dj AS numeric) <= 0 or b.XMBH00 in (select SFXMID from BM_YYSFXM"
-               " where coalesce(SFJE00, 0) = 0 or SFJE00 >= CAST(:dj AS numeric)))")
+               " where coalesce(SFJE00, 0) = 0 or SFJE00 >= CAST(:dj AS numeric))))")
         .arg(patient, name, hospitalNo, time, clerk, mark, from, feeCategory, switchName);
 }
 
@@ -34,7 +36,9 @@ QString detailPart(const QString &from, const QString &patient, const QString &n
 
 QString chargeItemDetailText()
 {
-    return detailPart(QStringLiteral("SF_BRFY00 a JOIN SF_FYMX00 b ON a.DJH000 = b.DJH000"
+    // The lines once, with their count, sum and patients beside every row: the grid shows the
+    // first rows while the rest still arrive, and its footer has the whole detail's figures.
+    return QStringLiteral("with l as (") + detailPart(QStringLiteral("SF_BRFY00 a JOIN SF_FYMX00 b ON a.DJH000 = b.DJH000"
                                      " LEFT JOIN BM_YGBM00 c ON c.YGBH00 = a.SFY000"),
                       QStringLiteral("a.BRID00"), QStringLiteral("a.XM0000"), QStringLiteral("a.MZH000"),
                       QStringLiteral("a.CZSJ00"), QStringLiteral("c.ZWXM00"), QStringLiteral("[门诊]"),
@@ -43,9 +47,12 @@ QString chargeItemDetailText()
            + detailPart(QStringLiteral("ZY_BRFY00 a JOIN ZY_FYMX00 b ON a.DJH000 = b.DJH000"
                                        " JOIN ZY_BRXXB0 z ON z.ZYID00 = a.ZYID00"),
                         QStringLiteral("z.BRID00"), QStringLiteral("z.XM0000"), QStringLiteral("z.ZYH000"),
-                        QStringLiteral("a.CZSJ00"), QStringLiteral("NULL::varchar"), QStringLiteral("[住院]"),
+                        QStringLiteral("a.CZSJ00"), QStringLiteral("a.CZYXM0"), QStringLiteral("[住院]"),
                         QStringLiteral("z.FBBH00"), QStringLiteral("zy"))
-           + QStringLiteral(" order by CZRQ00, DJH000");
+           + QStringLiteral(") select l.*, t.DETAIL_LINES, t.DETAIL_SUM, t.DETAIL_PATIENTS from l"
+                            " cross join (select count(*) DETAIL_LINES, sum(HJJE00) DETAIL_SUM,"
+                            " count(distinct BRID00) DETAIL_PATIENTS from l) t"
+                            " order by l.CZRQ00, l.DJH000");
 }
 
 QString offsetLinesText(const QString &condition)

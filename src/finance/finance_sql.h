@@ -31,7 +31,11 @@ inline const SqlStatement ChargeItemTotals{catalog(), "ChargeItemTotals", QStrin
 // The charge lines behind one total line (:id, a charge item when :byitem is 1, else an
 // accounting item), of the booking range, the fee category (:fbbh, 0 all) and the price
 // threshold (:dj, 0 none; items without a price always pass); outpatient lines when :mz is 1,
-// inpatient lines when :zy is 1.
+// inpatient lines when :zy is 1. With a charge item chosen for the run (:sfxm > 0) the lines
+// are that item's, whatever the total line stands for. Every row also carries the whole
+// detail's line count, amount and patients (DETAIL_LINES, DETAIL_SUM, DETAIL_PATIENTS).
+// The switches stay in one text: as a join the accounting item's IN lets the planner read a
+// large item's lines of every day before their dates, many times slower than the range's lines.
 QString chargeItemDetailText();
 inline const SqlStatement ChargeItemDetail{catalog(), "ChargeItemDetail", chargeItemDetailText()};
 

@@ -13,6 +13,7 @@
 #include "data/data_module.h"
 #include "signon/login_log.h"
 #include "session/login_profile.h"
+#include "session/message_dialogs.h"
 #include "session/message_service.h"
 #include "platform/ini_file.h"
 #include "platform/program_folder.h"
@@ -52,6 +53,7 @@ TFrmZSKYCXKQH::TFrmZSKYCXKQH(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmZSKYCXKQH"));
     setWindowTitle(QStringLiteral("正式库与查询库切换"));
+    FitCaptionWidth(this);
     btnZSK = new QPushButton(QStringLiteral("切换正式库"), this);
     btnZSK->setObjectName(QStringLiteral("btnZSK"));
     btnCXK = new QPushButton(QStringLiteral("切换查询库"), this);

@@ -31,6 +31,7 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <exception>
 
 #include "kit/base_forms.h"
@@ -294,6 +295,7 @@ void TfrmMAIN::buildWidgets()
     m_mdiArea->setObjectName(QStringLiteral("MDIClient"));
     m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    CloseFrameWindowsWithTheirScreens(m_mdiArea);
     TopBtn = new QWidget(client);
     TopBtn->setObjectName(QStringLiteral("TopBtn"));
     TopBtn->setAttribute(Qt::WA_StyledBackground);
@@ -575,8 +577,14 @@ bool TfrmMAIN::event(QEvent *event)
 void TfrmMAIN::CopyDataReceived(const QString &text)
 {
     if (text.compare(copy_data::CloseMarker, Qt::CaseInsensitive) == 0) {
-        // The closing child is still in the list: it is the last one when it is the only one.
-        if (m_mdiArea->subWindowList().size() == 1)
+        // A screen of a window of its own closes as well; the panel comes back only when no
+        // child stays open. The closing child is still in the list.
+        const QList<QMdiSubWindow *> children = m_mdiArea->subWindowList();
+        const bool childLeft = std::any_of(children.cbegin(), children.cend(), [](const QMdiSubWindow *sub) {
+            const auto *form = qobject_cast<const TfrmRootModel *>(sub->widget());
+            return sub->isVisible() && !(form && form->closeAccepted());
+        });
+        if (!childLeft)
             TopBtn->show();
     } else if (text.compare(copy_data::ActivateMarker, Qt::CaseInsensitive) == 0) {
         TopBtn->hide();
@@ -621,17 +629,7 @@ void TfrmMAIN::OpenFormByName(const QString &formName)
         // Found again by this name at the next press, instead of opening another copy.
         if (form->objectName().compare(formName, Qt::CaseInsensitive) != 0 && CarriesBaseFormName(form))
             form->setObjectName(formName);
-        if (qobject_cast<TfrmOperateModel *>(form)) {
-            QMdiSubWindow *sub = m_mdiArea->addSubWindow(form);
-            sub->setAttribute(Qt::WA_DeleteOnClose);
-            form->show();
-            m_mdiArea->setActiveSubWindow(sub);
-        } else {
-            form->setAttribute(Qt::WA_DeleteOnClose);
-            form->show();
-            form->raise();
-            form->activateWindow();
-        }
+        ShowPlacedScreen(form, m_mdiArea, PlacementOf(form, formName));
     } catch (const std::exception &e) {
         // The screen's own error says what went wrong; a half-built screen does not stay.
         if (form) {

@@ -75,6 +75,8 @@ void HospitalIncomeScreen::buildWidgets()
     edCXFW00->setInsertPolicy(QComboBox::NoInsert);
     edCXFW00->addItems(RangeItems());
     edYBLB00 = named(new QComboBox(m_queryGroup), "edYBLB00");
+    for (QComboBox *box : {edCXFW00, edYBLB00})
+        FitComboToItems(box);  // filled when shown
     ECB_MZ = named(new TExpandComboBox(m_queryGroup), "ECB_MZ");
     ckCFKS00 = named(new QRadioButton(QStringLiteral("按开单科室"), m_queryGroup), "ckCFKS00");
     ckZXKS00 = named(new QRadioButton(QStringLiteral("按执行科室"), m_queryGroup), "ckZXKS00");

@@ -155,10 +155,16 @@ bool IncomeRun::RunIncomeReport(const QString &runKey, const QString &code)
     const SqlParams flagParam{{QStringLiteral("flag"), flag}};
     ResultRows result;
     QList<int> lengths;
-    const bool ran = RunGuarded(kIncomeRunFailed, [&](TfrmDB &db) {
-        db.execute(income_sql::IncomeRun, {{QStringLiteral("flag"), flag},
-                                           {QStringLiteral("code"), code},
-                                           {QStringLiteral("order"), m_variation.orderCode()}});
+    // The procedure's failure is reported as the temporary-table insert it is; the result query
+    // and the delete report their own errors as every statement does.
+    const bool ran = RunGuarded(QString(), [&](TfrmDB &db) {
+        try {
+            db.execute(income_sql::IncomeRun, {{QStringLiteral("flag"), flag},
+                                               {QStringLiteral("code"), code},
+                                               {QStringLiteral("order"), m_variation.orderCode()}});
+        } catch (const DbError &e) {
+            throw DbError(kIncomeRunFailed + e.message(), e.statement(), e.sqlState(), e.detail());
+        }
         QSqlQuery rows = db.open(*m_variation.result, flagParam);
         result = ReadResultRows(rows);
         // The measure covers every row of the key, also those the grid does not show; a

@@ -75,7 +75,8 @@ public:
     // departments that have no column. False after an error, which has been shown.
     bool BuildIncomeReportColumns(const QString &code);
     // RunIncomeReport: the procedure, the rows, the widths and the delete, committed together.
-    // A failure shows "插入临时表错误" and the message and leaves the grid's rows as they were.
+    // A failure of the procedure shows "插入临时表错误" and the message, one of the result query
+    // or the delete the server's message alone; either leaves the grid's rows as they were.
     bool RunIncomeReport(const QString &runKey, const QString &code);
     // FitColumnWidths: widens the columns from the third on to the measured lengths (one per
     // result column, from TEMP01); never narrows.

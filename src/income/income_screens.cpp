@@ -28,8 +28,10 @@ const ScreenDeclaration &DoctorWorkloadScreen()
 
 const ScreenDeclaration &ChargeItemSummaryScreen()
 {
+    // An ordinary window centred on the main window, not a child of its frame.
     static const ScreenDeclaration screen{QStringLiteral("frmZH_SFXMHZ"), ModuleAction::ZH_SFXMTJ,
-                                          QStringLiteral("收费项目汇总"), &NewScreen<TfrmZH_SFXMHZ>};
+                                          QStringLiteral("收费项目汇总"), &NewScreen<TfrmZH_SFXMHZ>,
+                                          ScreenPlacement::Window};
     return screen;
 }
 

@@ -75,6 +75,14 @@ std::optional<QVariant> numberValue(const QString &text)
     return QVariant(number->toDouble());
 }
 
+void dropReportConnection()
+{
+    if (!QSqlDatabase::contains(TFrmBB_FORM::ReportConnectionName))
+        return;
+    QSqlDatabase::database(TFrmBB_FORM::ReportConnectionName, false).close();
+    QSqlDatabase::removeDatabase(TFrmBB_FORM::ReportConnectionName);
+}
+
 void showNotANumber(const QString &text)
 {
     ShowError(QStringLiteral("“%1”不是有效的数值").arg(text));
@@ -360,6 +368,9 @@ QWidget *TFrmBB_FORM::createInput(const TSqlParam &param, int top)
                 box->appendValue(q.value(0).toString());
             }
         });
+        // Nothing chosen until the user chooses: a required list is asked for, and a report is
+        // never filtered by a first entry the user did not look at.
+        box->setCurrentIndex(-1);
         break;
     }
     case 5: {
@@ -618,15 +629,16 @@ bool TFrmBB_FORM::runProcedure(QStringList &columns, QVariantList &values)
         bound.insert(sql::callValueName(int(arguments.size())), value);
     }
     TfrmDB &db = RequireDataModule();
-    // The report's own connection, for this run only.
-    if (!ConnectADO(db, DbServerName, DbUserName)) {
+    // The form's own connection, for this run only: the main window's "ADOHIS" (the case
+    // documents' connection) is neither reopened nor closed by a report.
+    if (!ConnectADO(db, DbServerName, DbUserName, ReportConnectionName)) {
         ShowWarning(QStringLiteral("ADO连接不成功"));
         return false;
     }
     const QString text = sql::procedureCallText(function, arguments);
     bool ok = false;
     {
-        QSqlQuery q(db.adoDb());
+        QSqlQuery q(QSqlDatabase::database(ReportConnectionName, false));
         try {
             ok = ExecBound(q, text, bound);
             if (ok)
@@ -637,7 +649,7 @@ bool TFrmBB_FORM::runProcedure(QStringList &columns, QVariantList &values)
             ShowErrorMessage(QStringLiteral("sql语句出错"), text, e.details());
         }
     }
-    db.adoDb().close();
+    dropReportConnection();
     if (!ok)
         return false;
     columns = {QStringLiteral("员工姓名"), QStringLiteral("操作员胸卡号"), QStringLiteral("医院名称")};

@@ -42,6 +42,9 @@ public:
     // Tree state images.
     enum StateImage { ImageReport = 0, ImageTypeClosed = 1, ImageTypeOpen = 2, ImageChosen = 3 };
 
+    // The connection a stored-procedure report runs on, opened for the run and dropped after it.
+    static inline const QString ReportConnectionName = QStringLiteral("BB_FORM_ADO");
+
     explicit TFrmBB_FORM(QWidget *parent = nullptr);
     ~TFrmBB_FORM() override;
 

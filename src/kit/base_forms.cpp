@@ -1,6 +1,7 @@
 #include "kit/base_forms.h"
 
 #include <QChildEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
@@ -8,6 +9,7 @@
 
 #include <exception>
 
+#include "controls/expand_combo_box.h"
 #include "kit/guarded_work.h"
 #include "kit/rights_check.h"
 #include "reporting/data_grid.h"
@@ -227,6 +229,9 @@ void TfrmRootModel::firstShow()
     // A layout that cannot be read leaves the grids as designed; the screen still works.
     if (!findChildren<DataGrid *>().isEmpty())
         ReadGuarded(kLayoutsPurpose, [this](TfrmDB &) { LoadGridLayout(AppTitle, this); });
+    // Lists are filled on the first show or later; every box keeps its whole text in view.
+    for (QComboBox *box : findChildren<QComboBox *>())
+        FitComboToItems(box);
     FirstShow();
 }
 

@@ -79,6 +79,8 @@ public:
     // Sends the close marker to the main form (twice from a TfrmOperateModel). Runs once when
     // a close of the form has been accepted, before its frame window leaves the frame.
     void FormClose();
+    // True from the moment a close of the form has been accepted until it is shown again.
+    bool closeAccepted() const { return m_closed; }
 
 protected:
     enum class Kind { Root, Operate };

@@ -3,6 +3,9 @@
 // drill-downs. The main window's menus have their own opener in the frame.
 #include <QString>
 
+#include "kit/screen_declaration.h"
+
+class QMdiArea;
 class QWidget;
 
 struct OpenScreenOptions {
@@ -12,7 +15,8 @@ struct OpenScreenOptions {
     // Every screen of the root model goes into the frame, not only the operate models (the
     // drug rankings are root models that work beside the other children).
     bool rootModelsInFrame = false;
-    // Screens put into the frame start maximised.
+    // Screens put into the frame start maximised. A declared screen goes where its
+    // declaration places it, whatever these say.
     bool maximised = false;
 };
 
@@ -20,6 +24,24 @@ struct OpenScreenOptions {
 // like every form's default name is its class name without the "T"; the openers then give it
 // the name it was opened by, so that it is found again.
 bool CarriesBaseFormName(const QWidget *form);
+
+// Where a new screen opened by `formName` goes: its declaration's placement (a dialog always in a window of its
+// own); an undeclared one into the frame when it is an operate model (any root model with
+// `rootModelsInFrame`), maximised when `maximised`, and otherwise into a window of its own.
+struct PlacedScreen {
+    bool inFrame = false;
+    bool maximised = false;
+};
+PlacedScreen PlacementOf(const QWidget *form, const QString &formName, const OpenScreenOptions &options = {});
+
+// Shows a new screen where `placement` puts it: a child of `area` (its frame window maximised
+// when asked; without an area a window of its own) or a window of its own, made active and
+// deleted when closed. The frame windows of `area` follow their screens' closes.
+void ShowPlacedScreen(QWidget *form, QMdiArea *area, const PlacedScreen &placement);
+
+// A frame window closes when the screen in it closes, for every window of `area`, however it
+// was put there: no screen leaves an empty frame window behind. Installing it twice is harmless.
+void CloseFrameWindowsWithTheirScreens(QMdiArea *area);
 
 // An open screen of that name (compared without regard to case; the frame's children, newest
 // first, then windows of their own other than `from`) is shown and made active. Otherwise the

@@ -20,6 +20,10 @@ class QWidget;
 // Creates a new, parentless screen; it may throw (a database error in its set-up).
 using ScreenFactory = std::function<QWidget *()>;
 
+// Where an opened screen goes. Most screens are children of the main window's frame that open
+// maximised; the dialogs and the few screens that open as ordinary windows say so.
+enum class ScreenPlacement { MaximisedChild, Window };
+
 template <class Screen>
 QWidget *NewScreen()
 {
@@ -31,6 +35,7 @@ struct ScreenDeclaration {
     QString action;    // the main window's module action that opens it (AT_NAME); empty: none
     QString caption;   // that action's caption
     ScreenFactory create;
+    ScreenPlacement placement = ScreenPlacement::MaximisedChild;
 
     // The registered class: "T" + form name ("TFrm_YZRB").
     QString className() const { return u'T' + formName; }

@@ -69,6 +69,12 @@ std::optional<ScreenDeclaration> DeclaredScreenForAction(const QString &action)
     return std::nullopt;
 }
 
+std::optional<ScreenDeclaration> DeclaredScreenForClass(const QString &className)
+{
+    const auto it = registry().constFind(className.toUpper());
+    return it == registry().constEnd() ? std::nullopt : it->declaration;
+}
+
 QList<ScreenDeclaration> DeclaredScreens()
 {
     QList<ScreenDeclaration> screens;

@@ -33,6 +33,8 @@ QWidget *CreateScreen(const QString &className);
 QStringList RegisteredScreenClasses();
 // The registered declaration of the screen that module action opens (exact name), if any.
 std::optional<ScreenDeclaration> DeclaredScreenForAction(const QString &action);
+// The registered declaration of a class ("TFrm_YZRB", without regard to case), if any.
+std::optional<ScreenDeclaration> DeclaredScreenForClass(const QString &className);
 // Every registered declaration, by form name.
 QList<ScreenDeclaration> DeclaredScreens();
 // Forgets every class (tests).

@@ -72,17 +72,27 @@ QTimeEdit *timeEdit(const QString &name, const QTime &time, QWidget *parent)
     return t;
 }
 
-// A page: its condition bar (inputs on the left, buttons on the right) over its grids.
-void layOutPage(QWidget *page, const QList<QWidget *> &inputs, const QList<QWidget *> &buttons, const QList<QWidget *> &grids)
+// A page: its condition bar (inputs on the left, buttons on the right) over its grids. A bar
+// with options puts them on a second line before the buttons, so that the page fits a
+// 1024-pixel screen beside the launch buttons.
+void layOutPage(QWidget *page, const QList<QWidget *> &inputs, const QList<QWidget *> &options, const QList<QWidget *> &buttons,
+                const QList<QWidget *> &grids)
 {
+    auto *layout = new QVBoxLayout(page);
     auto *bar = new QHBoxLayout;
     for (QWidget *w : inputs)
         bar->addWidget(w);
     bar->addStretch(1);
+    layout->addLayout(bar);
+    if (!options.isEmpty()) {
+        bar = new QHBoxLayout;
+        for (QWidget *w : options)
+            bar->addWidget(w);
+        bar->addStretch(1);
+        layout->addLayout(bar);
+    }
     for (QWidget *w : buttons)
         bar->addWidget(w);
-    auto *layout = new QVBoxLayout(page);
-    layout->addLayout(bar);
     for (QWidget *g : grids)
         layout->addWidget(g, 1);
 }
@@ -257,8 +267,8 @@ QWidget *TFrm_YLXX::buildOutpatientPage()
     layOutPage(page,
                {namedLabel(page, QStringLiteral("日期")), MZStartD, MZStartT, namedLabel(page, QStringLiteral("至")), MZStopD, MZStopT,
                 namedLabel(page, QStringLiteral("分院简称"), QStringLiteral("LblMZFY")), ECB_MZ,
-                namedLabel(page, QStringLiteral("医保类别"), QStringLiteral("LblMZYBLB")), ECB_MZYBLB, group, CkTJ},
-               {BtnSum, BitBtn4, BitBtn6}, {DbgMZ});
+                namedLabel(page, QStringLiteral("医保类别"), QStringLiteral("LblMZYBLB")), ECB_MZYBLB},
+               {group, CkTJ}, {BtnSum, BitBtn4, BitBtn6}, {DbgMZ});
     return page;
 }
 
@@ -295,9 +305,8 @@ QWidget *TFrm_YLXX::buildInpatientPage()
     layOutPage(page,
                {namedLabel(page, QStringLiteral("日期")), zStartD, zSTARTT, namedLabel(page, QStringLiteral("至")), zStopD, zStopT,
                 namedLabel(page, QStringLiteral("分院简称"), QStringLiteral("LblZYFY")), ECB_ZY,
-                namedLabel(page, QStringLiteral("医保类别"), QStringLiteral("LblZYYBLB")), ECB_ZYYBLB, CheckBox1, CheckBox2, CkMZF,
-                CkSSF},
-               {BitBtn1, BitBtn3, BtnZYSave, TSDY_ZY}, {DBGZY, DBGZYXW});
+                namedLabel(page, QStringLiteral("医保类别"), QStringLiteral("LblZYYBLB")), ECB_ZYYBLB},
+               {CheckBox1, CheckBox2, CkMZF, CkSSF}, {BitBtn1, BitBtn3, BtnZYSave, TSDY_ZY}, {DBGZY, DBGZYXW});
     return page;
 }
 
@@ -318,7 +327,7 @@ QWidget *TFrm_YLXX::buildDiseasePage()
     layOutPage(page,
                {namedLabel(page, QStringLiteral("月份")), daqs, namedLabel(page, QStringLiteral("分院简称"), QStringLiteral("LblBRFY")),
                 ECB_ZYBR, namedLabel(page, QStringLiteral("医保类别"), QStringLiteral("LblYBLB")), ECB_YBLB},
-               {BitBtn2, BitBtn5, BtnBZSave, BitBtn9}, {dbgzybr});
+               {}, {BitBtn2, BitBtn5, BtnBZSave, BitBtn9}, {dbgzybr});
     return page;
 }
 
@@ -484,18 +493,14 @@ void TFrm_YLXX::SelectAnalysisPage(int variant)
         DBGZY->setVisible(!audited);
         DBGZYXW->setVisible(audited);
         BitBtn3->setEnabled(false);
+        // The plain variant keeps the user's ticks; the audited one fixes "专业组" alone, and
+        // that choice stays until the form closes.
         if (audited) {
             CheckBox1->setChecked(false);
             CheckBox2->setChecked(true);
-        } else {
-            // The audited variant's fixed choice stays with it.
-            CheckBox1->setChecked(false);
-            CheckBox2->setChecked(false);
-            CheckBox1->setVisible(StatSetting::ZH_XSKS == u"Y");
-            CheckBox2->setVisible(StatSetting::ZH_XSYSZ == u"Y");
+            CheckBox1->setEnabled(false);
+            CheckBox2->setEnabled(false);
         }
-        CheckBox1->setEnabled(!audited);
-        CheckBox2->setEnabled(!audited);
         setWindowTitle(audited ? QStringLiteral("住院分析查询(Merrow)") : QStringLiteral("住院分析查询"));
         break;
     }

@@ -73,6 +73,8 @@ QString InpatientText(bool departments, bool doctors, bool separated)
         kinds = QStringLiteral("0, 1, 4");
         wardRows = QStringLiteral("t.SFXM15 = 0 and t.SJYSXM = '!'");
         departmentRows = QStringLiteral("t.SFXM15 <> 0");
+        // Each ward's doctors under their ward's row.
+        ordering = QStringLiteral(", t.SJYSXM");
     } else {
         kinds = QStringLiteral("0, 1");
         wardRows = QStringLiteral("true");

@@ -86,13 +86,14 @@ inline const SqlStatement AuditedResult{catalog(), "AuditedResult", AuditedText(
 
 // --- discharge diseases ------------------------------------------------------------------------
 // :czrq the month pattern ("YYYYMM%"), :YBLB00 and :YYID00 the insurance and branch patterns.
+// A discharge without an insurance category or branch matches no pattern, "%" included.
 inline const SqlStatement DiseaseRows{
     catalog(), "DiseaseRows",
     QStringLiteral("select coalesce(ZDMC00, '其它') as ZDMC00, count(brid00) as cntcys,"
                    " sum(to_date(CYRQ00, 'YYYYMMDD') - to_date(RYRQ00, 'YYYYMMDD')) as zypjts,"
                    " sum(HJJE00) as pjfy00"
                    " from VW_ZH_CYBRTJ_ALLDAT"
-                   " where CYRQ00 like :czrq and coalesce(YBLB00, '') like :YBLB00 and coalesce(YYID00, '') like :YYID00"
+                   " where CYRQ00 like :czrq and YBLB00 like :YBLB00 and YYID00 like :YYID00"
                    " group by coalesce(ZDMC00, '其它') order by 2 desc, 1")};
 inline const SqlStatement DiseaseTotals{
     catalog(), "DiseaseTotals",
@@ -100,7 +101,7 @@ inline const SqlStatement DiseaseTotals{
                    " coalesce(sum(to_date(CYRQ00, 'YYYYMMDD') - to_date(RYRQ00, 'YYYYMMDD')), 0) as zypjts,"
                    " coalesce(sum(HJJE00), 0) as pjfy00"
                    " from VW_ZH_CYBRTJ_ALLDAT"
-                   " where CYRQ00 like :czrq and coalesce(YBLB00, '') like :YBLB00 and coalesce(YYID00, '') like :YYID00")};
+                   " where CYRQ00 like :czrq and YBLB00 like :YBLB00 and YYID00 like :YYID00")};
 
 // --- the inpatient analysis by ward --------------------------------------------------------------
 inline const SqlStatement WardRun{

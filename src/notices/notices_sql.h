@@ -116,10 +116,11 @@ inline const SqlStatement UpdateSmsMember{catalog(), "UpdateSmsMember", QStringL
     "update ZH_FZDXCY set XM0000 = :XM0000, SJHM00 = :SJHM00, SFFS00 = :SFFS00, YGBH00 = :YGBH00 where ID0000 = :ID0000")};
 // The item picker shows the catalogue rows of one area: the area stands in a session setting
 // (set with a bound value just before the picker opens), which the picker's fixed filter reads.
+// No area chosen yet: no rows, not the whole catalogue.
 inline const SqlStatement SetSmsPickerArea{catalog(), "SetSmsPickerArea", QStringLiteral(
     "select set_config('quorvane.sms_area', coalesce(cast(:area as text), ''), false)")};
 inline const QString SmsPickerAreaFilter = QStringLiteral(
-    "position(current_setting('quorvane.sms_area', true) in coalesce(TJQY00, '')) > 0");
+    "position(nullif(current_setting('quorvane.sms_area', true), '') in coalesce(TJQY00, '')) > 0");
 
 
 }  // namespace notices_sql

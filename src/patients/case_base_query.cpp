@@ -103,7 +103,8 @@ void TfmBaseQuery::leave()
     reject();
 }
 
-bool TfmBaseQuery::findCase(const QString &sql, const QString &key, const QString &value, const QString &count)
+void TfmBaseQuery::findCase(const QString &sql, const QString &key, const QString &value, const QString &count,
+                            const QString &notFound)
 {
     CaseRecordState &state = CaseRecord();
     state.CaseFound = false;
@@ -111,27 +112,27 @@ bool TfmBaseQuery::findCase(const QString &sql, const QString &key, const QStrin
     if (!ReadGuarded(QString(), [&](TfrmDB &db) {
             serial = db.queryValue(sql, {{key, value.trimmed()}, {QStringLiteral("ZYCS"), countValue(count)}});
         }))
-        return false;
-    if (serial.isNull())
-        return false;
+        return;  // the error box was the answer
+    if (serial.isNull()) {
+        ShowMsgBox(notFound, Caption, QMessageBox::Information);
+        return;
+    }
     state.CurrentCaseSerial = serial.toLongLong();
     state.CaseFound = true;
     accept();
-    return true;
 }
 
 void TfmBaseQuery::btnQueryClick()
 {
     // An empty count searches count 0, which no admission has.
-    if (!findCase(patients_sql::CaseSearchByNumber, QStringLiteral("BAH"), edtBAH->text(),
-                  TextOrDefault(edtZYCS->text(), QStringLiteral("0"))))
-        ShowMsgBox(QStringLiteral("找不到该病案!"), Caption, QMessageBox::Information);
+    findCase(patients_sql::CaseSearchByNumber, QStringLiteral("BAH"), edtBAH->text(),
+             TextOrDefault(edtZYCS->text(), QStringLiteral("0")), QStringLiteral("找不到该病案!"));
 }
 
 void TfmBaseQuery::btnSearchClick()
 {
-    if (!findCase(patients_sql::CaseSearchByName, QStringLiteral("XM"), edtXM->text(), edtZYCS01->text()))
-        ShowMsgBox(QStringLiteral("找不到该病人的病案!"), Caption, QMessageBox::Information);
+    findCase(patients_sql::CaseSearchByName, QStringLiteral("XM"), edtXM->text(), edtZYCS01->text(),
+             QStringLiteral("找不到该病人的病案!"));
 }
 
 void TfmBaseQuery::proposeCount(const QString &sql, const QString &key, const QString &value, QLineEdit *count)

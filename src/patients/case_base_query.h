@@ -36,8 +36,10 @@ protected:
 private:
     void buildWidgets();
     void connectSignals();
-    // Runs one search; true when a case was found (it is then the open case).
-    bool findCase(const QString &sql, const QString &key, const QString &value, const QString &count);
+    // Runs one search and, when no case is found, tells `notFound` (a failed search has shown
+    // its error already). A found case becomes the open case and closes the dialog.
+    void findCase(const QString &sql, const QString &key, const QString &value, const QString &count,
+                  const QString &notFound);
     void proposeCount(const QString &sql, const QString &key, const QString &value, QLineEdit *count);
     void leave();
 

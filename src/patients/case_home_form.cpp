@@ -49,6 +49,8 @@ const QList<FeeSlot> &feeSlots()
         {"edt18", "其它", {13}}};
     return list;
 }
+// The case-record fee item of the operations.
+constexpr int OperationFeeItem = 11;
 // What a fee edit shows until the charges fill it.
 const QString NoFeeText = QStringLiteral("无");
 
@@ -741,8 +743,8 @@ void Tfm_BAXX::fillFeeEdits()
                 present = true;
             }
         }
-        // A zero sum leaves the slot as it was.
-        if (present && !sum.isZero())
+        // A zero sum leaves the slot as it was, but for the operations, which show any sum.
+        if (present && (!sum.isZero() || slot.items.contains(OperationFeeItem)))
             m_entries.value(QLatin1String(slot.edit))->setText(sum.toString());
     }
 }
@@ -848,6 +850,14 @@ bool Tfm_BAXX::moveByKey(QLineEdit *edit, QKeyEvent *event)
         return true;
     }
     const bool blank = IsBlankDateMask(edit->displayText());
+    // Forward from the birth date moves on without reading the date.
+    if (forward && name == u"Edit1") {
+        if (blank)
+            focusEntry(QStringLiteral("edtZY"));
+        else
+            focusNextPrevChild(true);
+        return true;
+    }
     bool wrong = false;
     try {
         wrong = !blank && !MaskTextToDate(edit->displayText()).isValid();
@@ -859,17 +869,13 @@ bool Tfm_BAXX::moveByKey(QLineEdit *edit, QKeyEvent *event)
         m_dateErrorShown = true;
     }
     if (back) {
-        // The birth date moves back even with a wrong date; the others keep the focus then.
-        if (!wrong || name == u"Edit1")
+        // The birth and admission dates move back even with a wrong date; the others keep the
+        // focus then.
+        if (!wrong || name == u"Edit1" || name == u"Edit2")
             focusEntry(QLatin1String(date->back));
         return true;
     }
-    if (name == u"Edit1") {
-        if (blank)
-            focusEntry(QStringLiteral("edtZY"));
-        else
-            focusNextPrevChild(true);
-    } else if (!wrong && qstrcmp(date->forward, "-") != 0) {
+    if (!wrong && qstrcmp(date->forward, "-") != 0) {
         focusEntry(QLatin1String(date->forward));
     }
     return true;

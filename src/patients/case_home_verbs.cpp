@@ -115,10 +115,27 @@ const QString DeleteFailed = QStringLiteral("删除时出错!");
 const QString NoCaseToEdit = QStringLiteral("无病案记录，没法修改，请增加后再修改!");
 const QString CaseLentOut = QStringLiteral("该病案已经借出,不能删除!");
 const QString Confirm = QStringLiteral("确认");
+const QString CaseChangedByAnother = QStringLiteral("该病案已被其他用户修改，本次没有保存任何内容，请重新读取该病案后再修改！");
 
 bool ask(const QString &text) { return AskYesNo(text, Confirm, QMessageBox::No); }
 
 SqlParams caseParams() { return {{QStringLiteral("LSH"), CaseRecord().CurrentCaseSerial}}; }
+
+// The cached model's refusal of a change whose row no longer holds what this workstation read:
+// another workstation changed or deleted it meanwhile (the refusal names the statement and
+// carries no server state).
+bool changedByAnother(const DbError &error)
+{
+    if (!error.sqlState().isEmpty())
+        return false;
+    for (const SqlStatement *guarded :
+         {&sql::CaseBaseModify, &sql::CaseOtherModify, &sql::CaseDoctorsModify, &sql::CaseDiagnosisModify,
+          &sql::CaseDiagnosisRemove, &sql::CaseBirthModify, &sql::CaseBirthRemove, &sql::CaseOperationModify,
+          &sql::CaseOperationRemove})
+        if (error.statement() == guarded->text())
+            return true;
+    return false;
+}
 
 // The highest value of an integer field among the rows.
 int highest(const CachedQueryModel &model, const QString &field)
@@ -153,7 +170,8 @@ bool Tfm_BAXX::writeUnit(const QString &message, const QList<CachedQueryModel *>
         body(db);
         unit.commit();
     } catch (const DbError &error) {
-        ShowErrorMessage(QString(), message, error.message());
+        ShowErrorMessage(QString(), changedByAnother(error) ? message + u'\n' + CaseChangedByAnother : message,
+                         error.message());
         return false;
     }
     for (CachedQueryModel *model : applied)

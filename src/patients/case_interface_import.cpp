@@ -341,9 +341,14 @@ bool Tfm_BAXX::applyInterfaceValues()
         const QString column = QLatin1String(value.column);
         const QString text = values.items.at(value.item);
         if (value.dateName) {
-            // An empty date leaves the field as it was.
-            if (text.isEmpty())
+            // An empty date empties the field, and its mask with it: a save takes the mask's
+            // date back into the field.
+            if (text.isEmpty()) {
+                if (hasRow && qryBaseInfo.hasField(column))
+                    qryBaseInfo.setValue(column, QVariant());
+                m_entries.value(QLatin1String(value.entry))->clear();
                 continue;
+            }
             const QDate date = dates.value(value.item);
             if (hasRow && qryBaseInfo.hasField(column))
                 qryBaseInfo.setValue(column, date.toString(QStringLiteral("yyyyMMdd")));

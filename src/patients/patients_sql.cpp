@@ -4,6 +4,45 @@
 
 namespace patients_sql {
 
+namespace {
+
+// The column holds the value the row was read with: NULL and an empty text are the same.
+QString heldAsRead(const GuardedColumn &column)
+{
+    const QString name = QLatin1String(column.name);
+    const QString read = column.readAs ? QString::fromUtf8(column.readAs) : name;
+    return QStringLiteral("(%1 IS NOT DISTINCT FROM :OLD_%2 OR (CAST(:OLD_%2 AS text) IS NULL AND CAST(%1 AS text) = ''))")
+        .arg(read, name);
+}
+
+QString asReadCondition(const QList<GuardedColumn> &columns, const char *key)
+{
+    QStringList conditions{QString::fromUtf8(key)};
+    for (const GuardedColumn &column : columns)
+        conditions << heldAsRead(column);
+    return conditions.join(QStringLiteral(" AND "));
+}
+
+}  // namespace
+
+QString GuardedModifyText(const char *table, const QList<GuardedColumn> &columns, const char *key,
+                          const char *fixedSets)
+{
+    QStringList sets;
+    for (const GuardedColumn &column : columns)
+        sets << QStringLiteral("%1=CASE WHEN CAST(:%1 AS text) IS NOT DISTINCT FROM CAST(:OLD_%1 AS text) THEN %1 ELSE :%1 END")
+                    .arg(QLatin1String(column.name));
+    if (fixedSets)
+        sets << QString::fromUtf8(fixedSets);
+    return QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+        .arg(QLatin1String(table), sets.join(QStringLiteral(", ")), asReadCondition(columns, key));
+}
+
+QString GuardedDeleteText(const char *table, const QList<GuardedColumn> &columns, const char *key)
+{
+    return QStringLiteral("DELETE FROM %1 WHERE %2").arg(QLatin1String(table), asReadCondition(columns, key));
+}
+
 QString InpatientListText(const InpatientListShape &shape)
 {
     QString text = QStringLiteral(

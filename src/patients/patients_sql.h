@@ -3,6 +3,7 @@
 // of an admission, the registrations with their fee totals and the registration chart. The
 // lists built from the user's filters are assembled in patients_sql.cpp; their expansions with
 // every filter and with none are listed here, so the statements test prepares them.
+#include <QList>
 #include <QString>
 
 #include "data/sql_catalog.h"
@@ -91,7 +92,7 @@ inline const SqlStatement InpatientLoosePrescriptions{catalog(), "InpatientLoose
 inline const SqlStatement InpatientTechOrders{catalog(), "InpatientTechOrders", QStringLiteral(
     "SELECT ZLXMJC, MCSL00, DW0000, KZYSXM, LRRXM0, HDRXM0, LRRQSJ, QYRQSJ, ZXKSMC, TZYSXM, TZRXM0, TZRQSJ,"
     " CASE CLBZ00 WHEN '0' THEN '长期' WHEN '1' THEN '临时' END AS CLBZMC"
-    " FROM VW_BQ_YJYZ00_CDQYZ0 WHERE ZYID00=:ZYID and yjbz00='1' and MCSL00<>0")};
+    " FROM VW_BQ_YJYZ00_CDQYZ0 WHERE ZYID00=:ZYID and MCSL00<>0")};
 // Charge items and drugs each under their inpatient invoice item.
 inline const SqlStatement FeeStatistics{catalog(), "FeeStatistics", QStringLiteral(
     "select c.XMMC00 发票项目,sum(a.HJJE00) 合计金额, sum(a.ZFJE00) 自付金额"
@@ -238,14 +239,12 @@ inline const SqlStatement CaseDoctors{catalog(), "CaseDoctors", QStringLiteral(
 inline const SqlStatement CaseBirths{catalog(), "CaseBirths", QStringLiteral(
     "SELECT JSXH00, CSRQ00, CSSJ00, JSTS00, YEQK00, YETZ00, FMFS00, HYPL00, YEXB00, JSYS00, JSYSMC, APGAR0"
     " FROM BA_BRJSXX WHERE LSH000=:LSH ORDER BY JSXH00")};
-// Charge items only: a drug line's number is no charge item's.
+// The case's charge lines by case-record fee item, drugs included (VW_BA_ZYFYMX gives each
+// line its item from its own dictionary).
 inline const SqlStatement CaseFeeSums{catalog(), "CaseFeeSums", QStringLiteral(
-    "SELECT coalesce(c.BAXMID, 0) AS BAXMID, sum(a.HJJE00) AS HJJE00 FROM ZY_FYMX00 a"
-    " JOIN ZY_BRFY00 b ON b.DJH000 = a.DJH000 JOIN BM_YYSFXM c ON a.XMLB00 = '0' AND c.SFXMID = a.XMBH00"
-    " WHERE b.ZYID00=:LSH GROUP BY coalesce(c.BAXMID, 0)")};
+    "SELECT BAXMID, sum(HJJE00) AS HJJE00 FROM VW_BA_ZYFYMX WHERE ZYID00=:LSH GROUP BY BAXMID")};
 inline const SqlStatement CaseFeeTotal{catalog(), "CaseFeeTotal", QStringLiteral(
-    "SELECT sum(a.HJJE00) AS HJJE00 FROM ZY_FYMX00 a JOIN ZY_BRFY00 b ON b.DJH000 = a.DJH000"
-    " JOIN BM_YYSFXM c ON a.XMLB00 = '0' AND c.SFXMID = a.XMBH00 WHERE b.ZYID00=:LSH AND coalesce(c.BAXMID, 0) <> 0")};
+    "SELECT sum(HJJE00) AS HJJE00 FROM VW_BA_ZYFYMX WHERE ZYID00=:LSH AND BAXMID <> 0")};
 inline const SqlStatement CaseFeeCodes{catalog(), "CaseFeeCodes", QStringLiteral(
     "SELECT FYDM00, FYMC00, BZFH00, XSSX00, SYBZ00 FROM XT_FYDM00 WHERE SYBZ00='1' ORDER BY XSSX00")};
 // The archive index row of a case number and admission count, to pre-fill a new case.
@@ -257,21 +256,37 @@ inline const SqlStatement CaseOperations{catalog(), "CaseOperations", QStringLit
     " QKDJ00, YHDJ00, SSLB00, SQSHFH, SSZL00, SFMZSW, QKYHDJ FROM BA_BRSSXX WHERE LSH000=:LSH ORDER BY SSXH00")};
 
 // --- case records: the editing of the home page --------------------------------------------------
+// A save finds its row as it was read and writes only what this workstation changed. Each column
+// of the row a page writes must still hold the value read (:OLD_<column>; an empty text and NULL
+// are the same), so a row that another workstation changed or deleted meanwhile is touched by
+// nothing: the cached model then refuses the whole save and it is rolled back. A column is set
+// only where its value (:<column>) differs from the value read. `readAs` is what the page read
+// for a column when that is not the column itself.
+struct GuardedColumn {
+    const char *name;
+    const char *readAs = nullptr;
+};
+// "UPDATE table SET <the changed columns>[, fixedSets] WHERE key AND <every column as read>".
+QString GuardedModifyText(const char *table, const QList<GuardedColumn> &columns, const char *key,
+                          const char *fixedSets = nullptr);
+// "DELETE FROM table WHERE key AND <every column as read>".
+QString GuardedDeleteText(const char *table, const QList<GuardedColumn> &columns, const char *key);
+
 // The name of the Delete verb of the home page's pages (a word the statement scan would take for
 // the start of a statement anywhere else).
 inline const QString CaseVerbDelete = QStringLiteral("Delete");
 // UpdateBaseInfo: the basic columns by the case serial; every save marks the case entered and
 // handed out of the archive.
-inline const SqlStatement CaseBaseModify{catalog(), "CaseBaseModify", QStringLiteral(
-    "UPDATE BA_BRZYXX SET BAH000=:BAH000, ZYCS00=:ZYCS00, ZYH000=:ZYH000, BRXM00=:BRXM00, BRXB00=:BRXB00,"
-    " BRCSRQ=:BRCSRQ, BRNL00=:BRNL00, HYZK00=:HYZK00, ZY0000=:ZY0000, BRLY00=:BRLY00, CSSF00=:CSSF00, CSXS00=:CSXS00,"
-    " MZ0000=:MZ0000, GJ0000=:GJ0000, SFZH00=:SFZH00, GZDW00=:GZDW00, GZDH00=:GZDH00, GZYB00=:GZYB00,"
-    " JTDZ00=:JTDZ00, JTDH00=:JTDH00, JTYB00=:JTYB00, LXRXM0=:LXRXM0, LXRDZ0=:LXRDZ0, LXRDH0=:LXRDH0,"
-    " LXRGX0=:LXRGX0, ZDFS00=:ZDFS00, RYQK00=:RYQK00, RYRQ00=:RYRQ00, RYSJ00=:RYSJ00, RYKB00=:RYKB00,"
-    " RYKBMC=:RYKBMC, RYBF00=:RYBF00, ZKKB00=:ZKKB00, ZKKBMC=:ZKKBMC, CYRQ00=:CYRQ00, CYSJ00=:CYSJ00,"
-    " CYKB00=:CYKB00, CYKBMC=:CYKBMC, CYBF00=:CYBF00, ZYTS00=:ZYTS00, QZRQ00=:QZRQ00, XX0000=:XX0000,"
-    " CARDNO=:CARDNO, ZYLSH0=:ZYLSH0, EJKS00=:EJKS00, EJKSMC=:EJKSMC, SRRK00='1', BAZT00='2'"
-    " WHERE LSH000=:OLD_LSH000")};
+inline const SqlStatement CaseBaseModify{catalog(), "CaseBaseModify", GuardedModifyText("BA_BRZYXX", {
+    {"BAH000"}, {"ZYCS00"}, {"ZYH000"}, {"BRXM00"}, {"BRXB00"}, {"BRCSRQ"}, {"BRNL00"}, {"HYZK00"}, {"ZY0000"},
+    {"BRLY00"}, {"CSSF00"}, {"CSXS00"}, {"MZ0000"}, {"GJ0000"}, {"SFZH00"}, {"GZDW00"}, {"GZDH00"}, {"GZYB00"},
+    {"JTDZ00"}, {"JTDH00"}, {"JTYB00"}, {"LXRXM0"}, {"LXRDZ0"}, {"LXRDH0"}, {"LXRGX0"}, {"ZDFS00"}, {"RYQK00"},
+    {"RYRQ00"}, {"RYSJ00"}, {"RYKB00"}, {"RYKBMC"}, {"RYBF00"}, {"ZKKB00"}, {"ZKKBMC"},
+    // The page shows the register's discharge date while the case has none of its own.
+    {"CYRQ00", "coalesce(nullif(CYRQ00, ''), (SELECT CASE WHEN z.CYRQ00 <> '20991231' THEN z.CYRQ00 END"
+               " FROM ZY_BRXXB0 z WHERE z.ZYID00 = BA_BRZYXX.LSH000))"},
+    {"CYSJ00"}, {"CYKB00"}, {"CYKBMC"}, {"CYBF00"}, {"ZYTS00"}, {"QZRQ00"}, {"XX0000"}, {"CARDNO"}, {"ZYLSH0"},
+    {"EJKS00"}, {"EJKSMC"}}, "LSH000=:OLD_LSH000", "SRRK00='1', BAZT00='2'")};
 inline const SqlStatement CaseBaseInsert{catalog(), "CaseBaseInsert", QStringLiteral(
     "INSERT INTO BA_BRZYXX (LSH000, BAH000, ZYCS00, ZYH000, BRXM00, BRXB00, BRCSRQ, BRNL00, HYZK00, ZY0000, BRLY00,"
     " CSSF00, CSXS00, MZ0000, GJ0000, SFZH00, GZDW00, GZDH00, GZYB00, JTDZ00, JTDH00, JTYB00, LXRXM0, LXRDZ0,"
@@ -292,57 +307,55 @@ inline const SqlStatement CaseAdmissionOfNumber{catalog(), "CaseAdmissionOfNumbe
 inline const SqlStatement CaseServerToday{catalog(), "CaseServerToday", QStringLiteral(
     "SELECT to_char(localtimestamp, 'YYYYMMDD')")};
 // UpZDXX: the diagnoses of the case :LSH; a new one is numbered after the case's last.
-inline const SqlStatement CaseDiagnosisModify{catalog(), "CaseDiagnosisModify", QStringLiteral(
-    "UPDATE BA_BRZDXX SET ZDLB00=:ZDLB00, ICD900=:ICD900, ZDMC00=:ZDMC00, ZLXG00=:ZLXG00, SFYZ00=:SFYZ00, ZDRQ00=:ZDRQ00"
-    " WHERE LSH000=:LSH AND ZDXH00=:OLD_ZDXH00")};
+inline const SqlStatement CaseDiagnosisModify{catalog(), "CaseDiagnosisModify", GuardedModifyText("BA_BRZDXX",
+    {{"ZDLB00"}, {"ICD900"}, {"ZDMC00"}, {"ZLXG00"}, {"SFYZ00"}, {"ZDRQ00"}}, "LSH000=:LSH AND ZDXH00=:OLD_ZDXH00")};
 inline const SqlStatement CaseDiagnosisInsert{catalog(), "CaseDiagnosisInsert", QStringLiteral(
     "INSERT INTO BA_BRZDXX (LSH000, ZDXH00, ZDLB00, ICD900, ZDMC00, ZLXG00, SFYZ00, ZDRQ00) VALUES (:LSH,"
     " (SELECT coalesce(max(ZDXH00), 0) + 1 FROM BA_BRZDXX WHERE LSH000=:LSH), :ZDLB00, :ICD900, :ZDMC00, :ZLXG00, :SFYZ00,"
     " :ZDRQ00)")};
-inline const SqlStatement CaseDiagnosisRemove{catalog(), "CaseDiagnosisRemove", QStringLiteral(
-    "DELETE FROM BA_BRZDXX WHERE LSH000=:LSH AND ZDXH00=:OLD_ZDXH00")};
+inline const SqlStatement CaseDiagnosisRemove{catalog(), "CaseDiagnosisRemove", GuardedDeleteText("BA_BRZDXX",
+    {{"ZDLB00"}, {"ICD900"}, {"ZDMC00"}, {"ZLXG00"}, {"SFYZ00"}, {"ZDRQ00"}}, "LSH000=:LSH AND ZDXH00=:OLD_ZDXH00")};
 // UpQTXX: the clinical columns of the case row.
-inline const SqlStatement CaseOtherModify{catalog(), "CaseOtherModify", QStringLiteral(
-    "UPDATE BA_BRZYXX SET BLZD00=:BLZD00, GMYW00=:GMYW00, HBSAG0=:HBSAG0, HCVAB0=:HCVAB0, HIVAB0=:HIVAB0,"
-    " MZCYFH=:MZCYFH, RYCYFH=:RYCYFH, SQSHFH=:SQSHFH, LCBLFH=:LCBLFH, FSBLFH=:FSBLFH, QJCS00=:QJCS00, CGCS00=:CGCS00,"
-    " BAZL00=:BAZL00, SFSJ00=:SFSJ00, DYBL00=:DYBL00, SFSZ00=:SFSZ00, SZQX00=:SZQX00, SJBL00=:SJBL00,"
-    " RH0000=:RH0000, SXFY00=:SXFY00, HXB000=:HXB000, XXB000=:XXB000, XJ0000=:XJ0000, QX0000=:QX0000,"
-    " SXQT00=:SXQT00, XX0000=:XX0000, ZKRQ00=:ZKRQ00, SSZDWY=:SSZDWY WHERE LSH000=:OLD_LSH000")};
+inline const SqlStatement CaseOtherModify{catalog(), "CaseOtherModify", GuardedModifyText("BA_BRZYXX", {
+    {"BLZD00"}, {"GMYW00"}, {"HBSAG0"}, {"HCVAB0"}, {"HIVAB0"}, {"MZCYFH"}, {"RYCYFH"}, {"SQSHFH"}, {"LCBLFH"},
+    {"FSBLFH"}, {"QJCS00"}, {"CGCS00"}, {"BAZL00"}, {"SFSJ00"}, {"DYBL00"}, {"SFSZ00"}, {"SZQX00"}, {"SJBL00"},
+    {"RH0000"}, {"SXFY00"}, {"HXB000"}, {"XXB000"}, {"XJ0000"}, {"QX0000"}, {"SXQT00"}, {"XX0000"}, {"ZKRQ00"},
+    {"SSZDWY"}}, "LSH000=:OLD_LSH000")};
 // UpYSXX: the case's one row of doctors.
-inline const SqlStatement CaseDoctorsModify{catalog(), "CaseDoctorsModify", QStringLiteral(
-    "UPDATE BA_YSXX00 SET KZR000=:KZR000, KZRMC0=:KZRMC0, FZR000=:FZR000, FZRMC0=:FZRMC0, ZZYS00=:ZZYS00,"
-    " ZZYSMC=:ZZYSMC, ZYYS00=:ZYYS00, ZYYSMC=:ZYYSMC, JXYS00=:JXYS00, JXYSMC=:JXYSMC, YJYS00=:YJYS00, YJYSMC=:YJYSMC,"
-    " SXYS00=:SXYS00, SXYSMC=:SXYSMC, ZKYS00=:ZKYS00, ZKYSMC=:ZKYSMC, ZKHS00=:ZKHS00, ZKHSMC=:ZKHSMC,"
-    " JSYS00=:JSYS00, JSYSMC=:JSYSMC WHERE LSH000=:LSH")};
+inline const SqlStatement CaseDoctorsModify{catalog(), "CaseDoctorsModify", GuardedModifyText("BA_YSXX00", {
+    {"KZR000"}, {"KZRMC0"}, {"FZR000"}, {"FZRMC0"}, {"ZZYS00"}, {"ZZYSMC"}, {"ZYYS00"}, {"ZYYSMC"}, {"JXYS00"},
+    {"JXYSMC"}, {"YJYS00"}, {"YJYSMC"}, {"SXYS00"}, {"SXYSMC"}, {"ZKYS00"}, {"ZKYSMC"}, {"ZKHS00"}, {"ZKHSMC"},
+    {"JSYS00"}, {"JSYSMC"}}, "LSH000=:LSH")};
 inline const SqlStatement CaseDoctorsInsert{catalog(), "CaseDoctorsInsert", QStringLiteral(
     "INSERT INTO BA_YSXX00 (LSH000, KZR000, KZRMC0, FZR000, FZRMC0, ZZYS00, ZZYSMC, ZYYS00, ZYYSMC, JXYS00, JXYSMC,"
     " YJYS00, YJYSMC, SXYS00, SXYSMC, ZKYS00, ZKYSMC, ZKHS00, ZKHSMC, JSYS00, JSYSMC) VALUES (:LSH, :KZR000,"
     " :KZRMC0, :FZR000, :FZRMC0, :ZZYS00, :ZZYSMC, :ZYYS00, :ZYYSMC, :JXYS00, :JXYSMC, :YJYS00, :YJYSMC, :SXYS00,"
     " :SXYSMC, :ZKYS00, :ZKYSMC, :ZKHS00, :ZKHSMC, :JSYS00, :JSYSMC)")};
 // UpJSXX: the births by case and birth number.
-inline const SqlStatement CaseBirthModify{catalog(), "CaseBirthModify", QStringLiteral(
-    "UPDATE BA_BRJSXX SET JSXH00=:JSXH00, CSRQ00=:CSRQ00, CSSJ00=:CSSJ00, JSTS00=:JSTS00, YEQK00=:YEQK00,"
-    " YETZ00=:YETZ00, FMFS00=:FMFS00, HYPL00=:HYPL00, YEXB00=:YEXB00, JSYS00=:JSYS00, JSYSMC=:JSYSMC, APGAR0=:APGAR0"
-    " WHERE LSH000=:LSH AND JSXH00=:OLD_JSXH00")};
+inline const SqlStatement CaseBirthModify{catalog(), "CaseBirthModify", GuardedModifyText("BA_BRJSXX",
+    {{"JSXH00"}, {"CSRQ00"}, {"CSSJ00"}, {"JSTS00"}, {"YEQK00"}, {"YETZ00"}, {"FMFS00"}, {"HYPL00"}, {"YEXB00"},
+     {"JSYS00"}, {"JSYSMC"}, {"APGAR0"}}, "LSH000=:LSH AND JSXH00=:OLD_JSXH00")};
 inline const SqlStatement CaseBirthInsert{catalog(), "CaseBirthInsert", QStringLiteral(
     "INSERT INTO BA_BRJSXX (LSH000, JSXH00, CSRQ00, CSSJ00, JSTS00, YEQK00, YETZ00, FMFS00, HYPL00, YEXB00, JSYS00,"
     " JSYSMC, APGAR0) VALUES (:LSH, :JSXH00, :CSRQ00, :CSSJ00, :JSTS00, :YEQK00, :YETZ00, :FMFS00, :HYPL00, :YEXB00,"
     " :JSYS00, :JSYSMC, :APGAR0)")};
-inline const SqlStatement CaseBirthRemove{catalog(), "CaseBirthRemove", QStringLiteral(
-    "DELETE FROM BA_BRJSXX WHERE LSH000=:LSH AND JSXH00=:OLD_JSXH00")};
+inline const SqlStatement CaseBirthRemove{catalog(), "CaseBirthRemove", GuardedDeleteText("BA_BRJSXX",
+    {{"JSXH00"}, {"CSRQ00"}, {"CSSJ00"}, {"JSTS00"}, {"YEQK00"}, {"YETZ00"}, {"FMFS00"}, {"HYPL00"}, {"YEXB00"},
+     {"JSYS00"}, {"JSYSMC"}, {"APGAR0"}}, "LSH000=:LSH AND JSXH00=:OLD_JSXH00")};
 // UpSSXX: the operations by case and operation number.
-inline const SqlStatement CaseOperationModify{catalog(), "CaseOperationModify", QStringLiteral(
-    "UPDATE BA_BRSSXX SET SSRQ00=:SSRQ00, SSBM00=:SSBM00, SSMC00=:SSMC00, SSYS00=:SSYS00, SSYSMC=:SSYSMC,"
-    " IYS000=:IYS000, IYSMC0=:IYSMC0, IIYS00=:IIYS00, IIYSMC=:IIYSMC, MZFS00=:MZFS00, MZYS00=:MZYS00,"
-    " MZYSMC=:MZYSMC, QKDJ00=:QKDJ00, YHDJ00=:YHDJ00, SSLB00=:SSLB00, SQSHFH=:SQSHFH, SSZL00=:SSZL00, SFMZSW=:SFMZSW,"
-    " QKYHDJ=:QKYHDJ WHERE LSH000=:LSH AND SSXH00=:OLD_SSXH00")};
+inline const SqlStatement CaseOperationModify{catalog(), "CaseOperationModify", GuardedModifyText("BA_BRSSXX",
+    {{"SSRQ00"}, {"SSBM00"}, {"SSMC00"}, {"SSYS00"}, {"SSYSMC"}, {"IYS000"}, {"IYSMC0"}, {"IIYS00"}, {"IIYSMC"},
+     {"MZFS00"}, {"MZYS00"}, {"MZYSMC"}, {"QKDJ00"}, {"YHDJ00"}, {"SSLB00"}, {"SQSHFH"}, {"SSZL00"}, {"SFMZSW"},
+     {"QKYHDJ"}}, "LSH000=:LSH AND SSXH00=:OLD_SSXH00")};
 inline const SqlStatement CaseOperationInsert{catalog(), "CaseOperationInsert", QStringLiteral(
     "INSERT INTO BA_BRSSXX (LSH000, SSXH00, SSRQ00, SSBM00, SSMC00, SSYS00, SSYSMC, IYS000, IYSMC0, IIYS00, IIYSMC,"
     " MZFS00, MZYS00, MZYSMC, QKDJ00, YHDJ00, SSLB00, SQSHFH, SSZL00, SFMZSW, QKYHDJ) VALUES (:LSH, :SSXH00, :SSRQ00,"
     " :SSBM00, :SSMC00, :SSYS00, :SSYSMC, :IYS000, :IYSMC0, :IIYS00, :IIYSMC, :MZFS00, :MZYS00, :MZYSMC, :QKDJ00, :YHDJ00,"
     " :SSLB00, :SQSHFH, :SSZL00, :SFMZSW, :QKYHDJ)")};
-inline const SqlStatement CaseOperationRemove{catalog(), "CaseOperationRemove", QStringLiteral(
-    "DELETE FROM BA_BRSSXX WHERE LSH000=:LSH AND SSXH00=:OLD_SSXH00")};
+inline const SqlStatement CaseOperationRemove{catalog(), "CaseOperationRemove", GuardedDeleteText("BA_BRSSXX",
+    {{"SSRQ00"}, {"SSBM00"}, {"SSMC00"}, {"SSYS00"}, {"SSYSMC"}, {"IYS000"}, {"IYSMC0"}, {"IIYS00"}, {"IIYSMC"},
+     {"MZFS00"}, {"MZYS00"}, {"MZYSMC"}, {"QKDJ00"}, {"YHDJ00"}, {"SSLB00"}, {"SQSHFH"}, {"SSZL00"}, {"SFMZSW"},
+     {"QKYHDJ"}}, "LSH000=:LSH AND SSXH00=:OLD_SSXH00")};
 // The fee page's save: the case's fee rows written again, one per fee code, then the payment
 // method (kept when none was chosen) and the total on the case.
 inline const SqlStatement CaseFeeRowsRemove{catalog(), "CaseFeeRowsRemove", QStringLiteral(

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTemporaryFile>
 #include <QUrl>
@@ -32,7 +33,6 @@ const QString kFtpFailed = QStringLiteral("连接FTP服务器失败!");
 const QString kFtpFailedWide = QStringLiteral("连接FTP服务器失败！");
 const QString kCopyFailed = QStringLiteral("复制文件失败，请与系统管理员联系！");
 const QString kDownloadFailed = QStringLiteral("从FTP服务器下载病历文件失败！");
-const QString kBadAdmissionDate = QStringLiteral("病人的入院日期不正确，不能取得病历文件！");
 
 // The folder preparation waits at most this long for the server; a transfer also gives up on a
 // connection that does not come up, or a download that stalls.
@@ -48,16 +48,32 @@ bool isAdmissionDate(const QString &date)
     return eightDigits.match(date).hasMatch();
 }
 
-// The admission date of `admissionId`, as stored; empty, after a warning, when it cannot be a
-// folder name.
+// The admission date of `admissionId`, as stored; empty when it cannot be a folder name: no
+// folder of the store can hold the document then, and the caller takes the database copy.
 QString admissionFolder(TfrmDB &db, qint64 admissionId)
 {
     const QString date = db.queryValue(AdmissionDate, {{QStringLiteral("zyid"), admissionId}}).toString().trimmed();
-    if (!isAdmissionDate(date)) {
-        ShowWarning(kBadAdmissionDate);
-        return {};
-    }
-    return date;
+    return isAdmissionDate(date) ? date : QString();
+}
+
+// A copy's name is <base>-<time>[-n]<suffix>, so the viewer still knows the kind.
+struct CopyName {
+    QString base;
+    QString suffix;
+};
+CopyName copyNameOf(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    if (info.completeBaseName().isEmpty())
+        return {fileName, QString()};
+    return {info.completeBaseName(), info.suffix().isEmpty() ? QString() : u'.' + info.suffix()};
+}
+
+// The documents whose copies this program wrote, for the clean-up when the browser closes.
+QSet<QString> &copiedDocuments()
+{
+    static QSet<QString> names;
+    return names;
 }
 
 // The password of `mode`'s account, read now for one connection.
@@ -210,7 +226,7 @@ QString TransferDocByShare(TfrmDB &db, const QString &fileName, qint64 admission
     }
     const QString date = admissionFolder(db, admissionId);
     if (date.isEmpty())
-        return doc_store::Failed;
+        return doc_store::NotOnServer;
     const QString source = DocShareMount() + DbInstanceName + u'/' + date + u'/' + fileName;
     if (!QFileInfo(source).isFile())
         return doc_store::NotOnServer;
@@ -256,7 +272,7 @@ QString TransferDocByFtp(TfrmDB &db, const QString &fileName, qint64 admissionId
     }
     const QString date = admissionFolder(db, admissionId);
     if (date.isEmpty())
-        return doc_store::Failed;
+        return doc_store::NotOnServer;
     FtpClient::Fetch fetched = FtpClient::Fetch::Failed;
     QString error;
     const QString copy = WriteWorkingCopy(fileName, [&](QFile &out) {
@@ -315,24 +331,49 @@ QString WriteWorkingCopy(const QString &fileName, const std::function<bool(QFile
     part.close();
     if (!part.setPermissions(QFileDevice::ReadOwner))
         return fail(part.errorString());
-    // A name of its own for every copy: <name>-<time>[-n].<suffix>, so the viewer still knows the kind.
-    const QFileInfo info(fileName);
-    const QString base = info.completeBaseName().isEmpty() ? fileName : info.completeBaseName();
-    const QString suffix = info.completeBaseName().isEmpty() || info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+    // A name of its own for every copy.
+    const CopyName parts = copyNameOf(fileName);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
     for (int n = 0; n < 1000; ++n) {
-        const QString name = base + u'-' + stamp + (n ? u'-' + QString::number(n) : QString()) + suffix;
+        const QString name = parts.base + u'-' + stamp + (n ? u'-' + QString::number(n) : QString()) + parts.suffix;
         const QString target = folder.filePath(name);
         if (QFileInfo::exists(target))
             continue;
         // A second name for the complete file: link() refuses a name that exists, where
         // rename() would replace a copy a viewer may still show. The temporary name goes with `part`.
-        if (::link(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(target).constData()) == 0)
+        if (::link(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(target).constData()) == 0) {
+            // The document opened again: its earlier copies go (a viewer that still shows one
+            // keeps what it has open).
+            RemoveWorkingCopies(fileName, target);
+            copiedDocuments().insert(fileName);
             return target;
+        }
         if (errno != EEXIST)
             break;
     }
     return fail(QStringLiteral("不能在工作目录中建立病历文件：") + fileName);
+}
+
+void RemoveWorkingCopies(const QString &fileName, const QString &keep)
+{
+    if (!IsPlainFileName(fileName) || TemplateFolder.isEmpty())
+        return;
+    const CopyName parts = copyNameOf(fileName);
+    const QRegularExpression copy(u'^' + QRegularExpression::escape(parts.base) + QStringLiteral("-[0-9]{17}(-[0-9]+)?")
+                                  + QRegularExpression::escape(parts.suffix) + u'$');
+    QDir folder(TemplateFolder);
+    const QString kept = QFileInfo(keep).fileName();
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (name != kept && copy.match(name).hasMatch())
+            folder.remove(name);
+    }
+}
+
+void RemoveAllWorkingCopies()
+{
+    for (const QString &fileName : std::as_const(copiedDocuments()))
+        RemoveWorkingCopies(fileName, QString());
+    copiedDocuments().clear();
 }
 
 namespace {

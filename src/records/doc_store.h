@@ -13,8 +13,13 @@
 // never holds one, and no message or file shows one.
 //
 // Every fetch writes a new, uniquely named, owner-only read-only copy: filled as a temporary
-// file and renamed when complete, so a viewer still showing an earlier copy keeps it and a
-// broken transfer leaves nothing behind.
+// file and renamed when complete, so a broken transfer leaves nothing behind. The document's
+// earlier copies are removed then, and every copy when the browser closes, so patients'
+// documents do not pile up on a shared workstation; a viewer still showing a copy keeps what it
+// has open.
+//
+// An admission date that cannot name a folder of the store means the document is not there:
+// the database copy is taken.
 //
 // The transfers answer "1" (copied; the copy's path is handed back), "2" (no store of that
 // kind, or the document is not on the server: the caller takes the database copy) or "0"
@@ -84,8 +89,12 @@ QString BadFileNameText(const QString &name);
 
 // Writes a new copy of `fileName` in the working folder: `write` fills the open temporary
 // file and returns false when it could not; the copy is then removed. Returns the copy's path,
-// or an empty text with `error`.
+// or an empty text with `error`. The earlier copies of `fileName` are removed.
 QString WriteWorkingCopy(const QString &fileName, const std::function<bool(QFile &)> &write, QString *error);
+// Removes the copies of `fileName` in the working folder but `keep` (a path; empty: none kept).
+void RemoveWorkingCopies(const QString &fileName, const QString &keep);
+// Removes the copies of every document this program copied (the browser closes).
+void RemoveAllWorkingCopies();
 
 // Opens a document with the desktop's viewer (QDesktopServices::openUrl); replaceable, so tests
 // record the call instead. Returns the opener it replaced.

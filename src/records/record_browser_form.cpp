@@ -334,9 +334,12 @@ void TfrmZs_ZyBrll::FirstShow()
     });
 }
 
+TfrmZs_ZyBrll::~TfrmZs_ZyBrll() { RemoveAllWorkingCopies(); }
+
 void TfrmZs_ZyBrll::closeEvent(QCloseEvent *event)
 {
     CloseAdoConnection();
+    RemoveAllWorkingCopies();
     event->accept();
 }
 

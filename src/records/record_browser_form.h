@@ -31,6 +31,8 @@ class TfrmZs_ZyBrll : public TfrmOperateModel {
     Q_OBJECT
 public:
     explicit TfrmZs_ZyBrll(QWidget *parent = nullptr);
+    // The documents' working copies go with the browser, also when the program ends with it open.
+    ~TfrmZs_ZyBrll() override;
 
     // "查询": the admissions matching the filled filters.
     void BtnSearchClick();

@@ -36,6 +36,9 @@ void PrintCellRow(QPainter &painter, const CellRow &row, int &lineTop)
             if (box.width() > 0) {
                 painter.save();
                 painter.setClipRect(box);
+                // The box is white under its text, as the canvas's white brush made it: it covers
+                // the bottom of the framed row above, whose line would run through the text.
+                painter.fillRect(box, Qt::white);
                 painter.setPen(Qt::black);
                 painter.drawText(box.adjusted(4, 5, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, cell.text);
                 painter.restore();

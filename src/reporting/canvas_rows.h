@@ -31,7 +31,8 @@ struct CellRow {
 // The width of a cell of `width` steps in printer units.
 int canvasCellWidth(int width);
 
-// Prints the row with its top at `lineTop` and advances `lineTop` by 2 × PrinterRowGap. Nothing
+// Prints the row with its top at `lineTop` and advances `lineTop` by 2 × PrinterRowGap; each
+// cell's box is filled white before its text, covering what a row above left in it. Nothing
 // is drawn on a printer whose job was aborted; the line advances all the same. The painter's
 // font and brush are left as they were.
 void PrintCellRow(QPainter &painter, const CellRow &row, int &lineTop);

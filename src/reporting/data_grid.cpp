@@ -8,10 +8,12 @@
 #include <QLocale>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QStyle>
 #include <QStyleOptionHeader>
 #include <QTableView>
 #include <QTimer>
@@ -74,6 +76,8 @@ void GridModel::setColumns(const QList<GridColumn> &columns)
 {
     beginResetModel();
     m_columns = columns;
+    m_gridColumns = int(std::find_if(columns.cbegin(), columns.cend(), [](const GridColumn &c) { return c.dataOnly; })
+                        - columns.cbegin());
     m_rows.reset(int(columns.size()));
     endResetModel();
 }
@@ -136,6 +140,14 @@ GridRow GridModel::row(int row) const
     for (int c = 0; c < values.size(); ++c)
         values[c] = m_rows.value(row, c);
     return values;
+}
+
+QStringList GridModel::widestTexts(int column) const
+{
+    QStringList texts;
+    for (const int r : m_rows.widestCandidates(column))
+        texts.append(data(index(r, column), Qt::DisplayRole).toString());
+    return texts;
 }
 
 bool GridModel::canFetchMore(const QModelIndex &parent) const { return !parent.isValid() && m_pending && m_pending(); }
@@ -707,6 +719,37 @@ void DataGrid::updateTitleHeight()
 
 void DataGrid::refreshFooter() { m_footer->invalidate(); }
 
+void DataGrid::fitValueColumns()
+{
+    // Numbers and dates are never cut ("28,297,49…"): such a column widens to its widest value
+    // (and its footer sum); it never narrows, so designed and saved widths otherwise stay.
+    const QFontMetrics values(m_view->font());
+    const QFontMetrics footer(m_footer->font());
+    const int margin = 2 * (m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1) + 4;
+    // Texts of figures, numbers and dates count as such: "2026年12月01日", "984713209", "10:00:00".
+    static const QRegularExpression figureText(QStringLiteral("^[-+]?[0-9][0-9,.:/ 年月日-]*$"));
+    for (int c = 0; c < columnCount(); ++c) {
+        const GridColumn &col = m_model->column(c);
+        const int type = col.type.id();
+        const bool text = type == QMetaType::QString || !col.type.isValid();
+        if (m_header->isSectionHidden(c)
+            || !(text || GridModel::isNumericType(col.type) || type == QMetaType::QDate || type == QMetaType::QDateTime))
+            continue;
+        const QStringList widest = m_model->widestTexts(c);
+        if (text && std::any_of(widest.cbegin(), widest.cend(), [](const QString &t) {
+                return !t.isEmpty() && !figureText.match(t).hasMatch();
+            }))
+            continue;
+        int need = 0;
+        for (const QString &t : widest)
+            need = std::max(need, values.horizontalAdvance(t) + margin);
+        if (isFooterVisible() && col.footerKind != FooterKind::None)
+            need = std::max(need, footer.horizontalAdvance(m_footer->text(c)) + 2 * kFooterPadding + 2);
+        if (m_header->sectionSize(c) < need)
+            m_header->resizeSection(c, need);
+    }
+}
+
 void DataGrid::setColumns(const QList<GridColumn> &columns)
 {
     m_configured = columns;
@@ -723,7 +766,7 @@ void DataGrid::applyColumnState()
     for (int c = 0; c < m_model->columnCount(); ++c) {
         const GridColumn &col = m_model->column(c);
         m_header->resizeSection(c, col.width);
-        m_header->setSectionHidden(c, !col.visible);
+        m_header->setSectionHidden(c, !col.visible || col.dataOnly);
     }
     m_syncing = false;
     updateFrozen();
@@ -731,7 +774,7 @@ void DataGrid::applyColumnState()
     m_footer->invalidate();
 }
 
-int DataGrid::columnCount() const { return m_model->columnCount(); }
+int DataGrid::columnCount() const { return m_model->gridColumnCount(); }
 const GridColumn &DataGrid::column(int column) const { return m_model->column(column); }
 
 void DataGrid::setColumn(int column, const GridColumn &value)
@@ -757,6 +800,8 @@ int DataGrid::columnWidth(int column) const { return m_header->sectionSize(colum
 
 void DataGrid::setColumnVisible(int column, bool visible)
 {
+    if (column < 0 || column >= columnCount())  // a data-only field is never shown
+        return;
     m_header->setSectionHidden(column, !visible);
     updateFrozen();
     updateTitleHeight();
@@ -769,7 +814,7 @@ int DataGrid::logicalIndex(int visual) const { return m_header->logicalIndex(vis
 
 void DataGrid::moveColumn(int column, int toVisual)
 {
-    if (column < 0 || column >= columnCount())
+    if (column < 0 || column >= columnCount() || columnCount() == 0)
         return;
     m_header->moveSection(m_header->visualIndex(column), std::clamp(toVisual, 0, columnCount() - 1));
 }
@@ -788,7 +833,7 @@ void DataGrid::updateFrozen()
         return;
     m_syncing = true;
     QHeaderView *fh = m_frozen->horizontalHeader();
-    for (int visual = 0; visual < columnCount(); ++visual) {
+    for (int visual = 0; visual < m_model->columnCount(); ++visual) {
         const int logical = m_header->logicalIndex(visual);
         fh->moveSection(fh->visualIndex(logical), visual);
         const bool shown = visual < n && !m_header->isSectionHidden(logical);
@@ -870,7 +915,12 @@ void DataGrid::setTitleFontColor(const QColor &color)
     }
 }
 
-void DataGrid::setFooterVisible(bool visible) { m_footer->setVisible(visible); }
+void DataGrid::setFooterVisible(bool visible)
+{
+    m_footer->setVisible(visible);
+    if (visible && !m_loading)
+        fitValueColumns();
+}
 bool DataGrid::isFooterVisible() const { return !m_footer->isHidden(); }
 QString DataGrid::footerText(int column) const { return m_footer->text(column); }
 
@@ -935,22 +985,36 @@ void DataGrid::openQuery(const QString &sql, const SqlParams &params)
     m_sql = sql;
     m_params = params;
 
+    // The configured columns in their order, then the fields nobody configured: shown one per
+    // field when the screen configured none, otherwise kept as data only.
     const QSqlRecord record = m_query.record();
     QList<GridColumn> columns;
-    for (int i = 0; i < record.count(); ++i) {
-        const QSqlField field = record.field(i);
-        const auto configured = std::find_if(m_configured.cbegin(), m_configured.cend(), [&](const GridColumn &c) {
-            return c.fieldName.compare(field.name(), Qt::CaseInsensitive) == 0;
-        });
-        GridColumn c = configured != m_configured.cend() ? *configured : GridColumn{};
-        if (configured == m_configured.cend())
-            c.fieldName = field.name();
-        c.type = field.metaType();
+    m_fieldOf.clear();
+    QList<bool> taken(record.count(), false);
+    for (const GridColumn &configured : std::as_const(m_configured)) {
+        GridColumn c = configured;
+        const int field = record.indexOf(c.fieldName);  // without regard to case
+        if (field >= 0) {
+            c.type = record.field(field).metaType();
+            taken[field] = true;
+        }
+        c.dataOnly = false;
         columns.append(c);
+        m_fieldOf.append(field);
+    }
+    for (int i = 0; i < record.count(); ++i) {
+        if (taken.at(i))
+            continue;
+        GridColumn c;
+        c.fieldName = record.fieldName(i);
+        c.type = record.field(i).metaType();
+        c.dataOnly = !m_configured.isEmpty();
+        columns.append(c);
+        m_fieldOf.append(i);
     }
     const bool sameColumns = columns.size() == m_model->columnCount()
         && std::equal(columns.cbegin(), columns.cend(), m_model->columns().cbegin(), [](const GridColumn &a, const GridColumn &b) {
-               return a.fieldName.compare(b.fieldName, Qt::CaseInsensitive) == 0;
+               return a.dataOnly == b.dataOnly && a.fieldName.compare(b.fieldName, Qt::CaseInsensitive) == 0;
            });
     if (sameColumns) {
         m_model->clearRows();  // a re-query keeps the user's widths, order and markers
@@ -984,7 +1048,7 @@ void DataGrid::fetchBatch(int limit)
     bool more = false;
     while (m_query.next()) {
         for (int c = 0; c < columns; ++c)
-            values.append(m_query.value(c));
+            values.append(m_fieldOf.at(c) >= 0 ? m_query.value(m_fieldOf.at(c)) : QVariant());
         if (++rows == limit) {
             more = true;
             break;
@@ -1015,6 +1079,7 @@ void DataGrid::fetchBatch(int limit)
     m_query.finish();
     if (m_sortMode == SortMode::InMemory && !m_sortKeys.isEmpty())
         m_model->sortByKeys(m_sortKeys);
+    fitValueColumns();
     Q_EMIT loadFinished();
 }
 
@@ -1047,6 +1112,7 @@ void DataGrid::setRows(const QList<GridColumn> &columns, QList<GridRow> rows)
     m_model->setColumns(columns);
     applyColumnState();
     m_model->setRows(rows);
+    fitValueColumns();
     Q_EMIT loadFinished();
 }
 

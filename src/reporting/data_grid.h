@@ -57,6 +57,9 @@ struct GridColumn {
     QColor cellColor;
     QMetaType type;                    // of the values; set from the query's record (numeric:
                                        // double, its values the driver's exact decimal texts)
+    bool dataOnly = false;             // a field of the result that the screen configured no
+                                       // column for: held after the grid's columns for reading
+                                       // by name (drill-downs, sums), never shown, chosen or saved
 
     // The usual column: a field shown under a title, `format` its display format.
     static GridColumn shown(const QString &field, const QString &title, int width = 80, const QString &format = {});
@@ -95,6 +98,8 @@ public:
 
     void setColumns(const QList<GridColumn> &columns);
     const QList<GridColumn> &columns() const { return m_columns; }
+    // The columns a grid shows or may show: the data-only fields come after them.
+    int gridColumnCount() const { return m_gridColumns; }
     const GridColumn &column(int column) const { return m_columns.at(column); }
     void updateColumn(int column, const GridColumn &value);
 
@@ -108,6 +113,9 @@ public:
     // value of any column; nullopt for NULL and what is no number.
     std::optional<ExactNumber> number(int row, int column) const;
     GridRow row(int row) const;
+
+    // The shown texts of the rows likely to be the column's widest (GridRowStore::widestCandidates).
+    QStringList widestTexts(int column) const;
 
     // A stable sort over several keys; numbers exactly by value, dates by time, texts by the
     // Chinese collation.
@@ -128,6 +136,7 @@ public:
 
 private:
     QList<GridColumn> m_columns;
+    int m_gridColumns = 0;
     GridRowStore m_rows;
     std::function<bool()> m_pending;
     std::function<void()> m_fetch;
@@ -207,9 +216,12 @@ public:
     ~DataGrid() override;
 
     // --- columns ---------------------------------------------------------------------
-    // Columns configured before a query opens are matched to its fields by name.
+    // Columns configured before a query opens are matched to its fields by name: the grid then
+    // shows exactly those, in their order; the result's other fields follow them as data-only
+    // columns (findColumn finds them, value reads them). Without configured columns the grid
+    // shows one column per field.
     void setColumns(const QList<GridColumn> &columns);
-    int columnCount() const;
+    int columnCount() const;  // the grid's columns, without the data-only fields
     const GridColumn &column(int column) const;
     void setColumn(int column, const GridColumn &value);
     int findColumn(const QString &fieldName) const;  // without regard to case; -1 when none
@@ -295,6 +307,7 @@ private:
     void updateFrozenGeometry();
     void refreshFooter();
     void updateTitleHeight();
+    void fitValueColumns();
 
     GridModel *m_model = nullptr;
     GridFilterProxy *m_proxy = nullptr;
@@ -311,6 +324,7 @@ private:
     QString m_sql;
     SqlParams m_params;
     QSqlQuery m_query;
+    QList<int> m_fieldOf;  // per model column, its field in m_query (-1: none)
     bool m_loading = false;
     bool m_streaming = false;  // forward-only: the connection is busy until the last row
     bool m_syncing = false;

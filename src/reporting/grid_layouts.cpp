@@ -108,6 +108,10 @@ void LoadGridLayout(const QString &programTitle, QWidget *form)
                 ShowWarning(kLayoutOutdated);
                 break;
             }
+            // A field the grid holds as data only (a layout saved when every field showed):
+            // it stays hidden, and the layout is still good.
+            if (column >= grid->columnCount())
+                continue;
             grid->moveColumn(column, rows.value(0).toInt());
             if (!rows.value(3).isNull())
                 grid->setColumnWidth(column, rows.value(3).toInt());

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/ansi_text.h"
 #include "reporting/data_grid.h"
@@ -193,10 +194,67 @@ GridSheetCell gridSheetCell(const GridPrintSource &source, int row, const GridPr
 }
 
 namespace {
+constexpr double SheetPageUnitsPerPixel = 254.0 / 96.0;
+constexpr int SheetCellPadding = 8;  // the page layout's room between a cell's frame and its text
+
+QFont sheetDataFont(const GridPrintSource &source)
+{
+    QFont font(SheetFont);
+    font.setPointSizeF(source.font.pointSizeF() > 0 ? source.font.pointSizeF() : 9);
+    return font;
+}
+
+// The sheet width (1/256 character) a column needs to print `text` whole in `font`.
+int sheetWidthFor(const QString &text, const QFont &font)
+{
+    const int page = PageDocument::textWidth(text, font) + 2 * SheetCellPadding + 2;
+    return int(std::ceil(page / SheetPageUnitsPerPixel * SheetUnitsPerScreenPixel));
+}
+
+// The grid's widths in sheet units, each number column widened to its widest number and
+// footer: a printed or saved figure never loses a digit to a narrow grid column. A column the
+// grid hides stays 0 wide.
+QList<int> fittedColumnWidths(const GridPrintSource &source)
+{
+    const QFont font = sheetDataFont(source);
+    // A figure of n characters is at most n widest figure characters wide: most need no measuring.
+    static const QString figureChars = QStringLiteral("0123456789.,-+%:/ ");
+    int widestChar = 0;
+    for (const QChar ch : figureChars)
+        widestChar = std::max(widestChar, PageDocument::textWidth(QString(ch), font));
+    const auto figureBound = [&](const QString &text) {
+        for (const QChar ch : text)
+            if (!figureChars.contains(ch))
+                return std::numeric_limits<int>::max();
+        return sheetWidthFor(QString(), font) + int(std::ceil(widestChar * text.size() / SheetPageUnitsPerPixel
+                                                              * SheetUnitsPerScreenPixel));
+    };
+    QList<int> widths;
+    for (const GridPrintColumn &column : source.columns)
+        widths << std::max(0, column.width) * SheetUnitsPerScreenPixel;
+    const int rows = fetchAllRows(source);
+    for (int c = 0; c < source.columns.size(); ++c) {
+        const GridPrintColumn &column = source.columns[c];
+        if (column.width <= 0)
+            continue;
+        const QString footer = column.footerText.trimmed();
+        if (!footer.isEmpty())
+            widths[c] = std::max(widths[c], sheetWidthFor(footer, font));
+        for (int r = 0; r < rows; ++r) {
+            const GridSheetCell cell = gridSheetCell(source, r, column);
+            if (cell.numeric && figureBound(cell.text) > widths[c])
+                widths[c] = std::max(widths[c], sheetWidthFor(cell.text, font));
+        }
+    }
+    return widths;
+}
+
 // With `frame`, the records are left out and their formats handed to the caller; otherwise
-// the records from `from` up to `to` (-1: the last) are written.
+// the records from `from` up to `to` (-1: the last) are written. `widths` are the columns'
+// sheet widths (fittedColumnWidths); without them they are worked out from every record.
 GridSheetResult fillSheet(Sheet &sheet, const GridPrintSource &source, const GridReportTexts &texts, bool numericTextsRight,
-                          const QDate &today, GridSheetFrame *frame, int from = 0, int to = -1)
+                          const QDate &today, GridSheetFrame *frame, int from = 0, int to = -1,
+                          const QList<int> *widths = nullptr)
 {
     sheet.clear();
     if (!source.model)
@@ -212,11 +270,12 @@ GridSheetResult fillSheet(Sheet &sheet, const GridPrintSource &source, const Gri
     const auto whole = [n](int top, int bottom) { return SheetRange{top, 0, bottom, std::max(0, n - 1)}; };
 
     // A column the grid hides (width 0) keeps its place, so sheet and grid columns match.
+    const QList<int> fitted = widths && widths->size() == n ? *widths : fittedColumnWidths(source);
     int sheetWidth = 0;
     QStringList titles;
     for (int c = 0; c < n; ++c) {
         const GridPrintColumn &column = source.columns[c];
-        const int width = std::max(0, column.width) * SheetUnitsPerScreenPixel;
+        const int width = fitted[c];
         sheet.setColumnWidth(c, width);
         sheetWidth += width;
         titles << column.title;
@@ -240,7 +299,12 @@ GridSheetResult fillSheet(Sheet &sheet, const GridPrintSource &source, const Gri
         }
     }
 
+    QList<std::pair<int, QFont>> lineRows;  // the merged lines with their fonts, to hold their text
     const auto mergedLine = [&](int r, const QString &text, double size, Qt::Alignment horizontal, bool bold) {
+        QFont font(SheetFont);
+        font.setPointSizeF(size);
+        font.setBold(bold);
+        lineRows.append({r, font});
         sheet.changeFormat(whole(r, r), [&](SheetCellFormat &f) {
             f.horizontal = horizontal;
             f.vertical = Qt::AlignVCenter;
@@ -338,6 +402,18 @@ GridSheetResult fillSheet(Sheet &sheet, const GridPrintSource &source, const Gri
     // The footer lines keep the heights their length gave them.
     sheet.setRowHeights(firstDataRow, lastGridRow, Sheet::DefaultRowHeight);
     sheet.setRowHeight(r, EndRowHeight);
+    // A line wrapped on paper gets the height its lines take there, so it never runs into the
+    // rows above and below it.
+    int pageWidth = 0;
+    for (int c = 0; c < n; ++c)
+        pageWidth += sheetColumnWidthToPage(fitted[c]);
+    for (const auto &[lineRow, font] : lineRows) {
+        const int needed = PageDocument::textHeight(sheet.text(lineRow, 0), font, pageWidth - 2 * SheetCellPadding,
+                                                    Qt::TextWordWrap) + 2;
+        const int twips = int(std::ceil(needed * 1440.0 / 254.0));
+        if (sheet.rowHeight(lineRow) < twips)
+            sheet.setRowHeight(lineRow, twips);
+    }
     if (n > 0) {
         sheet.setBorders(whole(captionTop, r - 1), SheetBorders::OutlineAndInner);
         if (titleRow >= 0)
@@ -363,22 +439,54 @@ GridSheetResult fillGridSheetFrame(Sheet &sheet, GridSheetFrame &frame, const Gr
 }
 
 namespace {
+int scaledRowHeight(int height, double scale) { return std::max(1, int(std::lround(height * scale))); }
+
+// The factor that brings the sheet's columns to the page's width; 1 when they fit.
+double pageWidthScale(const Sheet &sheet, const PageDocument &doc)
+{
+    int width = 0;
+    for (int c = 0; c < sheet.columnCount(); ++c)
+        width += sheetColumnWidthToPage(sheet.columnWidth(c));
+    // A unit a column to spare: each column's width is rounded on the page.
+    const int room = doc.contentRect().width() - sheet.columnCount();
+    return width > room ? double(room) / width : 1.0;
+}
+
+// Shrinks the sheet's columns, rows and fonts alike by `scale`.
+void scaleSheet(Sheet &sheet, double scale)
+{
+    if (scale >= 1.0 || sheet.rowCount() == 0 || sheet.columnCount() == 0)
+        return;
+    for (int c = 0; c < sheet.columnCount(); ++c)
+        sheet.setColumnWidth(c, int(std::floor(sheet.columnWidth(c) * scale)));
+    for (int r = 0; r < sheet.rowCount(); ++r)
+        sheet.setRowHeight(r, scaledRowHeight(sheet.rowHeight(r), scale));
+    sheet.changeFormat({0, 0, sheet.rowCount() - 1, sheet.columnCount() - 1},
+                       [scale](SheetCellFormat &f) { f.fontSize = (f.fontSize > 0 ? f.fontSize : 9) * scale; });
+}
+
 // The report of a large grid, drawn page by page from the grid's rows: each page fills a small
 // sheet with the title, captions, its own records (and the one before, so the lines read as in
 // the whole sheet) and the rows below the records, and draws it as the whole sheet would be.
 class GridReportPages : public PageSource {
 public:
     GridReportPages(const GridPrintSource &source, const GridReportTexts &texts, bool numericTextsRight, const QDate &today,
-                    const PageDocument &doc)
+                    const PageDocument &doc, bool fitPageWidth)
         : m_source(source), m_texts(texts), m_numericTextsRight(numericTextsRight), m_today(today)
     {
         fillGridSheetFrame(m_frame, m_records, source, texts, today);
+        for (int c = 0; c < m_frame.columnCount(); ++c)
+            m_widths << m_frame.columnWidth(c);
+        if (fitPageWidth)
+            m_scale = pageWidthScale(m_frame, doc);
+        scaleSheet(m_frame, m_scale);
         const int first = m_records.firstDataRow, records = m_records.records;
         const int last = m_frame.rowCount() - 1 + records;
-        m_pages = paginateSheet(m_frame, doc, last, [this, first, records](int row) {
+        const int recordHeight = scaledRowHeight(Sheet::DefaultRowHeight, m_scale);
+        m_pages = paginateSheet(m_frame, doc, last, [this, first, records, recordHeight](int row) {
             if (row < first)
                 return m_frame.rowHeight(row);
-            return row < first + records ? Sheet::DefaultRowHeight : m_frame.rowHeight(row - records);
+            return row < first + records ? recordHeight : m_frame.rowHeight(row - records);
         });
     }
 
@@ -398,7 +506,8 @@ public:
             from = to = records;
         from = std::max(0, from - 1);
         Sheet sheet;
-        fillSheet(sheet, m_source, m_texts, m_numericTextsRight, m_today, nullptr, from, to);
+        fillSheet(sheet, m_source, m_texts, m_numericTextsRight, m_today, nullptr, from, to, &m_widths);
+        scaleSheet(sheet, m_scale);
         QList<SheetPlaced> rows = placed;
         for (SheetPlaced &row : rows) {
             if (row.index >= first + records)  // below the records
@@ -417,6 +526,8 @@ private:
     QDate m_today;
     Sheet m_frame;
     GridSheetFrame m_records;
+    QList<int> m_widths;  // every record's columns, fitted once
+    double m_scale = 1.0;
     SheetPagination m_pages;
 };
 }  // namespace
@@ -429,11 +540,14 @@ PageDocument layoutGridReport(const GridPrintSource &source, const GridReportTex
     layout.margins = options.margins;
     if (source.model && source.columns.size() > 0 && fetchAllRows(source) > GridReportPagedRows) {
         PageDocument doc(layout.paperSize, layout.margins);
-        doc.setPageSource(std::make_shared<GridReportPages>(source, texts, options.numericTextsRight, today, doc));
+        doc.setPageSource(
+            std::make_shared<GridReportPages>(source, texts, options.numericTextsRight, today, doc, options.fitPageWidth));
         return doc;
     }
     Sheet sheet;
     fillGridSheet(sheet, source, texts, options.numericTextsRight, today);
+    if (options.fitPageWidth)
+        scaleSheet(sheet, pageWidthScale(sheet, PageDocument(layout.paperSize, layout.margins)));
     return layoutSheet(sheet, layout);
 }
 
@@ -454,7 +568,11 @@ TfrmPrintGrid::~TfrmPrintGrid() = default;
 void TfrmPrintGrid::buildWidgets()
 {
     auto *layout = new QVBoxLayout(this);
-    auto *bar = new QHBoxLayout;
+    // Two rows of tools, so that every one stays within a 1024 pixel wide screen: the file,
+    // print and view commands, then the cell formats.
+    auto *commands = new QHBoxLayout;
+    auto *formats = new QHBoxLayout;
+    QHBoxLayout *bar = commands;
     const auto button = [&](const char *name, const QString &text) {
         auto *b = new QToolButton(this);
         b->setObjectName(QString::fromLatin1(name));
@@ -468,6 +586,17 @@ void TfrmPrintGrid::buildWidgets()
     ToolBtnSetPrinter = button("ToolBtnSetPrinter", QStringLiteral("打印设置"));
     ToolBtnPrint = button("ToolBtnPrint", QStringLiteral("打印"));
     ToolBtnFont = button("ToolBtnFont", QStringLiteral("设置字体"));
+    bar->addWidget(new QLabel(QStringLiteral("显示比例："), this));
+    m_scale = new QComboBox(this);
+    m_scale->setObjectName(QStringLiteral("ScaleList"));
+    for (const char *s : {"10", "25", "50", "75", "100", "150", "200", "400"})
+        m_scale->addItem(QString::fromLatin1(s));
+    m_scale->setCurrentText(QStringLiteral("100"));
+    bar->addWidget(m_scale);
+    bar->addWidget(new QLabel(QStringLiteral("%"), this));
+    ToolBtnExit = button("ToolBtnExit", QStringLiteral("退出"));
+    bar->addStretch();
+    bar = formats;
     ToolBtnLeft = button("ToolBtnLeft", QStringLiteral("左对齐"));
     ToolBtnCenter = button("ToolBtnCenter", QStringLiteral("居中"));
     ToolBtnRight = button("ToolBtnRight", QStringLiteral("右对齐"));
@@ -479,17 +608,9 @@ void TfrmPrintGrid::buildWidgets()
     ToolBtnFillBorder = button("ToolBtnFillBorder", QStringLiteral("生成内外边框"));
     ToolBtnBorder = button("ToolBtnBorder", QStringLiteral("生成外边框"));
     ToolBtnCenterBorder = button("ToolBtnCenterBorder", QStringLiteral("生成内边框"));
-    bar->addWidget(new QLabel(QStringLiteral("显示比例："), this));
-    m_scale = new QComboBox(this);
-    m_scale->setObjectName(QStringLiteral("ScaleList"));
-    for (const char *s : {"10", "25", "50", "75", "100", "150", "200", "400"})
-        m_scale->addItem(QString::fromLatin1(s));
-    m_scale->setCurrentText(QStringLiteral("100"));
-    bar->addWidget(m_scale);
-    bar->addWidget(new QLabel(QStringLiteral("%"), this));
-    ToolBtnExit = button("ToolBtnExit", QStringLiteral("退出"));
     bar->addStretch();
-    layout->addLayout(bar);
+    layout->addLayout(commands);
+    layout->addLayout(formats);
 
     F1Book1 = new QTableView(this);
     F1Book1->setObjectName(QStringLiteral("F1Book1"));
@@ -762,7 +883,7 @@ PageDocument layoutGridPrint(const GridPrintSource &grid, const QString &title, 
     return layoutGridReport(grid, texts, own);
 }
 
-void PreviewGridOwnPrint(DataGrid *grid, const GridReportTexts &texts, QWidget *parent)
+void PreviewGridOwnPrint(DataGrid *grid, const GridReportTexts &texts, QWidget *parent, const QMargins &margins)
 {
     const BlackGridFonts black(grid);
     PageDocument document;
@@ -771,7 +892,8 @@ void PreviewGridOwnPrint(DataGrid *grid, const GridReportTexts &texts, QWidget *
         grid->finishLoading();
         GridLayoutOptions options;
         options.numericTextsRight = false;
-        options.margins = QMargins(20, 20, 20, 20);  // 2 mm
+        options.fitPageWidth = true;
+        options.margins = margins;
         document = layoutGridReport(grid->printSource(), texts, options);
     }
     PagePreviewWindow window(document, parent);

@@ -60,6 +60,9 @@ struct GridLayoutOptions {
     // The report right-aligns texts made only of digits, "." and "-" (as the spreadsheet did);
     // the grid's own print keeps each column's alignment.
     bool numericTextsRight = true;
+    // Shrinks columns, rows and fonts alike until the columns fit the paper's width, instead of
+    // continuing columns on further pages.
+    bool fitPageWidth = false;
 };
 
 enum class GridSheetResult { Built, NoRecords, UnknownGrid };
@@ -181,9 +184,11 @@ void PrintGridReport(const GridPrintSource &grid, const GridReportTexts &texts, 
 // The grid's own print for screens: title, the grid's columns and footer, page numbers.
 PageDocument layoutGridPrint(const GridPrintSource &grid, const QString &title, const GridLayoutOptions &options = {});
 // The grid's own print as the screens preview it: title, header line and footer (`texts`) over
-// the grid's columns and footer as on screen, 2 mm from the paper's edge, in the modal preview.
-// Every row is read first; the grid's fonts are black while the preview shows.
-void PreviewGridOwnPrint(DataGrid *grid, const GridReportTexts &texts, QWidget *parent);
+// the grid's columns and footer as on screen, fitted to the page width, `margins` (2 mm) from the
+// paper's edge, in the modal preview. Every row is read first; the grid's fonts are black while
+// the preview shows.
+void PreviewGridOwnPrint(DataGrid *grid, const GridReportTexts &texts, QWidget *parent,
+                         const QMargins &margins = QMargins(20, 20, 20, 20));
 // Shows it in the preview window (modal).
 void PreviewGrid(const GridPrintSource &grid, const QString &title, QWidget *parent = nullptr);
 // Prints it on `printer` without a dialog; false when the printer cannot be painted on.

@@ -1,7 +1,9 @@
 #include "reporting/grid_rows.h"
 
+#include <QDateTime>
 #include <QString>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -220,4 +222,76 @@ void GridRowStore::Column::toVariants()
     ends = {};
     variants = std::move(all);
     kind = Variant;
+}
+
+QList<int> GridRowStore::widestCandidates(int column) const
+{
+    QList<int> rows;
+    if (column < 0 || column >= columnCount() || m_rows == 0)
+        return rows;
+    const Column &c = m_columns[size_t(column)];
+    constexpr int kLeadingRows = 50;  // values whose width no single figure predicts (doubles)
+    for (int r = 0; r < std::min(m_rows, kLeadingRows); ++r)
+        if (!c.nulls[size_t(r)])
+            rows.append(r);
+    int least = -1, most = -1;
+    switch (c.kind) {
+    case Column::Unknown:
+        break;
+    case Column::Integer:
+    case Column::Double:
+        for (int r = 0; r < m_rows; ++r) {
+            if (c.nulls[size_t(r)])
+                continue;
+            const auto below = [&](int a, int b) {
+                return c.kind == Column::Integer ? c.integers[size_t(a)] < c.integers[size_t(b)]
+                                                 : c.doubles[size_t(a)] < c.doubles[size_t(b)];
+            };
+            if (least < 0 || below(r, least))
+                least = r;
+            if (most < 0 || below(most, r))
+                most = r;
+        }
+        break;
+    case Column::Text: {
+        // least: the longest whole part (with its sign); most: the longest text.
+        qsizetype wholest = -1, longest = -1;
+        for (int r = 0; r < m_rows; ++r) {
+            if (c.nulls[size_t(r)])
+                continue;
+            const quint32 begin = r == 0 ? 0 : c.ends[size_t(r) - 1];
+            const quint32 end = c.ends[size_t(r)];
+            quint32 point = begin;
+            while (point < end && c.chars[point] != u'.')
+                ++point;
+            if (qsizetype(point - begin) > wholest) {
+                wholest = point - begin;
+                least = r;
+            }
+            if (qsizetype(end - begin) > longest) {
+                longest = end - begin;
+                most = r;
+            }
+        }
+        break;
+    }
+    case Column::Variant:
+        // Dates: one with a time of day shows longer than one without.
+        for (int r = 0; r < m_rows; ++r) {
+            const QVariant &v = c.variants[size_t(r)];
+            if (v.isNull())
+                continue;
+            if (most < 0)
+                most = r;
+            if (v.typeId() == QMetaType::QDateTime && v.toDateTime().time() != QTime(0, 0)) {
+                most = r;
+                break;
+            }
+        }
+        break;
+    }
+    for (const int r : {least, most})
+        if (r >= 0 && !rows.contains(r))
+            rows.append(r);
+    return rows;
 }

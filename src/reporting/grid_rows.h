@@ -23,6 +23,11 @@ public:
     QVariant value(int row, int column) const;
     bool isNull(int row, int column) const { return m_columns[size_t(column)].nulls[size_t(row)]; }
 
+    // Rows whose values are the likely widest when shown, found without formatting every row:
+    // the smallest and largest numbers, the decimal texts with the longest whole part and the
+    // longest text, a date with a time of day before one without; a few leading rows besides.
+    QList<int> widestCandidates(int column) const;
+
     // Reorders the rows: row i becomes the old row order[i].
     void permute(const QList<int> &order);
 

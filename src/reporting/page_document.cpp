@@ -33,6 +33,8 @@ QFont scaledFont(const QFont &font, double zoom)
         f.setPointSizeF(f.pixelSize() * 72.0 / 96.0 * zoom);
     return f;
 }
+// A font as the page measures it: a pixel size is screen pixels at 96 dpi, as it is painted.
+QFont measuredFont(const QFont &font) { return font.pointSizeF() > 0 ? font : scaledFont(font, 1.0); }
 }  // namespace
 
 PageDocument::PageDocument(QSize paperSize, QMargins margins) : m_paperSize(paperSize), m_margins(margins) {}
@@ -54,6 +56,8 @@ const Page &PageDocument::page(int index) const
         PageDocument onto(m_paperSize, m_margins);
         onto.newPage();
         m_source->drawPage(index, onto);
+        if (const auto overlay = m_overlays.constFind(index); overlay != m_overlays.constEnd())
+            onto.m_pages.first().items += overlay->items;
         m_drawn = std::make_shared<Page>(std::move(onto.m_pages.first()));
         m_drawnIndex = index;
     }
@@ -65,15 +69,22 @@ void PageDocument::setPageSource(std::shared_ptr<const PageSource> source)
     m_pages.clear();
     m_current = -1;
     m_source = std::move(source);
+    m_overlays.clear();
     m_drawn.reset();
     m_drawnIndex = -1;
 }
 
 Page &PageDocument::current()
 {
+    if (m_source) {
+        // The page drawn last no longer shows what is drawn on it now.
+        m_drawn.reset();
+        m_drawnIndex = -1;
+        return m_overlays[std::clamp(m_current, 0, std::max(0, m_source->pageCount() - 1))];
+    }
     if (m_pages.isEmpty())
         newPage();
-    return m_pages[m_current];
+    return m_pages[std::clamp(m_current, 0, int(m_pages.size()) - 1)];
 }
 
 void PageDocument::drawText(const QRect &box, const QString &text, const QFont &font, int flags, const QColor &color)
@@ -219,17 +230,17 @@ QImage PageDocument::renderPage(int index, double dpi) const
 
 int PageDocument::textHeight(const QString &text, const QFont &font, int width, int flags)
 {
-    const QFontMetricsF fm(font, &measuringDevice());
+    const QFontMetricsF fm(measuredFont(font), &measuringDevice());
     const QRectF r = fm.boundingRect(QRectF(0, 0, std::max(1, width), 1e6), flags, text);
     return int(std::ceil(std::max(r.height(), fm.height())));
 }
 
 int PageDocument::lineHeight(const QFont &font)
 {
-    return int(std::ceil(QFontMetricsF(font, &measuringDevice()).height()));
+    return int(std::ceil(QFontMetricsF(measuredFont(font), &measuringDevice()).height()));
 }
 
 int PageDocument::textWidth(const QString &text, const QFont &font)
 {
-    return int(std::ceil(QFontMetricsF(font, &measuringDevice()).horizontalAdvance(text)));
+    return int(std::ceil(QFontMetricsF(measuredFont(font), &measuringDevice()).horizontalAdvance(text)));
 }

@@ -4,6 +4,7 @@
 // corner; fonts keep their point sizes. Text stays text, so PDFs remain searchable.
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QLine>
 #include <QList>
@@ -64,6 +65,7 @@ public:
     // started when there is none).
     int newPage();
     // Makes an existing page (0-based) the one drawn on, e.g. to add page numbers afterwards.
+    // On a document drawn on demand the items drawn go on top of what the source draws there.
     void setCurrentPage(int index) { m_current = index; }
     int pageCount() const { return m_source ? m_source->pageCount() : int(m_pages.size()); }
     // A page of a drawn-on-demand document stays valid until another page is asked for.
@@ -75,6 +77,7 @@ public:
         m_drawn.reset();
         m_drawnIndex = -1;
         m_current = -1;
+        m_overlays.clear();
     }
     // Makes the document one whose pages `source` draws on demand.
     void setPageSource(std::shared_ptr<const PageSource> source);
@@ -115,4 +118,6 @@ private:
     std::shared_ptr<const PageSource> m_source;
     mutable std::shared_ptr<Page> m_drawn;  // the page of m_source last drawn
     mutable int m_drawnIndex = -1;
+    // Items drawn onto pages of m_source, by page: a few lines a page, never the source's rows.
+    QHash<int, Page> m_overlays;
 };

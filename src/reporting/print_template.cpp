@@ -353,6 +353,8 @@ bool TPrintTemplate::openTemplateQuery(const QString &sql, const QList<TSqlParam
     QList<TemplateSqlValue> bound;
     for (const TSqlParam &p : values) {
         TemplateSqlValue v{p.name, p.value, IsPlaceholderName(p.name)};
+        // Texts keep the template's own rule: nothing typed is the empty text.
+        v.emptyIsText = true;
         if (!v.placeholder && p.valueKind != 0 && p.valueKind != 2) {
             bool ok = false;
             const double d = p.value.trimmed().toDouble(&ok);
@@ -361,8 +363,8 @@ bool TPrintTemplate::openTemplateQuery(const QString &sql, const QList<TSqlParam
         }
         bound.append(v);
     }
-    const BoundSql b = bindTemplateSql(sql, bound);
     try {
+        const BoundSql b = bindTemplateSql(sql, bound);
         if (!b.missing.isEmpty())
             throw DbError(QStringLiteral("参数没有值: %1").arg(b.missing.join(u',')), sql);
         TfrmDB &db = RequireDataModule();

@@ -35,6 +35,8 @@ const QString kCaption = QStringLiteral("打印预览");
 const QString kCaptionBusy = QStringLiteral("打印预览 - 创建打印页...");
 const QString kPrintJobTitle = QStringLiteral("Wyndal科技票据打印");
 const QString kNoPageInRange = QStringLiteral("指定的页码范围内没有可打印的页。");
+// A template whose data gave no page: said once, instead of a blank preview or a silent print.
+const QString kNothingToPrint = QStringLiteral("没有统计数据，不能打印！");
 
 // Tags of the print, page and zoom actions, as the one routine of each group reads them.
 enum PrintTag { PrintCurrent = 1, PrintAll = 2, PrintRange = 3 };
@@ -346,8 +348,12 @@ void TFrm_Tpl_Preview::updateActions()
 
 bool TFrm_Tpl_Preview::printPages(int from, int to)
 {
-    if (m_busy || m_document.pageCount() == 0)
+    if (m_busy)
         return false;
+    if (m_document.pageCount() == 0) {
+        ShowInfo(kNothingToPrint);
+        return false;
+    }
     QPrinter &printer = previewPrinter();
     printer.setDocName(kPrintJobTitle);
     const int total = m_document.pageCount();
@@ -474,6 +480,10 @@ bool ShowTemplateReport(int templateNo)
         form.setRefreshVisible(true);
         form.setExportVisible(tpl.exportFlag == 1);
         form.PaginateTemplate();
+        if (form.document().pageCount() == 0) {
+            ShowInfo(kNothingToPrint);
+            return shown;
+        }
         execShellDialog(form);
         shown = true;
         if (!form.refreshRequested())
@@ -514,6 +524,10 @@ void PrintTemplateBatch(const QString &masterSql, const QString &detailSql, cons
     tpl.callerStrings = QStringList(5);
     form.setExportVisible(true);
     form.PaginateTemplate();
+    if (form.document().pageCount() == 0) {
+        ShowInfo(kNothingToPrint);
+        return;
+    }
     if (directFlag != u"0") {
         form.printPages(1, form.document().pageCount());
         return;

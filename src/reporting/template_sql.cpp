@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include "data/binding.h"
+
 namespace {
 
 // How the server splits a statement text (PostgreSQL's scanner, standard_conforming_strings on).
@@ -249,6 +251,8 @@ BoundSql bindTemplateSql(const QString &sql, const QList<TemplateSqlValue> &valu
                     continue;
                 }
                 QString v = values.at(*found).value.toString();
+                // The server would cut the constant at the NUL: refused as a bound value is.
+                CheckBindValues(sql, {{tk.name, v}});
                 if (tk.escapedLiteral)
                     v.replace(u'\\', QStringLiteral("\\\\"));
                 v.replace(u'\'', QStringLiteral("''"));
@@ -260,6 +264,14 @@ BoundSql bindTemplateSql(const QString &sql, const QList<TemplateSqlValue> &valu
                 if (!out.missing.contains(tk.name))
                     out.missing.append(tk.name);
                 body += QStringView(sql).mid(tk.start, tk.length);
+                continue;
+            }
+            const TemplateSqlValue &value = values.at(*found);
+            if (value.emptyIsText && value.value.typeId() == QMetaType::QString && value.value.toString().isEmpty()) {
+                // A constant needs no binding; a space keeps it apart from a name before it.
+                if (!body.isEmpty() && (body.back().isLetterOrNumber() || body.back() == u'_'))
+                    body += u' ';
+                body += QStringLiteral("''");
                 continue;
             }
             QString &gen = generated[tk.name.toUpper()];

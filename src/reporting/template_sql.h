@@ -29,6 +29,9 @@ struct TemplateSqlValue {
     // A placeholder ("XT_", "CS_", "DY_" names): its text also replaces the name inside
     // string constants, with the constant's quoting applied.
     bool placeholder = false;
+    // An empty text is the empty text '' in the statement, not NULL (the print templates' rule:
+    // "like '%' || :NAME || '%'" with nothing typed matches every row).
+    bool emptyIsText = false;
 };
 
 struct BoundSql {
@@ -41,5 +44,6 @@ struct BoundSql {
     bool needsStandardStrings = false;
 };
 
-// Names match without regard to case, as whole names.
+// Names match without regard to case, as whole names. Throws DbError, as the bind helper does,
+// for a placeholder text holding a NUL character that would be pasted into a constant.
 BoundSql bindTemplateSql(const QString &sql, const QList<TemplateSqlValue> &values);

@@ -2,16 +2,21 @@
 
 #include <QCloseEvent>
 #include <QFont>
+#include <algorithm>
 #include <QFontMetricsF>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHostInfo>
+#include <QGridLayout>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QTextEdit>
 #include <QTextOption>
 #include <QTimer>
@@ -307,4 +312,34 @@ TFrmMsgBox *showToastWindow(const MessageRequest &request)
     notice->placeOn(request.owner, request.position);
     notice->start();
     return notice;
+}
+
+// --- captions ------------------------------------------------------------------------------
+
+int CaptionFitWidth(const QString &caption)
+{
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    // The icon on the left, minimise, maximise and close on the right, and the margins.
+    constexpr int frameRoom = 24 + 3 * 28 + 24;
+    return QFontMetrics(font).horizontalAdvance(caption) + frameRoom;
+}
+
+void FitCaptionWidth(QWidget *window)
+{
+    if (window)
+        window->setMinimumWidth(std::max(window->minimumWidth(), CaptionFitWidth(window->windowTitle())));
+}
+
+void FitCaptionWidth(QMessageBox &box)
+{
+    // The box sizes itself from its layout's minimum width each time it is shown: a spacer as
+    // wide as the caption needs, across the whole layout, keeps it from being narrower.
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    const int margins = grid->contentsMargins().left() + grid->contentsMargins().right();
+    grid->addItem(new QSpacerItem(std::max(0, CaptionFitWidth(box.windowTitle()) - margins), 0, QSizePolicy::Minimum,
+                                  QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
 }

@@ -10,6 +10,7 @@
 #include "session/message_service.h"
 
 class QKeyEvent;
+class QMessageBox;
 class QCloseEvent;
 class QPlainTextEdit;
 class QPrinter;
@@ -116,3 +117,12 @@ private:
 // Shows a notice for the request (owner, text, position, seconds) and returns it; nullptr for
 // an empty text.
 TFrmMsgBox *showToastWindow(const MessageRequest &request);
+
+// The width a window needs for its whole caption in the title bar, beside the window's icon and
+// its buttons (the title bar's font is the window manager's: the bold application font stands
+// in for it).
+int CaptionFitWidth(const QString &caption);
+// Keeps a small window at least as wide as its caption needs.
+void FitCaptionWidth(QWidget *window);
+// The same for a message box, which sets its own size whenever it is shown.
+void FitCaptionWidth(QMessageBox &box);

@@ -36,6 +36,7 @@ public:
             box.setDefaultButton(r.defaultButton);
         if (!r.details.isEmpty())
             box.setDetailedText(r.details);
+        FitCaptionWidth(box);
         return QMessageBox::StandardButton(box.exec());
     }
 };

@@ -294,7 +294,7 @@ QString ReconnectSession(TfrmDB &db)
     return {};
 }
 
-bool ConnectADO(TfrmDB &db, const QString &serverAlias, const QString &dbUser)
+bool ConnectADO(TfrmDB &db, const QString &serverAlias, const QString &dbUser, const QString &connectionName)
 {
     const QString user = schemaRoleName(dbUser);
     if (user.isEmpty())
@@ -302,7 +302,7 @@ bool ConnectADO(TfrmDB &db, const QString &serverAlias, const QString &dbUser)
     try {
         const QString stored =
             db.queryValue(signon_sql::AdoPassword, {{QStringLiteral("user"), user.toUpper()}}).toString().trimmed();
-        return db.openAdo(settingsFor(serverAlias, user, DecryptPassword(stored).text));
+        return db.openAdo(settingsFor(serverAlias, user, DecryptPassword(stored).text), nullptr, connectionName);
     } catch (const std::exception &) {
         return false;
     }

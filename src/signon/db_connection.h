@@ -37,9 +37,11 @@ bool ConnectDatabase(TfrmDB &db, const QString &password, const QString &loginNa
 // sign-on would have shown).
 QString ReconnectSession(TfrmDB &db);
 
-// Opens the second connection "ADOHIS" as `dbUser` on the server alias `serverAlias`, with the
-// password from XT_DBMS00; false on any error (nothing is shown).
-bool ConnectADO(TfrmDB &db, const QString &serverAlias, const QString &dbUser);
+// Opens the second connection "ADOHIS" (or the connection named `connectionName`) as `dbUser`
+// on the server alias `serverAlias`, with the password from XT_DBMS00; false on any error
+// (nothing is shown).
+bool ConnectADO(TfrmDB &db, const QString &serverAlias, const QString &dbUser,
+                const QString &connectionName = QStringLiteral("ADOHIS"));
 
 // The schema user as PostgreSQL knows the role and its schema (an unquoted name folds to lower
 // case); empty when the text is no plain identifier and so may not be pasted into a statement.

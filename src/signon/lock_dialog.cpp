@@ -26,6 +26,7 @@
 #include "signon/password_check.h"
 #include "session/dialog_driver.h"
 #include "signon/sign_on_checks.h"
+#include "signon/sign_on_form.h"
 #include "signon/signon_sql.h"
 #include "session/sign_on_state.h"
 #include "signon/version_check.h"
@@ -56,16 +57,10 @@ void TfrmLogout::buildWidgets()
     lblPrompt = new QLabel(QStringLiteral("请输入有效的用户名与口令"), this);
     lblPrompt->setObjectName(QStringLiteral("lblPrompt"));
 
-    edtUser = new QLineEdit(this);
-    edtUser->setObjectName(QStringLiteral("edtUser"));
-    edtUser->setValidator(new KeyFilterValidator(&TfrmLogin::edtUserKeyPress, edtUser));
-    edtPasswd = new QLineEdit(this);
-    edtPasswd->setObjectName(QStringLiteral("edtPasswd"));
-    edtPasswd->setEchoMode(QLineEdit::Password);
-    edtPasswd->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
-    edtPasswd->setValidator(new KeyFilterValidator(&TfrmLogin::edtPasswdKeyPress, edtPasswd));
-    cmbDept = new QComboBox(this);
-    cmbDept->setObjectName(QStringLiteral("cmbDept"));
+    const SignOnFields shared = CreateSignOnFields(this);
+    edtUser = shared.user;
+    edtPasswd = shared.password;
+    cmbDept = shared.dept;
     cmbDept->setEditable(true);
     cmbDept->setInsertPolicy(QComboBox::NoInsert);  // a typed text is checked, never added
 
@@ -80,14 +75,7 @@ void TfrmLogout::buildWidgets()
     TimerCheckIC->setObjectName(QStringLiteral("TimerCheckIC"));
     TimerCheckIC->setInterval(CardPollMs);
 
-    auto *fields = new QGridLayout;
-    fields->addWidget(new QLabel(QStringLiteral("用户名"), this), 0, 0);
-    fields->addWidget(edtUser, 0, 1);
-    fields->addWidget(new QLabel(QStringLiteral("口  令"), this), 1, 0);
-    fields->addWidget(edtPasswd, 1, 1);
-    fields->addWidget(new QLabel(QStringLiteral("部  门"), this), 2, 0);
-    fields->addWidget(cmbDept, 2, 1);
-    fields->setColumnStretch(1, 1);
+    QGridLayout *fields = SignOnFieldGrid(this, shared);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btnZX);
@@ -121,22 +109,13 @@ bool TfrmLogout::finished() const { return m_done || ApplicationTerminated(); }
 
 void TfrmLogout::setFieldLook(QLineEdit *edit, bool editable, int readOnlyRole)
 {
-    edit->setReadOnly(!editable);
-    QPalette p = edit->palette();
-    const auto role = editable ? QPalette::Base : QPalette::ColorRole(readOnlyRole);
-    p.setColor(QPalette::Base, QApplication::palette().color(role));
-    edit->setPalette(p);
+    SetUserFieldLook(edit, editable, QPalette::ColorRole(readOnlyRole));
 }
 
 void TfrmLogout::endProgram()
 {
     // The session of the locked or previous user ends with the program.
-    try {
-        CloseSession();
-    } catch (const std::exception &) {
-    }
-    LoginAccepted = false;
-    TerminateApplication();
+    EndSignOnProgram(true);
     m_done = true;
     TimerCheckIC->stop();
     done(QDialog::Rejected);
@@ -236,16 +215,11 @@ bool TfrmLogout::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         if (edtUserKeyDown(qobject_cast<QWidget *>(watched), static_cast<QKeyEvent *>(event)->key()))
             return true;
-    } else if (event->type() == QEvent::FocusOut) {
-        // Leaving a field for another control of the dialog; not a message box or a switch of
-        // windows taking the focus for a while.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !finished()) {
-            if (watched == edtUser)
-                edtUserExit();
-            else if (watched == edtPasswd && !m_checking)
-                edtPasswdExit();
-        }
+    } else if (IsFieldExit(event) && !finished()) {
+        if (watched == edtUser)
+            edtUserExit();
+        else if (watched == edtPasswd && !m_checking)
+            edtPasswdExit();
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -287,17 +261,14 @@ void TfrmLogout::edtPasswdExit()
     const QScopedValueRollback<bool> checking(m_checking, true);
     RunGuarded([this] {
         m_passwordChecked = false;
+        bool tooMany = false;
+        if (!StartPasswordAttempt({edtUser, edtPasswd, cmbDept}, m_attempts, tooMany)) {
+            if (tooMany)
+                endProgram();
+            return;
+        }
         const QString user = edtUser->text().trimmed();
-        if (user.isEmpty()) {
-            FocusAndSelect(edtUser);
-            return;
-        }
         const QString password = edtPasswd->text().trimmed();
-        if (!password.isEmpty() && ++m_attempts > MaxSignOnAttempts) {
-            ShowError(QStringLiteral("五次登录不成功,退出系统!"));
-            endProgram();
-            return;
-        }
         if (user.toUpper() == u"SUPER") {
             ShowError(QStringLiteral("该系统不能以\"超级用户\"的身份登录！"));
             return;
@@ -331,35 +302,21 @@ void TfrmLogout::edtPasswdExit()
 
 void TfrmLogout::showResult(int result)
 {
-    const CheckOutcome *o = checkOutcome(result);
-    if (!o) {
-        TimerCheckIC->stop();
+    const CheckOutcome *o = ApplyCheckOutcome(result, TimerCheckIC);
+    if (!o)
         return;
-    }
-    if (o->loginMode)
-        LoginMode = QString::fromLatin1(o->loginMode);
     // Locked, the login field stays the locked user's: another user signs on only through
     // "注销(&X)", so the caller knows to rebuild what belongs to the user.
     const bool editable = o->userEditable && m_mode == 1;
     setFieldLook(edtUser, editable, m_mode == 1 ? QPalette::Window : QPalette::Button);
     FocusAndSelect(editable ? edtUser : edtPasswd);
-    if (o->cardPollMs > 0)
-        RestartTimer(TimerCheckIC, o->cardPollMs);
-    else
-        TimerCheckIC->stop();
     if (result != check_result::NoSystemOrConnection)
         ShowError(QString::fromUtf8(o->text));
 }
 
 void TfrmLogout::fillDeptList(const QString &loginName)
 {
-    const QList<SignOnDept> depts = QuerySignOnDepts(loginName, m_allowedDeptKinds);
-    cmbDept->clear();
-    m_deptCodes.clear();
-    for (const SignOnDept &d : depts) {
-        cmbDept->addItem(d.name);
-        m_deptCodes << d.code;
-    }
+    FillDeptChoices(cmbDept, m_deptCodes, loginName, m_allowedDeptKinds);
     // Unlocking keeps the department the user worked for (the list is not open to a choice).
     const int current = m_mode == 0 ? int(m_deptCodes.indexOf(CurDeptNo.trimmed())) : -1;
     cmbDept->setCurrentIndex(current >= 0 ? current : (cmbDept->count() > 0 ? 0 : -1));
@@ -398,59 +355,25 @@ void TfrmLogout::ProbeLoginMode()
                 return;
             }
             m_connected = true;
-            if (mode == check_result::UnknownLogin) {
-                LoginMode = QStringLiteral("0");
-                setFieldLook(edtUser, true, QPalette::Base);
-                FocusAndSelect(edtUser);
-                return;
-            }
-            if (mode == check_result::NoSystemOrConnection) {
+            const ProbedMode probed = ApplyProbedMode(mode, {edtUser, edtPasswd, cmbDept}, QPalette::Window);
+            if (probed == ProbedMode::NoConnection)
                 m_connected = false;
+            if (probed != ProbedMode::Known)
                 return;
-            }
-            if (mode == check_result::NoCardHolder || mode == check_result::NoCardHolderCardOnly) {
-                LoginMode = mode == check_result::NoCardHolder ? QStringLiteral("1") : QStringLiteral("2");
-                setFieldLook(edtUser, false, QPalette::Window);
-                FocusAndSelect(edtPasswd);
-            }
         }
         ReadDeptKinds();
-        if (!IsCardLoginMode())
-            return;
-
-        btnOK->setEnabled(false);
-        TimerCheckIC->stop();
-        edtPasswd->setFocus();
-        if (isVisible())
-            repaint();  // the disabled button shows while the reader works
-        int holder = 0;
-        QString kmh, patientId;
-        if (!ReadLoginCard(QStringLiteral("0"), CardNumber, holder, kmh, patientId)) {
-            m_cardHolder = -1;
-            RestartTimer(TimerCheckIC, CardPollMs);
-            return;
-        }
-        m_cardHolder = holder;
-        const QString loginNumber = EmployeeLoginNumber(holder);
-        edtUser->setText(loginNumber);
-        setFieldLook(edtUser, loginNumber.isEmpty(), QPalette::Window);
-        btnOK->setEnabled(true);
+        if (IsCardLoginMode())
+            m_cardHolder = ReadCardIntoFields(this, {edtUser, edtPasswd, cmbDept}, btnOK, TimerCheckIC, CardPollMs);
     });
 }
 
 // --- confirmation ----------------------------------------------------------------------------
 
-bool TfrmLogout::CheckDeptChoice() const { return cmbDept->findText(cmbDept->currentText(), Qt::MatchExactly) >= 0; }
+bool TfrmLogout::CheckDeptChoice() const { return DeptChoiceValid(cmbDept); }
 
 bool TfrmLogout::CheckSystemRights() const { return HoldsSystemRights(edtUser->text()); }
 
-void TfrmLogout::FillSessionGlobals()
-{
-    ReadUserNames(CurUserId);
-    CurDeptName = cmbDept->currentText().trimmed();
-    const int index = cmbDept->findText(cmbDept->currentText(), Qt::MatchExactly);
-    CurDeptNo = m_deptCodes.value(index < 0 ? 0 : index);
-}
+void TfrmLogout::FillSessionGlobals() { FillUserAndDeptGlobals(cmbDept, m_deptCodes); }
 
 bool TfrmLogout::departmentHospitalKnown()
 {

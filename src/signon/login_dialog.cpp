@@ -31,6 +31,7 @@
 #include "platform/ini_file.h"
 #include "platform/program_folder.h"
 #include "signon/sign_on_checks.h"
+#include "signon/sign_on_form.h"
 #include "signon/signon_sql.h"
 #include "session/sign_on_state.h"
 #include "signon/version_check.h"
@@ -92,16 +93,10 @@ void TfrmLogin::buildWidgets()
     notice.setColor(QPalette::WindowText, Qt::red);
     Label7->setPalette(notice);
 
-    edtUser = new QLineEdit(this);
-    edtUser->setObjectName(QStringLiteral("edtUser"));
-    edtUser->setValidator(new KeyFilterValidator(&TfrmLogin::edtUserKeyPress, edtUser));
-    edtPasswd = new QLineEdit(this);
-    edtPasswd->setObjectName(QStringLiteral("edtPasswd"));
-    edtPasswd->setEchoMode(QLineEdit::Password);
-    edtPasswd->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
-    edtPasswd->setValidator(new KeyFilterValidator(&TfrmLogin::edtPasswdKeyPress, edtPasswd));
-    cmbDept = new QComboBox(this);
-    cmbDept->setObjectName(QStringLiteral("cmbDept"));
+    const SignOnFields shared = CreateSignOnFields(this);
+    edtUser = shared.user;
+    edtPasswd = shared.password;
+    cmbDept = shared.dept;
     cmbDept->setEditable(false);
     // A drop-down list under its edit, a page of departments at a time. The platform's own pop-up
     // of a fixed list would lay all of a user's departments over the dialog, from the screen's top.
@@ -134,14 +129,7 @@ void TfrmLogin::buildWidgets()
     titles->addWidget(Label5, 0, 0);
     titles->addWidget(Label6, 0, 0);
 
-    auto *fields = new QGridLayout;
-    fields->addWidget(new QLabel(QStringLiteral("用户名"), this), 0, 0);
-    fields->addWidget(edtUser, 0, 1);
-    fields->addWidget(new QLabel(QStringLiteral("口  令"), this), 1, 0);
-    fields->addWidget(edtPasswd, 1, 1);
-    fields->addWidget(new QLabel(QStringLiteral("部  门"), this), 2, 0);
-    fields->addWidget(cmbDept, 2, 1);
-    fields->setColumnStretch(1, 1);
+    QGridLayout *fields = SignOnFieldGrid(this, shared);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -175,26 +163,11 @@ void TfrmLogin::connectSignals()
 
 bool TfrmLogin::finished() const { return m_done || ApplicationTerminated(); }
 
-void TfrmLogin::setUserEditable(bool editable)
-{
-    edtUser->setReadOnly(!editable);
-    QPalette p = edtUser->palette();
-    p.setColor(QPalette::Base, editable ? QApplication::palette().color(QPalette::Base)
-                                        : QApplication::palette().color(QPalette::Window));
-    edtUser->setPalette(p);
-}
+void TfrmLogin::setUserEditable(bool editable) { SetUserFieldLook(edtUser, editable, QPalette::Window); }
 
 void TfrmLogin::endProgram(bool closeSession)
 {
-    if (closeSession) {
-        try {
-            CloseSession();
-        } catch (const std::exception &) {
-            // The program ends either way; the records stay as they are.
-        }
-    }
-    LoginAccepted = false;
-    TerminateApplication();
+    EndSignOnProgram(closeSession);
     m_done = true;
     FormClose();
     done(QDialog::Rejected);
@@ -345,16 +318,11 @@ bool TfrmLogin::eventFilter(QObject *watched, QEvent *event)
             return true;
         if ((watched == edtUser || watched == edtPasswd) && edtUserKeyDown(static_cast<QLineEdit *>(watched), key))
             return true;
-    } else if (event->type() == QEvent::FocusOut) {
-        // Leaving a field for another control of the dialog; not a message box or a switch of
-        // windows taking the focus for a while.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !finished()) {
-            if (watched == edtUser)
-                edtUserExit();
-            else if (watched == edtPasswd && !m_checking)
-                edtPasswdExit();
-        }
+    } else if (IsFieldExit(event) && !finished()) {
+        if (watched == edtUser)
+            edtUserExit();
+        else if (watched == edtPasswd && !m_checking)
+            edtPasswdExit();
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -383,17 +351,14 @@ void TfrmLogin::edtPasswdExit()
     RunGuarded([this] {
         m_passwordChecked = false;
         Label8->clear();
+        bool tooMany = false;
+        if (!StartPasswordAttempt({edtUser, edtPasswd, cmbDept}, m_attempts, tooMany)) {
+            if (tooMany)
+                endProgram(false);
+            return;
+        }
         const QString user = edtUser->text().trimmed();
-        if (user.isEmpty()) {
-            FocusAndSelect(edtUser);
-            return;
-        }
         const QString password = edtPasswd->text().trimmed();
-        if (!password.isEmpty() && ++m_attempts > MaxSignOnAttempts) {
-            ShowError(QStringLiteral("五次登录不成功,退出系统!"));
-            endProgram(false);
-            return;
-        }
         LoginName = user.toUpper();
         if (LoginName == u"SUPER") {
             Label8->setText(QStringLiteral("该系统不能以\"超级用户\"的身份登录！"));
@@ -437,20 +402,12 @@ void TfrmLogin::edtPasswdExit()
 
 void TfrmLogin::showStatus(int result)
 {
-    const CheckOutcome *o = checkOutcome(result);
-    if (!o) {
-        TimerCheckIC->stop();
+    const CheckOutcome *o = ApplyCheckOutcome(result, TimerCheckIC);
+    if (!o)
         return;
-    }
-    if (o->loginMode)
-        LoginMode = QString::fromLatin1(o->loginMode);
     Label8->setText(QString::fromUtf8(o->text));
     setUserEditable(o->userEditable);
     FocusAndSelect(o->userEditable ? edtUser : edtPasswd);
-    if (o->cardPollMs > 0)
-        RestartTimer(TimerCheckIC, o->cardPollMs);
-    else
-        TimerCheckIC->stop();
 }
 
 void TfrmLogin::postAutomaticConfirmation()
@@ -465,13 +422,7 @@ void TfrmLogin::postAutomaticConfirmation()
 
 void TfrmLogin::FillDeptList()
 {
-    const QList<SignOnDept> depts = QuerySignOnDepts(LoginName, m_allowedDeptKinds);
-    cmbDept->clear();
-    m_deptCodes.clear();
-    for (const SignOnDept &d : depts) {
-        cmbDept->addItem(d.name);
-        m_deptCodes << d.code;
-    }
+    FillDeptChoices(cmbDept, m_deptCodes, LoginName, m_allowedDeptKinds);
 }
 
 bool TfrmLogin::LoadSignOnSettings()
@@ -512,58 +463,29 @@ void TfrmLogin::ProbeLoginMode()
             }
             CurUserId = QString::number(mode);
             m_connected = true;
-            if (mode == check_result::UnknownLogin) {
-                LoginMode = QStringLiteral("0");
-                setUserEditable(true);
-                FocusAndSelect(edtUser);
-                return;
-            }
-            if (mode == check_result::NoSystemOrConnection) {
+            const ProbedMode probed = ApplyProbedMode(mode, {edtUser, edtPasswd, cmbDept}, QPalette::Window);
+            if (probed == ProbedMode::NoConnection)
                 m_connected = false;
+            if (probed != ProbedMode::Known)
                 return;
-            }
-            if (mode == check_result::NoCardHolder || mode == check_result::NoCardHolderCardOnly) {
-                LoginMode = mode == check_result::NoCardHolder ? QStringLiteral("1") : QStringLiteral("2");
-                setUserEditable(false);
-                FocusAndSelect(edtPasswd);
-            }
         }
         if (!LoadSignOnSettings() || !IsCardLoginMode())
             return;
-
-        btnOK->setEnabled(false);
-        TimerCheckIC->stop();
-        edtPasswd->setFocus();
-        if (isVisible())
-            repaint();  // the disabled button shows while the reader works
-        int holder = 0;
-        QString kmh, patientId;
-        if (!ReadLoginCard(QStringLiteral("0"), CardNumber, holder, kmh, patientId)) {
-            m_cardHolder = -1;
-            RestartTimer(TimerCheckIC, CardPollAgainMs);
-            return;
-        }
-        m_cardHolder = holder;
-        CurUserId = QString::number(holder);
-        const QString loginNumber = EmployeeLoginNumber(holder);
-        edtUser->setText(loginNumber);
-        setUserEditable(loginNumber.isEmpty());
-        btnOK->setEnabled(true);
+        m_cardHolder = ReadCardIntoFields(this, {edtUser, edtPasswd, cmbDept}, btnOK, TimerCheckIC, CardPollAgainMs);
+        if (m_cardHolder >= 0)
+            CurUserId = QString::number(m_cardHolder);
     });
 }
 
 // --- confirmation ----------------------------------------------------------------------------
 
-bool TfrmLogin::CheckDeptChoice() const { return cmbDept->findText(cmbDept->currentText(), Qt::MatchExactly) >= 0; }
+bool TfrmLogin::CheckDeptChoice() const { return DeptChoiceValid(cmbDept); }
 
 bool TfrmLogin::CheckSystemRights() { return HoldsSystemRights(edtUser->text()); }
 
 void TfrmLogin::FillSessionGlobals()
 {
-    ReadUserNames(CurUserId);
-    CurDeptName = cmbDept->currentText().trimmed();
-    const int index = cmbDept->findText(cmbDept->currentText(), Qt::MatchExactly);
-    CurDeptNo = m_deptCodes.value(index < 0 ? 0 : index);
+    FillUserAndDeptGlobals(cmbDept, m_deptCodes);
 
     QSqlQuery hospital = RequireDataModule().open(signon_sql::MainHospital);
     if (hospital.next()) {

@@ -3,7 +3,7 @@
 // texts of the last.
 #include <QStringList>
 
-#include "analyses/analyses_screens.h"
+#include "analyses/grid_report_runner.h"
 
 class GridReportRecorder {
 public:

@@ -23,6 +23,7 @@
 #include "audit_logs/operation_log.h"
 #include "audit_logs/statistics_log.h"
 #include "kit/base_forms.h"
+#include "platform/ansi_text.h"
 #include "reporting/grid_printer.h"
 #include "session/sign_on_state.h"
 #include "support/message_recorder.h"
@@ -290,22 +291,36 @@ private Q_SLOTS:
         }
     }
 
+    // Contents are cut at 255 bytes of the code page (ASCII one byte, Chinese two), never in
+    // half a character.
+    void longContentEndsOnACharacter_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<int>("repeats");
+        QTest::addColumn<int>("shownCharacters");
+        QTest::newRow("120 characters fit whole") << "a" << 20 << 121;
+        // Two ASCII letters put the 255th byte inside the 127th Chinese character.
+        QTest::newRow("cut before a character") << "ab" << 30 << 2 + 126;
+        QTest::newRow("cut on a character's end") << "a" << 30 << 1 + 127;
+    }
     void longContentEndsOnACharacter()
     {
-        // One ASCII letter before the Chinese puts the 255th byte inside a character.
-        const QString content = u'a' + QString(QStringLiteral("床位价目调整")).repeated(20);
+        QFETCH(QString, prefix);
+        QFETCH(int, repeats);
+        QFETCH(int, shownCharacters);
+        const QString content = prefix + QString(QStringLiteral("床位价目调整")).repeated(repeats);
         const QString log = qvtest::cluster().schemaUser + QStringLiteral(".XT_XTCZRZ");
         QVERIFY(m_fx.admin(QStringLiteral("insert into %1 (CZTABLE, CZLX00, CZRQ00, CZSJ00, CZRYBM, CZNR00)"
                                           " values ('BM_CWJM00', 1, '%2', '10:00:00', 1001, '%3')")
                                .arg(log, ymd(QDate::currentDate()), content)));
-        m_fx.addUndo(QStringLiteral("delete from %1 where CZNR00 like 'a床位价目调整%'").arg(log));
+        m_fx.addUndo(QStringLiteral("delete from %1 where CZNR00 like '%2床位价目调整%'").arg(log, prefix));
         open();
-        m_form->control<QLineEdit>(QStringLiteral("edtCzNr"))->setText(QStringLiteral("a床位"));  // typed through the input method
+        m_form->control<QLineEdit>(QStringLiteral("edtCzNr"))->setText(prefix + QStringLiteral("床位"));  // typed through the input method
         pressQuery();
         QCOMPARE(m_form->grid()->rowCount(), 1);
         const QString shown = cell(0, QStringLiteral("CZNR00"));
-        QCOMPARE(shown, content.left(85));  // 1 + 84 × 3 = 253 bytes: the next character would not fit
-        QVERIFY(shown.toUtf8().size() <= 255);
+        QCOMPARE(shown, content.left(shownCharacters));
+        QVERIFY(toAnsiBytes(shown).size() <= 255);
     }
 
     void printsTheGridAndClosesWithItsMarker()
@@ -434,8 +449,8 @@ private Q_SLOTS:
             const QString conditions = rows.value(2).toString();
             const QString shown = grid->value(r, grid->findColumn(QStringLiteral("TJTJ00"))).toString();
             QVERIFY(conditions.startsWith(shown));
-            QVERIFY(shown.toUtf8().size() <= 252);
-            QVERIFY(shown.size() == conditions.size() || (shown + conditions.at(shown.size())).toUtf8().size() > 252);
+            QVERIFY(toAnsiBytes(shown).size() <= 252);
+            QVERIFY(shown.size() == conditions.size() || toAnsiBytes(shown + conditions.at(shown.size())).size() > 252);
         }
         QVERIFY(r >= 4);
         QCOMPARE(grid->rowCount(), r);

@@ -27,6 +27,8 @@
 #include "support/screen_fixture.h"
 #include "support/test_registry.h"
 
+using qvtest::inSchema;
+
 namespace {
 
 const QString kWard = QStringLiteral("测试病区");
@@ -64,7 +66,6 @@ class TestBedSection : public QObject {
     QPointer<TFrm_YZRB> m_form;
 
     static QString ymd(const QDate &d) { return d.toString(QStringLiteral("yyyyMMdd")); }
-    static QString inSchema(QString sql) { return sql.replace(QStringLiteral("qvs."), qvtest::cluster().schemaUser + u'.'); }
     QVariant adminValue(const QString &sql) const { return m_fx.db().adminValue(inSchema(sql)); }
     QVariant value(const QString &sql, const SqlParams &params = {}) const { return m_fx.dm().queryValue(sql, params); }
 

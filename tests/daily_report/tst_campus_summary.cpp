@@ -14,10 +14,13 @@
 #include "daily_report/campus_summary.h"
 #include "daily_report/daily_report_form.h"
 #include "daily_report/indicator_panel.h"
+#include "data/data_module.h"
 #include "session/parameter_store.h"
 #include "support/message_recorder.h"
 #include "support/screen_fixture.h"
 #include "support/test_registry.h"
+
+using qvtest::inSchema;
 
 namespace {
 
@@ -49,8 +52,6 @@ class TestCampusSummary : public QObject {
     Q_OBJECT
     qvtest::ScreenFixture m_fx;
     QPointer<TFrm_YZRB> m_form;
-
-    static QString inSchema(QString sql) { return sql.replace(QStringLiteral("qvs."), qvtest::cluster().schemaUser + u'.'); }
 
     TFrm_YZRB *open()
     {
@@ -180,6 +181,34 @@ private Q_SLOTS:
                 QCOMPARE(edit->text(), QStringLiteral("—"));
         QVERIFY(messages.texts().join(u'\n').contains(QStringLiteral("qv_campus_refused")));
         QVERIFY(text(summary()->box(QStringLiteral("0")), QStringLiteral("YZFYEdt11")) != QStringLiteral("—"));
+    }
+
+    // Any other failure while a box is filled: "统计出错！" with the error's text, the box keeps
+    // what was done, and the boxes after it are filled.
+    void failureWhileFillingABox()
+    {
+        MessageRecorder messages;
+        open();
+        CampusSummary summary(m_form, [](const QString &campusId) -> bool {
+            if (campusId == kEastCampus)
+                throw DbError(QStringLiteral("qv_box_failed"));
+            return true;
+        });
+        QVERIFY_THROWS_NO_EXCEPTION(summary.BuildBranchSummary());
+        QCOMPARE(summary.loadOrder(), (QStringList{kExamCampus, kEastCampus, QStringLiteral("0")}));
+        QList<RecordedMessage> failures;
+        for (const RecordedMessage &m : messages.messages())
+            if (m.caption == QStringLiteral("统计出错！"))
+                failures << m;
+        QCOMPARE(failures.size(), 1);
+        QCOMPARE(failures.constFirst().kind, MessageKind::ErrorDialog);
+        QCOMPARE(failures.constFirst().text, QStringLiteral("qv_box_failed"));
+        QCOMPARE(failures.constFirst().details, QStringLiteral("qv_box_failed\r\n"));  // no details of its own
+        QGroupBox *east = summary.box(kEastCampus);
+        QCOMPARE(text(east, QStringLiteral("YZLblYYJC3")), QStringLiteral("东院"));
+        QVERIFY(east->findChild<QPushButton *>(QStringLiteral("YZFYBtn3")));
+        QCOMPARE(text(summary.box(QStringLiteral("0")), QStringLiteral("YZFYEdt11")),
+                 m_form->indicatorPanel()->field(QStringLiteral("edt35"))->text());
     }
 
     // "院内明细": the comprehensive page of that campus; the main campus goes by "院本部".

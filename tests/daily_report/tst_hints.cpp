@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -212,6 +213,24 @@ private Q_SLOTS:
             QCOMPARE(chart->title(), charted);
             QVERIFY(chart->periodButton(0)->isChecked());
         }
+    }
+
+    // The title "综 合 日 报" opens the same menu, for the indicator last pressed.
+    void titleOpensTheMenu()
+    {
+        open();
+        rightClick(QStringLiteral("edt35"));
+        menu()->menu()->hide();
+        QLabel *title = m_form->indicatorPanel()->label(QStringLiteral("Label2"));
+        QVERIFY(title);
+        QCOMPARE(title->text(), QStringLiteral("综 合 日 报"));
+        QTest::mouseClick(title, Qt::RightButton);
+        QVERIFY(menu()->menu()->isVisible());
+        QCOMPARE(menu()->menuIndicatorName(), QStringLiteral("全院收入"));
+        choose("N_ZQX");
+        QVERIFY(Tfrm_rbzst::Instance());
+        QCOMPARE(Tfrm_rbzst::Instance()->title(), QStringLiteral("全院收入"));
+        QVERIFY(Tfrm_rbzst::Instance()->periodButton(1)->isChecked());
     }
 
     // "月同比" opens the chart even without a name; a double click on edt33 charts 门诊收入.

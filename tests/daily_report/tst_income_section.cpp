@@ -19,6 +19,8 @@
 #include "support/screen_fixture.h"
 #include "support/test_registry.h"
 
+using qvtest::inSchema;
+
 namespace {
 
 QStringList describe(const QList<GridColumn> &columns)
@@ -48,7 +50,6 @@ class TestIncomeSection : public QObject {
     QString m_day;
 
     // Administrator statements name the schema's objects "qvs.".
-    static QString inSchema(QString sql) { return sql.replace(QStringLiteral("qvs."), qvtest::cluster().schemaUser + u'.'); }
     QVariant admin(const QString &sql) const { return m_fx.db().adminValue(inSchema(sql)); }
     int scratchRows(const QString &key) const
     {
@@ -149,27 +150,53 @@ private Q_SLOTS:
         QCOMPARE(scratchRows(QStringLiteral("SUMSR")), 1);
     }
 
-    // A run that fails after the procedure wrote its rows (here the clean-up is refused) takes
-    // them all back: the error is shown, the grid (its columns built anew for the run) shows no
-    // rows, and nothing is left behind.
+    // A failing step of the run takes back what the run wrote: the error is shown once, the
+    // grid (its columns built anew for the run) shows no rows, and nothing is left behind. Only
+    // the procedure's failure is reported as the temporary-table insert error.
+    void failedRunLeavesNoRows_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("refusal");  // administrator statements
+        QTest::addColumn<QString>("undo");
+        QTest::addColumn<bool>("insertError");
+        const QString trigger = QStringLiteral(
+            "CREATE FUNCTION qvs.qv_refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'qv_refused'; END $$;"
+            "CREATE TRIGGER qv_refuse BEFORE %1 ON qvs.BM_ZHTJ00_TEMP00 FOR EACH ROW"
+            " WHEN (trim(%2.FLAG00) LIKE 'S\\_ZHSRTJ%') EXECUTE FUNCTION qvs.qv_refuse();");
+        const QString dropTrigger = QStringLiteral("DROP TRIGGER qv_refuse ON qvs.BM_ZHTJ00_TEMP00; DROP FUNCTION qvs.qv_refuse();");
+        QTest::newRow("procedure") << QStringLiteral("procedure") << trigger.arg(QStringLiteral("INSERT"), QStringLiteral("NEW"))
+                                   << dropTrigger << true;
+        // The procedure reads only its parameter row's columns; the result query reads them all.
+        const QString readable = QStringLiteral("FLAG00, STARTD, STARTT, STOPDA, STOPTI, TEMP90");
+        QTest::newRow("result query")
+            << QStringLiteral("result")
+            << QStringLiteral("REVOKE SELECT ON qvs.BM_ZHTJ00_TEMP00 FROM %1; GRANT SELECT (%2) ON qvs.BM_ZHTJ00_TEMP00 TO %1;")
+                   .arg(qvtest::cluster().schemaUser, readable)
+            << QStringLiteral("REVOKE SELECT (%2) ON qvs.BM_ZHTJ00_TEMP00 FROM %1; GRANT SELECT ON qvs.BM_ZHTJ00_TEMP00 TO %1;")
+                   .arg(qvtest::cluster().schemaUser, readable)
+            << false;
+        QTest::newRow("delete") << QStringLiteral("delete") << trigger.arg(QStringLiteral("DELETE"), QStringLiteral("OLD"))
+                                << dropTrigger << false;
+    }
     void failedRunLeavesNoRows()
     {
+        QFETCH(QString, step);
+        QFETCH(QString, refusal);
+        QFETCH(QString, undo);
+        QFETCH(bool, insertError);
         MessageRecorder messages;
         IncomeSection section;
         QVERIFY(section.RunReport(QStringLiteral("MZ"), m_day, m_day, QString()));
         QVERIFY(section.grid()->rowCount() > 0);
-        QVERIFY(m_fx.admin(inSchema(QStringLiteral(
-            "CREATE FUNCTION qvs.qv_refuse_delete() RETURNS trigger LANGUAGE plpgsql AS $$"
-            " BEGIN RAISE EXCEPTION 'qv_refused'; END $$;"
-            "CREATE TRIGGER qv_refuse_delete BEFORE DELETE ON qvs.BM_ZHTJ00_TEMP00 FOR EACH ROW"
-            " WHEN (trim(OLD.FLAG00) LIKE 'S\\_ZHSRTJ%') EXECUTE FUNCTION qvs.qv_refuse_delete();"))));
-        m_fx.addUndo(inSchema(QStringLiteral("DROP TRIGGER qv_refuse_delete ON qvs.BM_ZHTJ00_TEMP00;"
-                                             "DROP FUNCTION qvs.qv_refuse_delete();")));
+        QVERIFY(m_fx.admin(inSchema(refusal)));
+        m_fx.addUndo(inSchema(undo));
         messages.clear();
         QVERIFY(!section.RunReport(QStringLiteral("MZ"), m_day, m_day, QString()));
         QCOMPARE(messages.count(), 1);
-        QVERIFY2(messages.last().text.contains(QStringLiteral("插入临时表错误")) || messages.last().caption.contains(QStringLiteral("插入临时表错误")),
-                 qPrintable(messages.last().caption + u'|' + messages.last().text));
+        const QString shown = messages.last().caption + u'|' + messages.last().text;
+        QVERIFY2(shown.contains(QStringLiteral("插入临时表错误")) == insertError, qPrintable(shown));
+        if (step != u"result")
+            QVERIFY2(shown.contains(QStringLiteral("qv_refused")), qPrintable(shown));
         QCOMPARE(section.grid()->rowCount(), 0);
         QCOMPARE(scratchRows(QStringLiteral("S_ZHSRTJ")), 0);
         QVERIFY(!m_fx.dm().inTransaction());

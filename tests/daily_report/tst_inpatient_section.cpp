@@ -18,6 +18,8 @@
 #include "support/screen_fixture.h"
 #include "support/test_registry.h"
 
+using qvtest::inSchema;
+
 namespace {
 
 // A grid row by field name.
@@ -35,7 +37,6 @@ class TestInpatientSection : public QObject {
     qvtest::ScreenFixture m_fx;
     QString m_day;
 
-    static QString inSchema(QString sql) { return sql.replace(QStringLiteral("qvs."), qvtest::cluster().schemaUser + u'.'); }
     // Counted over the administrator's own connection; :a and :b are the range.
     QVariant admin(QString sql, const QString &start = {}, const QString &stop = {}) const
     {

@@ -33,6 +33,8 @@
 #include "support/screen_fixture.h"
 #include "support/test_registry.h"
 
+using qvtest::inSchema;
+
 namespace {
 
 // The section's day: outpatient 1000.00 taken, 800.00 handed in (吴芳 600.00 in two methods,
@@ -122,8 +124,6 @@ class TestPaymentSection : public QObject {
     Q_OBJECT
     qvtest::ScreenFixture m_fx;
     QPointer<TFrm_YZRB> m_form;
-
-    static QString inSchema(QString sql) { return sql.replace(QStringLiteral("qvs."), qvtest::cluster().schemaUser + u'.'); }
 
     // The daily report with the payment period on the fixture's day.
     PaymentSection *openSection()

@@ -266,6 +266,33 @@ private Q_SLOTS:
         QCOMPARE(value(trendSql, params).toDouble(), counted + 1);
     }
 
+    // A change written just before midnight, in a transaction that commits after the day has
+    // closed: a workstation storing that day in between waits for the commit, so the stored day
+    // has the change. Both clocks stand at the hospital's time the test sets.
+    void changeAcrossMidnight()
+    {
+        const QString day = daysBack(3);
+        const QString line = feeLineOf(day);
+        QVERIFY(!line.isEmpty());
+        unstore(day);
+        const QString beforeMidnight = value(QStringLiteral("SELECT to_char(to_date(:d, 'YYYYMMDD'), 'YYYY-MM-DD') || ' 23:59:00'"),
+                                             {{QStringLiteral("d"), day}}).toString();
+        const QString afterClosing = value(QStringLiteral("SELECT to_char(to_date(:d, 'YYYYMMDD') + 1, 'YYYY-MM-DD') || ' 00:31:00'"),
+                                           {{QStringLiteral("d"), day}}).toString();
+        value(QStringLiteral("SELECT set_config('quorvane.clock', :c, false)"), {{QStringLiteral("c"), beforeMidnight}});
+        QCOMPARE(value(QStringLiteral("SELECT to_char(ZH_TODAY(), 'YYYYMMDD')")).toString(), day);
+        m_dm->execute(raiseFee(line, 100));
+        OtherWorkstation storer(*m_db, QStringLiteral("tst-report-days-midnight"),
+                                {QStringLiteral("SELECT set_config('quorvane.clock', %1, false)").arg(qvtest::sqlText(afterClosing)),
+                                 report(day)});
+        QVERIFY(storer.doneOrWaiting(*m_db));
+        value(QStringLiteral("SELECT set_config('quorvane.clock', '', false)"));
+        const Outcome o = commitAndLook(storer, day, line);
+        QVERIFY2(o.error.isEmpty(), qPrintable(o.error));
+        QCOMPARE(o.stored, QVariant(true));
+        QCOMPARE(o.shown, o.counted);
+    }
+
     // The closed days follow the hospital's time zone, whatever the session's: a session far
     // east of the hospital must not store the hospital's today.
     void closedDaysFollowTheHospitalsTimeZone()

@@ -29,11 +29,11 @@ const QString kTrendOccupancySql = QStringLiteral(
     "                      - sum(TJJG00) FILTER (WHERE TJBH00 = '0035'))"
     "                     * 100 / sum(TJJG00) FILTER (WHERE TJBH00 = '0026'), 2), 'FM990.00') || '%'"
     "  FROM ZH_TJZB00 WHERE TJRQ00 = :d");
-// The inpatients' balances at the end of day :d, summed patient by patient: deposits and
-// charges up to that day of those still in hospital then.
+// The inpatients' balances at the end of day :d, summed patient by patient: deposits (both
+// categories, less the refunds) and charges up to that day of those still in hospital then.
 const QString kBalancesSql = QStringLiteral(
     "SELECT coalesce(sum((SELECT sum(j.JFJE00) FROM ZY_BRJFB0 j"
-    "                      WHERE j.ZYID00 = z.ZYID00 AND j.JFLBID = 2 AND j.JFBZ00 = '0' AND j.JFRQ00 <= :d)), 0),"
+    "                      WHERE j.ZYID00 = z.ZYID00 AND j.JFLBID IN (1, 2) AND j.JFBZ00 IN ('0', '1') AND j.JFRQ00 <= :d)), 0),"
     "       coalesce(sum((SELECT sum(b.HJJE00) FROM ZY_BRFY00 b WHERE b.ZYID00 = z.ZYID00 AND b.CZRQ00 <= :d)), 0)"
     "  FROM ZY_BRXXB0 z WHERE z.RYRQ00 <= :d AND (z.CYRQ00 IS NULL OR z.CYRQ00 > :d)");
 // New highs found from the whole history of each indicator: above every earlier value, with

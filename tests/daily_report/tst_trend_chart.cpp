@@ -4,6 +4,8 @@
 // (a group node, a leaf without a period series, a change of chart style).
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -57,8 +59,7 @@ class TestTrendChart : public QObject {
     // schema's search path.
     static QString inSchema(QString sql)
     {
-        const QString schema = qvtest::cluster().schemaUser;
-        return QStringLiteral("SET search_path TO %1; %2; RESET search_path").arg(schema, sql.replace(QStringLiteral("qvs."), schema + u'.'));
+        return QStringLiteral("SET search_path TO %1; %2; RESET search_path").arg(qvtest::cluster().schemaUser, qvtest::inSchema(sql));
     }
     double value(const QString &sql, const QString &day)
     {
@@ -70,6 +71,9 @@ class TestTrendChart : public QObject {
         if (!m_chart) {
             m_chart = new Tfrm_rbzst;
             m_chart->show();
+            // its activation charts the report's last request; the cases chart their own after it
+            if (!QTest::qWaitForWindowActive(m_chart))
+                qWarning("the chart did not become active");
         }
         return m_chart;
     }
@@ -339,6 +343,34 @@ private Q_SLOTS:
         QCOMPARE(first->title(), QStringLiteral("入院人数"));
     }
 
+    // Each time the chart becomes active it returns to the daily report's last request, also
+    // after the user charted something else in it.
+    void activationReturnsToTheRequest()
+    {
+        QMdiArea area;
+        area.resize(1024, 768);
+        area.show();
+        m_chart = new Tfrm_rbzst;
+        QMdiSubWindow *sub = area.addSubWindow(m_chart);
+        QMdiSubWindow *other = area.addSubWindow(new QWidget);
+        TrendIndicatorName = QStringLiteral("门诊处方数量");
+        CurveKind = QStringLiteral("2");
+        sub->show();
+        other->show();
+        area.setActiveSubWindow(other);
+        area.setActiveSubWindow(sub);
+        QCOMPARE(m_chart->title(), QStringLiteral("门诊处方数量"));
+        QVERIFY(m_chart->periodButton(2)->isChecked());
+
+        run(QStringLiteral("入院人数"), 0, m_first, m_last);
+        QCOMPARE(m_chart->title(), QStringLiteral("入院人数"));
+        area.setActiveSubWindow(other);
+        area.setActiveSubWindow(sub);
+        QCOMPARE(m_chart->title(), QStringLiteral("门诊处方数量"));
+        QVERIFY(m_chart->periodButton(2)->isChecked());
+        QCOMPARE(m_chart->startPicker()->date(), m_chart->endPicker()->date().addDays(-30));
+    }
+
     // The restricted leaves are for the users who may see those figures on the panel.
     void restrictedLeaves()
     {
@@ -375,7 +407,9 @@ private Q_SLOTS:
         const RecordedMessage shown = messages.last();
         QCOMPARE(shown.kind, MessageKind::ErrorDialog);
         QCOMPARE(shown.caption, QStringLiteral("异常"));
+        // as every screen shows a failed statement: the server's message, the statement in the details
         QVERIFY2(shown.text.contains(QStringLiteral("zh_ztjzb0")), qPrintable(shown.text));
+        QVERIFY2(!shown.text.contains(QStringLiteral("select"), Qt::CaseInsensitive), qPrintable(shown.text));
         QVERIFY2(shown.details.contains(QStringLiteral("zh_ztjzb0")), qPrintable(shown.details));
         QVERIFY(chart()->lineChart()->shownSeries().constFirst().points.isEmpty());
     }

@@ -256,9 +256,10 @@ private Q_SLOTS:
         button(screen.get(), "BitBtnts")->click();
         QCOMPARE(printer.printed, QStringList{QStringLiteral("DBGridEh1")});
         QCOMPARE(printer.texts.title, HospitalShortName + QStringLiteral("门诊临床疾病和基本技能的统计"));
+        // The range in the program's short date format, the time of making as "YYYY-MM-DD".
         const QString shortDate = QStringLiteral("yyyy-MM-dd");
-        QCOMPARE(printer.texts.subtitle, QStringLiteral("统计日期:") + screen->startDate()->date().toString(shortDate) + u'-'
-                                             + screen->stopDate()->date().toString(shortDate));
+        QCOMPARE(printer.texts.subtitle, QStringLiteral("统计日期:") + screen->startDate()->date().toString(dotted) + u'-'
+                                             + screen->stopDate()->date().toString(dotted));
         QCOMPARE(printer.texts.footer, QStringLiteral("审核人:_________    制表人: 赵建国   制表时间:")
                                            + QDate::currentDate().toString(shortDate));
     }

@@ -6,6 +6,7 @@
 // type; the canvas prints on the page document; a failing run that leaves nothing behind.
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QDateEdit>
 #include <QTableView>
@@ -293,6 +294,54 @@ private slots:
         QVERIFY2(messages.isEmpty(), qPrintable(messages.texts().join(u'\n')));
     }
 
+    // A stock take's gain and a write-off name the store itself as the counterpart, which no
+    // counterpart list holds: the ledger shows the store and lists its entries.
+    void ledgerOfTheStoreItself_data()
+    {
+        QTest::addColumn<bool>("in");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("盘盈入库") << true << QStringLiteral("03");
+        QTest::newRow("报损出库") << false << QStringLiteral("13");
+    }
+    void ledgerOfTheStoreItself()
+    {
+        QFETCH(bool, in);
+        QFETCH(QString, type);
+        MessageRecorder messages;
+        auto form = storeReport({QStringLiteral("154")});
+        const QDate from = m_fx.today().addDays(-400);
+        setRange(form->pickers(), from, QTime(0, 0), m_fx.today(), QTime(23, 59, 59));
+        form->BtnRefreshClick();
+        DataGrid *types = in ? form->inGrid() : form->outGrid();
+        const int code = types->findColumn(in ? QStringLiteral("RKLXBH") : QStringLiteral("CKLXBH"));
+        int row = -1;
+        for (int r = 0; r < types->rowCount(); ++r)
+            if (types->value(r, code).toString().trimmed() == type)
+                row = r;
+        QVERIFY(row >= 0);
+        std::unique_ptr<StockStatsForm> stats(form->openStats(in ? StockDirection::In : StockDirection::Out, row));
+        QVERIFY(stats);
+        QVERIFY(stats->grid()->rowCount() > 0);
+        QCOMPARE(stats->grid()->value(0, stats->grid()->findColumn(QStringLiteral("CRBMBH"))).toString().trimmed(),
+                 QStringLiteral("154"));
+        std::unique_ptr<StockLedgerForm> ledger(stats->openLedger(0));
+        QVERIFY(ledger);
+        QCOMPARE(ledger->partyList()->currentValue(), QStringLiteral("154"));
+        QCOMPARE(ledger->partyList()->currentText(),
+                 m_fx.dm().queryValue(QStringLiteral("SELECT trim(BMMC00) FROM BM_BMBM00 WHERE BMBH00 = 154")).toString());
+        const qint64 entries =
+            m_fx.dm()
+                .queryValue(QStringLiteral("SELECT count(*) FROM YK_YPMXZ0 WHERE YKBMBH = 154 AND CRBMBH = 154 AND JZXZ00 = :k"
+                                           " AND JZRQ00 || JZSJ00 BETWEEN :a AND :b"),
+                            {{QStringLiteral("k"), in ? QStringLiteral("R") : QStringLiteral("C")},
+                             {QStringLiteral("a"), from.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("00:00:00")},
+                             {QStringLiteral("b"), m_fx.today().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("23:59:59")}})
+                .toLongLong();
+        QVERIFY(entries > 0);
+        QCOMPARE(qint64(ledger->grid()->rowCount()), entries);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.texts().join(u'\n')));
+    }
+
     // The ledger computes each entry's purchase amount itself: a half cent rounds upward, also
     // for a quantity booked back (negative).
     void ledgerRounding()
@@ -490,6 +539,39 @@ private slots:
         QCOMPARE(printed.first(), QStringLiteral("青岚市第一人民医院药品出库统计"));
         QVERIFY(printed.contains(stats->grid()->value(0, 0).toString()));
         QVERIFY2(messages.isEmpty(), qPrintable(messages.texts().join(u'\n')));
+    }
+
+    // Each picker behind the label of its key: "(&1)" to "(&4)" on the reports, the type or
+    // counterpart list first on the statistics and the ledgers.
+    void pickerLabels()
+    {
+        const auto labels = [](const QWidget &form) {
+            QStringList found;
+            for (const QLabel *label : form.findChildren<QLabel *>())
+                if (label->buddy())
+                    found << label->text() + u'=' + label->buddy()->objectName();
+            found.sort();
+            return found;
+        };
+        const QStringList pickers{QStringLiteral("StartDate"), QStringLiteral("StartTime"), QStringLiteral("EndDate"),
+                                  QStringLiteral("EndTime")};
+        const auto expected = [&pickers](int first, const QString &list) {
+            QStringList want;
+            if (!list.isEmpty())
+                want << QStringLiteral("(&1)=") + list;
+            for (int i = 0; i < pickers.size(); ++i)
+                want << QStringLiteral("(&%1)=").arg(first + i) + pickers.at(i);
+            want.sort();
+            return want;
+        };
+        TfrmYK_JCCYB report;
+        QCOMPARE(labels(report), expected(1, QString()));
+        TFrm_yfsrtj pharmacies;
+        QCOMPARE(labels(pharmacies), expected(1, QString()));
+        StockStatsForm stats(StockDirection::In);
+        QCOMPARE(labels(stats), expected(2, QStringLiteral("ECmbRKLX")));
+        StockLedgerForm ledger(StockDirection::Out);
+        QCOMPARE(labels(ledger), expected(2, QStringLiteral("ECmbRKLX")));
     }
 
     void pickerKeys()

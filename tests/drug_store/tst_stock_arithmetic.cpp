@@ -135,6 +135,27 @@ private slots:
         QCOMPARE(table.rows().first().cells, (QStringList{"0.00", "0"}));
     }
 
+    // The opening row is captioned as the first pharmacy's row, whichever pharmacy's rows come
+    // first; "上期结存" when the first pharmacy has none.
+    void openingCaptionOfTheFirstPharmacy_data()
+    {
+        QTest::addColumn<bool>("firstHasOne");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("first pharmacy's name") << true << "期初库存";
+        QTest::newRow("first pharmacy without") << false << "上期结存";
+    }
+    void openingCaptionOfTheFirstPharmacy()
+    {
+        QFETCH(bool, firstHasOne);
+        QFETCH(QString, caption);
+        PharmacyStockTable table({{QStringLiteral("151"), QStringLiteral("门诊药房")}, {QStringLiteral("152"), QStringLiteral("住院药房")}},
+                                 {}, {});
+        table.addOpening(QStringLiteral("152"), QStringLiteral("二药房结存"), Money4FromValue(QStringLiteral("1.00")));
+        if (firstHasOne)
+            table.addOpening(QStringLiteral("151"), QStringLiteral(" 期初库存 "), Money4FromValue(QStringLiteral("2.00")));
+        QCOMPARE(table.rows().first().caption, caption);
+    }
+
     // Rows that do not fit a page continue on the next, headed again by the repeated rows.
     void canvasPages()
     {

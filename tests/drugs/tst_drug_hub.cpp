@@ -5,7 +5,10 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QScopeGuard>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTest>
 
 #include <cmath>
@@ -23,13 +26,17 @@
 #include "reporting/page_preview.h"
 #include "session/dialog_driver.h"
 #include "session/drug_state.h"
+#include "session/login_profile.h"
 #include "session/parameter_store.h"
+#include "session/shared_settings.h"
 #include "session/sign_on_state.h"
 #include "signon/reviewer.h"
 #include "support/message_recorder.h"
 #include "support/print_checks.h"
 #include "support/screen_fixture.h"
 #include "support/test_registry.h"
+
+using qvtest::inSchema;
 
 namespace {
 
@@ -92,7 +99,6 @@ class TestDrugHub : public QObject {
     qvtest::ScreenFixture m_fx;
     ScriptedReviewers m_reviewers;
 
-    static QString inSchema(QString sql) { return sql.replace(QStringLiteral("qvs."), qvtest::cluster().schemaUser + u'.'); }
     QVariant admin(const QString &sql) const { return m_fx.db().adminValue(inSchema(sql)); }
     bool adminExec(const QString &sql) { return m_fx.admin(inSchema(sql)); }
 
@@ -345,6 +351,37 @@ private Q_SLOTS:
         QVERIFY(!hub->grid()->isEnabled());
         QVERIFY(!hub->button(QStringLiteral("epShadowBtnYPSSTJ"))->isVisible());
         QVERIFY(!hub->button(QStringLiteral("epshdwbtnTSYPXXTJ"))->isVisible());
+        hub.reset();
+        QV_VERIFY_OK(m_fx.signOn());
+    }
+
+    // The monthly ranking needs no module right of its own: the reviewer chain behind it is the
+    // guard. With the black theme the grid's titles are black whatever the style gives.
+    void monthlyRankingAndBlackTitles()
+    {
+        const QString shown = StatSetting::ZH_YPXSGS;
+        const QString theme = Profile().blackFontTheme;
+        const QPalette palette = QApplication::palette();
+        const auto restore = qScopeGuard([&] {
+            StatSetting::ZH_YPXSGS = shown;
+            Profile().blackFontTheme = theme;
+            QApplication::setPalette(palette);
+        });
+        // A finance user holds none of the drug modules, the sales ranking's among them.
+        QV_VERIFY_OK(m_fx.signOn(m_fx.employee(QStringLiteral("1004"))));
+        StatSetting::ZH_YPXSGS = QStringLiteral("1");
+        Profile().blackFontTheme = QStringLiteral("Y");
+        QPalette blue = palette;
+        blue.setColor(QPalette::ButtonText, Qt::blue);
+        QApplication::setPalette(blue);
+        auto hub = openHub();
+        QVERIFY(!hub->button(QStringLiteral("epShadowBtn4"))->isEnabled());
+        QVERIFY(hub->button(QStringLiteral("epShadowBtn6"))->isVisible());
+        QVERIFY(hub->button(QStringLiteral("epShadowBtn6"))->isEnabled());
+        const DataGrid *grid = hub->grid();
+        QCOMPARE(grid->header()->palette().color(QPalette::ButtonText), QColor(Qt::black));
+        if (grid->frozenView())
+            QCOMPARE(grid->frozenView()->horizontalHeader()->palette().color(QPalette::ButtonText), QColor(Qt::black));
         hub.reset();
         QV_VERIFY_OK(m_fx.signOn());
     }

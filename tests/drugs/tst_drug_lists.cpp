@@ -27,6 +27,8 @@
 #include "support/screen_fixture.h"
 #include "support/test_registry.h"
 
+using qvtest::inSchema;
+
 namespace {
 
 double number(const QVariant &v) { return ExactNumber::fromVariant(v).value_or(ExactNumber()).toDouble(); }
@@ -43,7 +45,6 @@ class TestDrugLists : public QObject {
     Q_OBJECT
     qvtest::ScreenFixture m_fx;
 
-    static QString inSchema(QString sql) { return sql.replace(QStringLiteral("qvs."), qvtest::cluster().schemaUser + u'.'); }
     QVariant admin(const QString &sql) const { return m_fx.db().adminValue(inSchema(sql)); }
 
     // Ward name -> total, western, patent and herbal amounts of the drugs issued between two
@@ -211,6 +212,31 @@ private Q_SLOTS:
         QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("BitBtn3")), Qt::LeftButton);
         QCOMPARE(previews, 1);
         QVERIFY(texts.contains(QStringLiteral("青岚市第一人民医院退药处方明细")));
+    }
+
+    // A failing query shows the detailed dialog "异常" with the query's text and the server's
+    // message, and leaves the list closed.
+    void returnedDrugsQueryFailure()
+    {
+        Tfrm_tycx form;
+        form.show();
+        form.startPicker()->setDate(m_fx.today().addDays(-27));
+        form.stopPicker()->setDate(m_fx.today());
+        QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+        QVERIFY(form.grid()->rowCount() > 0);
+        QVERIFY(m_fx.admin(inSchema(QStringLiteral("ALTER VIEW qvs.VW_MZ_ZYCF00_MZZYTF RENAME TO qv_gone"))));
+        m_fx.addUndo(inSchema(QStringLiteral("ALTER VIEW qvs.qv_gone RENAME TO VW_MZ_ZYCF00_MZZYTF")));
+        MessageRecorder messages;
+        QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().caption, QStringLiteral("异常"));
+        // The query's text as the message (the dialog shortens a long one; the details have it
+        // whole), the server's message in the details.
+        QVERIFY2(messages.last().text.startsWith(QStringLiteral("select CFLSH0")), qPrintable(messages.last().text));
+        const QString details = messages.last().details;
+        QVERIFY2(details.contains(QStringLiteral(" from VW_MZ_ZYCF00_MZZYTF where")), qPrintable(details));
+        QVERIFY2(details.contains(QStringLiteral("vw_mz_zycf00_mzzytf")), qPrintable(details));
+        QCOMPARE(form.grid()->rowCount(), 0);
     }
 
     // --- drug income by ward ----------------------------------------------------------------------

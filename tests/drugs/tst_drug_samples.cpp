@@ -6,11 +6,12 @@
 #include "support/screen_fixture.h"
 #include "support/test_registry.h"
 
+using qvtest::inSchema;
+
 class TestDrugSamples : public QObject {
     Q_OBJECT
     qvtest::ScreenFixture m_fx;
 
-    static QString inSchema(QString sql) { return sql.replace(QStringLiteral("qvs."), qvtest::cluster().schemaUser + u'.'); }
     void exec(const QString &sql)
     {
         QString error;

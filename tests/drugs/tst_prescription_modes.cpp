@@ -494,7 +494,7 @@ private Q_SLOTS:
         }
     }
 
-    // A range without prescriptions shows the total row alone, its sums and ratio empty.
+    // A range without prescriptions shows the total row alone, its sums empty and its ratio "%".
     void invalidCountsOfAnEmptyRange()
     {
         TFrmYS_WXCFTJ form;
@@ -507,7 +507,7 @@ private Q_SLOTS:
         const DataGrid *grid = form.grid();
         for (const char *sum : {"KFSL00", "KFJE00", "JZSL00", "CL0000", "CE0000"})
             QCOMPARE(grid->filterModel()->index(0, grid->findColumn(QLatin1String(sum))).data().toString(), QString());
-        QCOMPARE(shownColumn(form.grid(), "CLBL00"), QStringList{QString()});
+        QCOMPARE(shownColumn(form.grid(), "CLBL00"), QStringList{QStringLiteral("%")});
         QVERIFY(!form.DBGridEh1DblClick(0));
     }
 

@@ -26,6 +26,8 @@
 #include "support/screen_fixture.h"
 #include "support/test_registry.h"
 
+using qvtest::inSchema;
+
 namespace {
 
 // The ranking's amounts and quantities, row after row.
@@ -43,7 +45,6 @@ class TestRankingScreens : public QObject {
     Q_OBJECT
     qvtest::ScreenFixture m_fx;
 
-    static QString inSchema(QString sql) { return sql.replace(QStringLiteral("qvs."), qvtest::cluster().schemaUser + u'.'); }
     QVariant admin(const QString &sql) const { return m_fx.db().adminValue(inSchema(sql)); }
 
     QString from() const { return m_fx.today().addDays(-20).toString(kYmd); }

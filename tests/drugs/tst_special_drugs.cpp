@@ -28,6 +28,8 @@
 #include "support/screen_fixture.h"
 #include "support/test_registry.h"
 
+using qvtest::inSchema;
+
 namespace {
 
 // A pickValues-list edit as a pickValues leaves it.
@@ -43,7 +45,6 @@ class TestSpecialDrugs : public QObject {
     Q_OBJECT
     qvtest::ScreenFixture m_fx;
 
-    static QString inSchema(QString sql) { return sql.replace(QStringLiteral("qvs."), qvtest::cluster().schemaUser + u'.'); }
     QVariant admin(const QString &sql) const { return m_fx.db().adminValue(inSchema(sql)); }
 
     // Amount and quantity per special drug of the charged lines of the range, counted here:

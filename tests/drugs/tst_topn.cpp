@@ -34,6 +34,8 @@
 #include "support/screen_fixture.h"
 #include "support/test_registry.h"
 
+using qvtest::inSchema;
+
 namespace {
 
 // The charged lines, summed independently of the program's view: outpatient and inpatient
@@ -101,7 +103,6 @@ class TestDrugTopN : public QObject {
     Q_OBJECT
     qvtest::ScreenFixture m_fx;
 
-    static QString inSchema(QString sql) { return sql.replace(QStringLiteral("qvs."), qvtest::cluster().schemaUser + u'.'); }
     QVariantList rows(const QString &sql) const { return m_fx.db().adminRows(inSchema(sql)); }
     QVariant admin(const QString &sql) const { return m_fx.db().adminValue(inSchema(sql)); }
 

@@ -27,6 +27,8 @@
 #include "support/screen_fixture.h"
 #include "support/test_registry.h"
 
+using qvtest::inSchema;
+
 namespace {
 
 ExactNumber number(const QVariant &value) { return ExactNumber::fromVariant(value).value_or(ExactNumber()); }
@@ -49,7 +51,6 @@ class TestFinanceHub : public QObject {
     qvtest::ScreenFixture m_fx;
     QDate m_start, m_stop;
 
-    static QString inSchema(QString sql) { return sql.replace(QStringLiteral("qvs."), qvtest::cluster().schemaUser + u'.'); }
     QVariant admin(const QString &sql) const { return m_fx.db().adminValue(inSchema(sql)); }
     int scratchRows(const QString &keyPattern) const
     {

@@ -29,6 +29,8 @@
 #include "support/test_registry.h"
 #include "support/widget_fit.h"
 
+using qvtest::inSchema;
+
 namespace {
 
 ExactNumber cellNumber(const QVariant &value) { return ExactNumber::fromVariant(value).value_or(ExactNumber()); }
@@ -44,7 +46,6 @@ class TestFinanceScreens : public QObject {
     qvtest::ScreenFixture m_fx;
     QDate m_start, m_stop;
 
-    static QString inSchema(QString sql) { return sql.replace(QStringLiteral("qvs."), qvtest::cluster().schemaUser + u'.'); }
     QString ymd(const QDate &d) const { return d.toString(QStringLiteral("yyyyMMdd")); }
     SqlParams range() const { return {{QStringLiteral("a"), ymd(m_start)}, {QStringLiteral("b"), ymd(m_stop)}}; }
     QVariant value(const QString &sql, const SqlParams &params = {}) const { return m_fx.dm().queryValue(sql, params); }

@@ -42,6 +42,8 @@
 #include "support/test_database.h"
 #include "support/test_registry.h"
 
+using qvtest::schemaTable;
+
 namespace {
 
 const QString kBindingName = QStringLiteral("Quorvane与电脑IP绑定");
@@ -142,7 +144,6 @@ class TestMainWindow : public QObject {
     QList<QDateTime> m_clockSet;
     QStringList m_restore;
 
-    QString table(const QString &name) const { return qvtest::cluster().schemaUser + u'.' + name; }
     void admin(const QString &sql)
     {
         QString error;
@@ -155,19 +156,19 @@ class TestMainWindow : public QObject {
     void newLoginLogRow()
     {
         LoginLogNo = adminValue(QStringLiteral("INSERT INTO %1 (YGBH00, XTDM00, DLKS00) VALUES (1001, 'B', 104) RETURNING LSH000")
-                                    .arg(table(QStringLiteral("XT_XTRZ00"))))
+                                    .arg(schemaTable(QStringLiteral("XT_XTRZ00"))))
                          .toString();
         QVERIFY(!LoginLogNo.isEmpty());
     }
     bool signedOff() const
     {
-        return !adminValue(QStringLiteral("SELECT TCRQ00 FROM %1 WHERE LSH000 = %2").arg(table(QStringLiteral("XT_XTRZ00")), LoginLogNo)).isNull();
+        return !adminValue(QStringLiteral("SELECT TCRQ00 FROM %1 WHERE LSH000 = %2").arg(schemaTable(QStringLiteral("XT_XTRZ00")), LoginLogNo)).isNull();
     }
 
     // Replaces the rows of a system parameter for one test; cleanup puts the demo's back.
     void setParameterRows(const QString &name, const QStringList &rows)
     {
-        const QString t = table(QStringLiteral("XT_XTCS00"));
+        const QString t = schemaTable(QStringLiteral("XT_XTCS00"));
         admin(QStringLiteral("DELETE FROM %1 WHERE NAME00 = %2").arg(t, qvtest::sqlText(name)));
         m_restore << QStringLiteral("DELETE FROM %1 WHERE NAME00 = %2; INSERT INTO %1 SELECT * FROM public.qv_saved_xtcs WHERE NAME00 = %2")
                          .arg(t, qvtest::sqlText(name));
@@ -225,7 +226,7 @@ private Q_SLOTS:
         m_dm->setClockSetter([this](const QDateTime &t) { m_clockSet << t; });
         QString adoError;
         QVERIFY2(m_dm->openAdo(m_db->schemaConnection(), &adoError), qPrintable(adoError));
-        admin(QStringLiteral("CREATE TABLE public.qv_saved_xtcs AS SELECT * FROM %1").arg(table(QStringLiteral("XT_XTCS00"))));
+        admin(QStringLiteral("CREATE TABLE public.qv_saved_xtcs AS SELECT * FROM %1").arg(schemaTable(QStringLiteral("XT_XTCS00"))));
 
         SysCode = QStringLiteral("B");
         CurUserId = QStringLiteral("1001");
@@ -305,7 +306,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, rows);
         QFETCH(bool, admitted);
-        const QString t = table(QStringLiteral("BM_TYZD00"));
+        const QString t = schemaTable(QStringLiteral("BM_TYZD00"));
         m_restore << QStringLiteral("DELETE FROM %1 WHERE ZDMC00 = %2 AND MC0000 <> '-1'").arg(t, qvtest::sqlText(kBindingName));
         for (const QString &row : rows) {
             const QStringList f = row.split(u'|');
@@ -345,7 +346,7 @@ private Q_SLOTS:
         QFETCH(QString, obstacle);
         QFETCH(bool, windowShown);
         if (obstacle == u"binding") {
-            const QString t = table(QStringLiteral("BM_TYZD00"));
+            const QString t = schemaTable(QStringLiteral("BM_TYZD00"));
             admin(QStringLiteral("INSERT INTO %1 (ZDMC00, BH0000, MC0000, YXBZ00) VALUES (%2, '002', '10.254.254.254', '1')")
                       .arg(t, qvtest::sqlText(kBindingName)));
             m_restore << QStringLiteral("DELETE FROM %1 WHERE ZDMC00 = %2 AND MC0000 <> '-1'").arg(t, qvtest::sqlText(kBindingName));
@@ -650,6 +651,36 @@ private Q_SLOTS:
         w->CloseAllClick();
         settle();
         QVERIFY(panel->isVisible());
+        QVERIFY(messages.isEmpty());
+    }
+
+    // With one child open, a form of its own that closes is no child of the frame: the panel
+    // stays hidden. A plain screen in the frame that closes itself takes its frame window along.
+    void launchPanelStaysHiddenWhileAChildIsOpen()
+    {
+        MessageRecorder messages;
+        auto w = shownWindow();
+        QVERIFY(w);
+        QWidget *panel = w->launchPanel();
+        w->OpenFormByName(QStringLiteral("Frm_YZRB"));
+        QVERIFY(!panel->isVisible());
+        w->OpenFormByName(QStringLiteral("FrmOwnWindow"));
+        QWidget *own = windowNamed(QStringLiteral("FrmOwnWindow"));
+        QVERIFY(own);
+        own->close();
+        settle();
+        QVERIFY(!panel->isVisible());
+
+        auto *plain = new QWidget;
+        plain->setAttribute(Qt::WA_DeleteOnClose);
+        QMdiSubWindow *sub = w->mdiArea()->addSubWindow(plain);
+        plain->show();
+        QPointer<QMdiSubWindow> frameWindow = sub;
+        QCOMPARE(w->mdiArea()->subWindowList().size(), 2);
+        plain->close();
+        settle();
+        QVERIFY(!frameWindow);
+        QCOMPARE(w->mdiArea()->subWindowList().size(), 1);
         QVERIFY(messages.isEmpty());
     }
 

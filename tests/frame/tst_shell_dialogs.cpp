@@ -26,6 +26,8 @@
 #include "support/test_database.h"
 #include "support/test_registry.h"
 
+using qvtest::schemaTable;
+
 namespace {
 
 QByteArray readAll(const QString &path)
@@ -74,7 +76,6 @@ class TestShellDialogs : public QObject {
     QTemporaryDir m_home;
     QStringList m_restore;
 
-    QString table(const QString &name) const { return qvtest::cluster().schemaUser + u'.' + name; }
     QString skinsFolder() const { return m_home.filePath(QStringLiteral("skins")); }
 
     void admin(const QString &sql)
@@ -86,15 +87,15 @@ class TestShellDialogs : public QObject {
     {
         return m_db->adminValue(QStringLiteral("SELECT string_agg(concat_ws('|', VALUE0, BZ0000), ';') FROM %1"
                                                " WHERE YGBH00 = 1001 AND NAME00 = 'SYSTEMSKIN'")
-                                    .arg(table(QStringLiteral("XT_YHCS00"))))
+                                    .arg(schemaTable(QStringLiteral("XT_YHCS00"))))
             .toString();
     }
     void storeSkin(const QString &value)
     {
-        admin(QStringLiteral("DELETE FROM %1 WHERE YGBH00 = 1001 AND NAME00 = 'SYSTEMSKIN'").arg(table(QStringLiteral("XT_YHCS00"))));
+        admin(QStringLiteral("DELETE FROM %1 WHERE YGBH00 = 1001 AND NAME00 = 'SYSTEMSKIN'").arg(schemaTable(QStringLiteral("XT_YHCS00"))));
         if (!value.isNull())
             admin(QStringLiteral("INSERT INTO %1 (YGBH00, NAME00, VALUE0, BZ0000) VALUES (1001, 'SYSTEMSKIN', %2, '系统皮肤')")
-                      .arg(table(QStringLiteral("XT_YHCS00")), qvtest::sqlText(value)));
+                      .arg(schemaTable(QStringLiteral("XT_YHCS00")), qvtest::sqlText(value)));
     }
     void makeSkins(const QStringList &files)
     {
@@ -275,8 +276,8 @@ private Q_SLOTS:
     {
         makeSkins({QStringLiteral("Broken.skn"), QStringLiteral("Other.skn")});
         storeSkin(QStringLiteral("Other.skn"));
-        admin(QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT tst_no_broken CHECK (VALUE0 <> 'Broken.skn')").arg(table(QStringLiteral("XT_YHCS00"))));
-        m_restore << QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT tst_no_broken").arg(table(QStringLiteral("XT_YHCS00")));
+        admin(QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT tst_no_broken CHECK (VALUE0 <> 'Broken.skn')").arg(schemaTable(QStringLiteral("XT_YHCS00"))));
+        m_restore << QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT tst_no_broken").arg(schemaTable(QStringLiteral("XT_YHCS00")));
         MessageRecorder messages;
         TfrmSetSkin d;
         skinBox(d)->setCurrentText(QStringLiteral("Broken"));
@@ -375,7 +376,7 @@ private Q_SLOTS:
         QVERIFY(lockFreeAtStart);
         QVERIFY(sessionClosedAtStart);
         QVERIFY(!guard.isHeld());
-        QVERIFY(!m_db->adminValue(QStringLiteral("SELECT TCRQ00 FROM %1 WHERE LSH000 = %2").arg(table(QStringLiteral("XT_XTRZ00")), row)).isNull());
+        QVERIFY(!m_db->adminValue(QStringLiteral("SELECT TCRQ00 FROM %1 WHERE LSH000 = %2").arg(schemaTable(QStringLiteral("XT_XTRZ00")), row)).isNull());
         if (started)
             QVERIFY2(messages.isEmpty(), qPrintable(messages.texts().join(u'\n')));
         else
@@ -411,7 +412,7 @@ private Q_SLOTS:
         QFETCH(QString, programLine);
         QFETCH(QString, databaseLine);
         QFETCH(QString, status);
-        const QString versions = table(QStringLiteral("XT_DBMS00"));
+        const QString versions = schemaTable(QStringLiteral("XT_DBMS00"));
         if (databaseVersion.isNull()) {
             admin(QStringLiteral("CREATE TABLE tst_dbms_keep AS SELECT * FROM %1; DELETE FROM %1").arg(versions));
             m_restore << QStringLiteral("INSERT INTO %1 SELECT * FROM tst_dbms_keep; DROP TABLE tst_dbms_keep").arg(versions);

@@ -34,6 +34,8 @@
 #include "support/test_registry.h"
 #include "support/widget_fit.h"
 
+using qvtest::inSchema;
+
 namespace {
 
 // The column of a field, by name without regard to case; -1 when none.
@@ -57,7 +59,6 @@ class TestIncomeScreens : public QObject {
     QString m_day;  // a day with charges, two days back
 
     // Administrator statements name the schema's objects "qvs.".
-    static QString inSchema(QString sql) { return sql.replace(QStringLiteral("qvs."), qvtest::cluster().schemaUser + u'.'); }
     QVariant admin(const QString &sql) const { return m_fx.db().adminValue(inSchema(sql)); }
     bool adminExec(const QString &sql) { return m_fx.admin(inSchema(sql)); }
     // Result rows committed in the shared table, seen from the administrator's connection.

@@ -228,6 +228,7 @@ private Q_SLOTS:
         auto *fee = qobject_cast<TExpandComboBox *>(form.paramInput(3));
         QVERIFY(fee);
         QCOMPARE(fee->count(), 4);
+        QCOMPARE(fee->currentIndex(), -1);
         QCOMPARE(fee->itemText(1), QStringLiteral("自费"));
         QCOMPARE(fee->valueAt(1), QStringLiteral("01"));
         auto *dept = qobject_cast<TInputEditBDE *>(form.paramInput(4));
@@ -618,12 +619,72 @@ private Q_SLOTS:
             {{QStringLiteral("a"), ymd(from())}, {QStringLiteral("b"), ymd(to())}}));
         QVERIFY(!expected.isEmpty());
         QCOMPARE(rowTexts(form.mainData(), {0, 1, 2, 3}), expected);
-        // The report's connection is closed after the run; the parameter data set has the extras.
-        QVERIFY(!m_fx.dm().adoDb().isOpen());
+        // The report's own connection is gone after the run; the parameter data set has the extras.
+        QVERIFY(!QSqlDatabase::contains(TFrmBB_FORM::ReportConnectionName));
         QCOMPARE(form.paramData().value(0, form.paramData().fieldIndex(QStringLiteral("医院名称"))).toString(),
                  SignOnRecord.hospitalName);
         QVERIFY(form.document().pageTexts(0).contains(
             QStringLiteral("统计日期：%1至%2  医院：%3").arg(dotted(from()), dotted(to()), SignOnRecord.hospitalName)));
+    }
+
+    // The main window's shared "ADOHIS" (the case documents' connection) is neither reopened
+    // nor closed by a report that runs on a connection of its own.
+    void procedureLeavesTheSharedConnectionAlone()
+    {
+        QString error;
+        QVERIFY2(m_fx.dm().openAdo(m_fx.db().schemaConnection(), &error), qPrintable(error));
+        const auto backend = [this] {
+            QSqlQuery q(m_fx.dm().adoDb());
+            return q.exec(QStringLiteral("select pg_backend_pid()")) && q.next() ? q.value(0).toInt() : 0;
+        };
+        const int before = backend();
+        QVERIFY(before != 0);
+        TFrmBB_FORM &form = chooseWithDates(QStringLiteral("医生门诊工作量"), from(), to());
+        qobject_cast<QLineEdit *>(form.paramInput(3))->setText(QStringLiteral("1"));
+        QVERIFY(form.RunReport());
+        QVERIFY(form.mainData().rowCount() > 0);
+        QVERIFY(m_fx.dm().adoDb().isOpen());
+        QCOMPARE(backend(), before);
+        QVERIFY(!QSqlDatabase::contains(TFrmBB_FORM::ReportConnectionName));
+        m_fx.dm().adoDb().close();
+    }
+
+    // A drop-down starts with nothing chosen: a required one is asked for, an optional one
+    // left alone gives no value.
+    void dropDownStartsUnchosen_data()
+    {
+        QTest::addColumn<QString>("required");
+        QTest::newRow("required") << QStringLiteral("Y");
+        QTest::newRow("optional") << QStringLiteral("N");
+    }
+    void dropDownStartsUnchosen()
+    {
+        QFETCH(QString, required);
+        addReport(906, 0, QStringLiteral("select :FB as V"),
+                  QStringLiteral("(906, 1, 1, 'FB', '费别', 4, 1,"
+                                 " 'select v, t from (values (''01'', ''自费''), (''02'', ''职工医保'')) as c (v, t) order by v',"
+                                 " '0', '%1', null)").arg(required));
+        TFrmBB_FORM &form = openForm();
+        QVERIFY(form.LoadIntegratedReport(906));
+        auto *box = qobject_cast<TExpandComboBox *>(form.paramInput(1));
+        QVERIFY(box);
+        QCOMPARE(box->count(), 2);
+        QCOMPARE(box->currentIndex(), -1);
+        QVERIFY(box->currentText().isEmpty());
+        MessageRecorder messages;
+        if (required == u"Y") {
+            QVERIFY(!form.RunReport());
+            QCOMPARE(messages.texts(), QStringList{QStringLiteral("请输入正确的值!")});
+            QCOMPARE(QApplication::focusWidget(), box);
+        } else {
+            QVERIFY(form.RunReport());
+            QVERIFY(form.mainData().value(0, 0).isNull());
+        }
+        box->setCurrentIndex(1);
+        messages.clear();
+        QVERIFY(form.RunReport());
+        QVERIFY(messages.isEmpty());
+        QCOMPARE(form.mainData().value(0, 0).toString(), QStringLiteral("02"));
     }
 
     void procedureNamesChecked_data()

@@ -2,6 +2,9 @@
 // screen shares, the one rights query for a screen's actions, and the saved layouts put on a
 // screen's grids before its first-show hook runs.
 #include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 
 #include "data/data_module.h"
@@ -78,6 +81,45 @@ protected:
     }
 };
 
+// A statistics button whose run takes a while: during the first run the user clicks it again,
+// once while the run holds the window and once more queued for after it.
+class SlowRunScreen : public QWidget {
+public:
+    explicit SlowRunScreen(bool fails) : m_fails(fails)
+    {
+        button = new QPushButton(QStringLiteral("统计"), this);
+        resize(200, 80);
+        QObject::connect(button, &QPushButton::clicked, this, [this] { run(); });
+    }
+
+    QPushButton *button;
+    int runs = 0;
+    QList<Qt::CursorShape> cursorsDuringRuns;
+
+private:
+    void run()
+    {
+        ReadGuarded(QStringLiteral("统计出错："), [this](TfrmDB &db) {
+            ++runs;
+            const QCursor *cursor = QApplication::overrideCursor();
+            cursorsDuringRuns << (cursor ? cursor->shape() : Qt::ArrowCursor);
+            if (runs == 1) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                const QPoint at = button->rect().center();
+                for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                    QCoreApplication::postEvent(button, new QMouseEvent(type, at, button->mapToGlobal(at), Qt::LeftButton,
+                                                                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                                                        Qt::NoModifier));
+            }
+            db.queryValue(QStringLiteral("SELECT pg_sleep(0.3)"));
+            if (m_fails)
+                db.queryValue(QStringLiteral("SELECT nosuch FROM BM_ZHTJ00_TEMP00"));
+        });
+    }
+
+    bool m_fails;
+};
+
 }  // namespace
 
 class TestScreenBase : public QObject {
@@ -114,6 +156,34 @@ private Q_SLOTS:
     void cleanupTestCase() { m_fx.tearDown(); }
 
     // --- guarded call ------------------------------------------------------------------------
+    void guardedWorkShowsTheHourglassAndTakesNoSecondClick_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("the run succeeds") << false;
+        QTest::newRow("the run fails") << true;
+    }
+    void guardedWorkShowsTheHourglassAndTakesNoSecondClick()
+    {
+        QFETCH(bool, fails);
+        MessageRecorder messages;
+        SlowRunScreen screen(fails);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+
+        QTest::mouseClick(screen.button, Qt::LeftButton);
+        QTest::qWait(50);
+        // One run, under the hourglass, which is gone afterwards even when the run failed.
+        QCOMPARE(screen.runs, 1);
+        QCOMPARE(screen.cursorsDuringRuns, QList<Qt::CursorShape>{Qt::WaitCursor});
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(messages.count(), fails ? 1 : 0);
+
+        // A click after the run starts the next one.
+        QTest::mouseClick(screen.button, Qt::LeftButton);
+        QCOMPARE(screen.runs, 2);
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
     void guardedWorkLeavesAnotherScreensPendingRow_data()
     {
         QTest::addColumn<bool>("fails");

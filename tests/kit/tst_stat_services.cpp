@@ -19,6 +19,8 @@
 #include "support/screen_fixture.h"
 #include "support/test_registry.h"
 
+using qvtest::schemaTable;
+
 namespace {
 const QString kNull = QStringLiteral("<null>");
 const QString kOtherConnection = QStringLiteral("tst-other-workstation");
@@ -32,7 +34,6 @@ class TestStatServices : public QObject {
     QString m_ownTag;    // the tag of the data module's session
     QString m_otherTag;  // the tag of a second workstation's session
 
-    QString table(const QString &name) const { return qvtest::cluster().schemaUser + u'.' + name; }
     void run(const QString &sql, const SqlParams &params = {})
     {
         m_dm->execute(sql, params);
@@ -94,11 +95,11 @@ class TestStatServices : public QObject {
         quoted.replace(u'\'', QStringLiteral("''"));
         return adminRows(QStringLiteral("SELECT STARTD AS c1, STOPDA AS c2, STARTT AS c3, STOPTI AS c4, TEMP90 AS c5,"
                                         " TEMP91 AS c6, TEMP92 AS c7 FROM %1 WHERE trim(FLAG00) = trim('%2')")
-                             .arg(table(QStringLiteral("BM_ZHTJ00_TEMP00")), quoted));
+                             .arg(schemaTable(QStringLiteral("BM_ZHTJ00_TEMP00")), quoted));
     }
     int scratchRowCount() const
     {
-        return m_db->adminValue(QStringLiteral("SELECT count(*) FROM %1").arg(table(QStringLiteral("BM_ZHTJ00_TEMP00")))).toInt();
+        return m_db->adminValue(QStringLiteral("SELECT count(*) FROM %1").arg(schemaTable(QStringLiteral("BM_ZHTJ00_TEMP00")))).toInt();
     }
     QString serverDate() const
     {
@@ -110,7 +111,7 @@ class TestStatServices : public QObject {
             QStringLiteral("SELECT YGBH00 AS c01, DLJSJ0 AS c02, trim(XTDM00) AS c03, JCID00 AS c04, IP0000 AS c05, CDMC00 AS c06,"
                            " DLRQ00 AS c07, TCRQ00 AS c08, SHRBH0 AS c09, SHRQ00 AS c10, DLSJ00 AS c11, TCSJ00 AS c12, SHSJ00 AS c13"
                            " FROM %1 WHERE LSH000 = %2")
-                .arg(table(QStringLiteral("XT_CDJCRZ")))
+                .arg(schemaTable(QStringLiteral("XT_CDJCRZ")))
                 .arg(no));
         return rows.size() == 1 ? rows.first() : QStringList();
     }
@@ -417,7 +418,7 @@ private Q_SLOTS:
         QVERIFY(!m_dm->inTransaction());
         const QList<QStringList> rows = adminRows(
             QStringLiteral("SELECT CDMC00 AS c1, CZRYXX AS c2, TJTJ00 AS c3, trim(XTDM00) AS c4, TJYY00 AS c5, TJID00 > %2 AS c6 FROM %1")
-                .arg(table(QStringLiteral("XT_XTTJRZ")))
+                .arg(schemaTable(QStringLiteral("XT_XTTJRZ")))
                 .arg(lastId));
         QCOMPARE(rows, (QList<QStringList>{{menu, operatorText, conditions, QStringLiteral("B"),
                                             reason.isEmpty() ? kNull : reason, QStringLiteral("true")}}));
@@ -467,7 +468,7 @@ private Q_SLOTS:
         QVERIFY(messages.isEmpty());
         QVERIFY(m_dm->inTransaction());
         QCOMPARE(scratchRowCount(), 0);
-        const QString statLogs = QStringLiteral("SELECT CDMC00 FROM %1").arg(table(QStringLiteral("XT_XTTJRZ")));
+        const QString statLogs = QStringLiteral("SELECT CDMC00 FROM %1").arg(schemaTable(QStringLiteral("XT_XTTJRZ")));
         QVERIFY(adminRows(statLogs).isEmpty());
 
         m_dm->ExecSQLText(QStringLiteral("Commit"));
@@ -483,7 +484,7 @@ private Q_SLOTS:
         QVERIFY(!m_dm->inTransaction());
         const QList<QStringList> rows = adminRows(
             QStringLiteral("SELECT CZNR00 AS c1, CZTABLE AS c2, CZLX00 AS c3, CZRYBM AS c4, DATAID AS c5 FROM %1")
-                .arg(table(QStringLiteral("XT_XTCZRZ"))));
+                .arg(schemaTable(QStringLiteral("XT_XTCZRZ"))));
         QCOMPARE(rows, (QList<QStringList>{{QStringLiteral("XTDM:B 操作员:O'Neil 吴 操作员机器ip:198.51.100.20 操作内容：窗口3状态2->0"),
                                             QStringLiteral("BM_CKBM00"), QStringLiteral("1"), QStringLiteral("1006"),
                                             QStringLiteral("3")}}));
@@ -516,7 +517,7 @@ private Q_SLOTS:
         const QStringList opened = menuLogRow(no);
         if (pending)
             m_dm->execute(QStringLiteral("INSERT INTO BM_ZHTJ00_TEMP00 (FLAG00) VALUES ('PENDING')"));
-        const QString logTable = table(QStringLiteral("XT_CDJCRZ")), schemaUser = qvtest::cluster().schemaUser;
+        const QString logTable = schemaTable(QStringLiteral("XT_CDJCRZ")), schemaUser = qvtest::cluster().schemaUser;
         const QString grantSql = QStringLiteral("GRANT UPDATE ON %1 TO %2").arg(logTable, schemaUser);
         if (noUpdate)
             admin(QStringLiteral("REVOKE UPDATE ON %1 FROM %2").arg(logTable, schemaUser));
@@ -554,8 +555,8 @@ private Q_SLOTS:
             QCOMPARE(messages.texts(), QStringList{QStringLiteral("写日志出错！")});
             QCOMPARE(messages.last().icon, QMessageBox::Critical);
         }
-        QVERIFY(adminRows(QStringLiteral("SELECT * FROM %1").arg(table(QStringLiteral("XT_XTTJRZ")))).isEmpty());
-        QVERIFY(adminRows(QStringLiteral("SELECT * FROM %1").arg(table(QStringLiteral("XT_XTCZRZ")))).isEmpty());
+        QVERIFY(adminRows(QStringLiteral("SELECT * FROM %1").arg(schemaTable(QStringLiteral("XT_XTTJRZ")))).isEmpty());
+        QVERIFY(adminRows(QStringLiteral("SELECT * FROM %1").arg(schemaTable(QStringLiteral("XT_XTCZRZ")))).isEmpty());
         QCOMPARE(menuLogRow(no), opened);
 
         QCOMPARE(m_dm->inTransaction(), pending);

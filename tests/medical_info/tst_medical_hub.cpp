@@ -426,6 +426,12 @@ private Q_SLOTS:
         QVERIFY(grid->isColumnVisible(grid->findColumn(QStringLiteral("KSMC00"))));
         QVERIFY(rows(grid) > wards + 1);
 
+        // The launcher keeps the user's ticks.
+        click(QStringLiteral("eBtnZH"));
+        click(QStringLiteral("eBtnMZ"));
+        QVERIFY(m_hub->control<QCheckBox>(QStringLiteral("CheckBox1"))->isChecked());
+        QVERIFY(!m_hub->control<QCheckBox>(QStringLiteral("CheckBox2"))->isChecked());
+
         // A newer run replaces the result's rows; closing deletes the last.
         runInpatient();
         const QString newer = m_hub->statisticsId();
@@ -435,6 +441,32 @@ private Q_SLOTS:
         QVERIFY(value(count, {{QStringLiteral("id"), newer.toLongLong()}}).toInt() > 0);
         m_hub->close();
         QCOMPARE(value(count, {{QStringLiteral("id"), newer.toLongLong()}}).toInt(), 0);
+    }
+
+    // "专业组" alone: each ward's row heads its own doctors' rows.
+    void doctorsUnderTheirWard()
+    {
+        StatSetting::ZH_BRFYSFBKMZF = QStringLiteral("Y");
+        openHub();
+        click(QStringLiteral("eBtnMZ"));
+        runInpatient();
+        m_hub->control<QCheckBox>(QStringLiteral("CheckBox2"))->click();
+        DataGrid *grid = m_hub->inpatientGrid();
+        const int ward = grid->findColumn(QStringLiteral("BMBH00"));
+        const int name = grid->findColumn(QStringLiteral("BMMC00"));
+        const int doctor = grid->findColumn(QStringLiteral("SJYSXM"));
+        QString heading;
+        int doctors = 0;
+        for (int r = 0; r < rows(grid); ++r) {
+            const QString number = grid->value(r, ward).toString();
+            if (!grid->value(r, name).toString().trimmed().isEmpty()) {
+                heading = number;
+                continue;
+            }
+            QVERIFY2(number == heading, qPrintable(QStringLiteral("row %1: ward %2 under %3").arg(r).arg(number, heading)));
+            doctors += grid->value(r, doctor).toString().trimmed().isEmpty() ? 0 : 1;
+        }
+        QVERIFY(doctors > 1);
     }
 
     void anaesthesiaRow()
@@ -541,12 +573,13 @@ private Q_SLOTS:
             QCOMPARE(grid->title(grid->findColumn(QStringLiteral("YPBL00"))), QStringLiteral("病人总费用|药 品比 率"));
         }
 
-        // Back to the plain analysis: the check boxes as the settings make them.
+        // Back to the plain analysis: the audited variant's choice ("专业组" alone, fixed) stays
+        // until the form closes.
         click(QStringLiteral("eBtnMZ"));
         auto *departments = m_hub->control<QCheckBox>(QStringLiteral("CheckBox1"));
         auto *doctors = m_hub->control<QCheckBox>(QStringLiteral("CheckBox2"));
-        QVERIFY(departments->isEnabled() && doctors->isEnabled());
-        QVERIFY(!doctors->isChecked());
+        QVERIFY(!departments->isEnabled() && !doctors->isEnabled());
+        QVERIFY(!departments->isChecked() && doctors->isChecked());
         QVERIFY(!m_hub->control<QPushButton>(QStringLiteral("BitBtn3"))->isEnabled());
     }
 
@@ -558,11 +591,16 @@ private Q_SLOTS:
         click(QStringLiteral("eBtnZY"));
         auto *month = m_hub->control<QDateEdit>(QStringLiteral("daqs"));
         month->setDate(m_stop);
+        const SqlParams pattern{{QStringLiteral("m"), m_stop.toString(QStringLiteral("yyyyMM")) + u'%'}};
+        // A patient without an insurance category is in no category's count, "全部" included.
+        const qint64 uninsured =
+            value(QStringLiteral("select min(ZYID00) from ZY_BRXXB0 where CYRQ00 like :m"), pattern).toLongLong();
+        QVERIFY(m_fx.changeRows(QStringLiteral("ZY_BRXXB0"), QStringLiteral("YBLB00"), QString(),
+                                QStringLiteral("ZYID00 = %1").arg(uninsured)));
         click(QStringLiteral("BitBtn2"));
         DataGrid *grid = m_hub->diseaseGrid();
-        const SqlParams pattern{{QStringLiteral("m"), m_stop.toString(QStringLiteral("yyyyMM")) + u'%'}};
         const int discharges =
-            value(QStringLiteral("select count(*) from ZY_BRXXB0 where CYRQ00 like :m"), pattern).toInt();
+            value(QStringLiteral("select count(*) from ZY_BRXXB0 where CYRQ00 like :m and YBLB00 is not null"), pattern).toInt();
         QVERIFY(discharges > 0);
         QCOMPARE(grid->footerText(1), QString::number(discharges));
         // A diagnosis's average stay against the tables, halves to even.
@@ -571,7 +609,7 @@ private Q_SLOTS:
         QSqlQuery q = m_fx.dm().open(
             QStringLiteral("select count(*), sum(to_date(z.CYRQ00, 'YYYYMMDD') - to_date(z.RYRQ00, 'YYYYMMDD'))"
                            " from ZY_BRXXB0 z join BQ_BRZDXX d on d.ZYID00 = z.ZYID00 and d.ZDLB00 = '3' and d.ZDXH00 = 1"
-                           " where z.CYRQ00 like :m and d.ZDMC00 = :d"),
+                           " where z.CYRQ00 like :m and z.YBLB00 is not null and d.ZDMC00 = :d"),
             {{QStringLiteral("m"), m_stop.toString(QStringLiteral("yyyyMM")) + u'%'}, {QStringLiteral("d"), diagnosis}});
         QVERIFY(q.next());
         QCOMPARE(grid->value(row, 1).toLongLong(), q.value(0).toLongLong());

@@ -33,6 +33,8 @@
 #include "support/test_database.h"
 #include "support/test_registry.h"
 
+using qvtest::schemaTable;
+
 namespace {
 
 // The demo's notices by title.
@@ -66,8 +68,6 @@ class TestNotices : public QObject {
     // No test expects a message: each would be a database error.
     std::unique_ptr<MessageRecorder> m_messages;
 
-    QString table(const QString &name) const { return qvtest::cluster().schemaUser + u'.' + name; }
-
     // Notice numbers by title.
     QString number(const QString &title) const
     {
@@ -88,7 +88,7 @@ class TestNotices : public QObject {
         QStringList rows;
         for (const QVariant &row : m_fx.db().adminRows(
                  QStringLiteral("select concat_ws('|', XH0000, trim(XTDM00), JSKSBH, JSYGBH, JSRQ00) as r from %1 order by ID0000")
-                     .arg(table(QStringLiteral("XT_YHXXRZ")))))
+                     .arg(schemaTable(QStringLiteral("XT_YHXXRZ")))))
             rows << row.toMap().value(QStringLiteral("r")).toString();
         return rows;
     }
@@ -120,7 +120,7 @@ private Q_SLOTS:
     {
         m_fx.initTest();
         m_messages = std::make_unique<MessageRecorder>();
-        m_fx.addUndo(QStringLiteral("delete from %1").arg(table(QStringLiteral("XT_YHXXRZ"))));
+        m_fx.addUndo(QStringLiteral("delete from %1").arg(schemaTable(QStringLiteral("XT_YHXXRZ"))));
     }
     void cleanup()
     {
@@ -165,7 +165,7 @@ private Q_SLOTS:
         QFETCH(bool, deptReached);
         QFETCH(bool, personReached);
         // Only the notice of this case is valid.
-        const QString notices = table(QStringLiteral("XT_XTXX00"));
+        const QString notices = schemaTable(QStringLiteral("XT_XTXX00"));
         m_fx.admin(QStringLiteral("update %1 set YXQ000 = '1' || substr(YXQ000, 2)").arg(notices));  // a thousand years ago
         m_fx.addUndo(QStringLiteral("update %1 set YXQ000 = '2' || substr(YXQ000, 2) where YXQ000 like '1%'").arg(notices));
         m_fx.admin(QStringLiteral("insert into %1 (XTDM00, XXXZ00, TITLE0, XXNR00, CZYKS0, CZYKSM, CZRQ00, YXQ000, JSKSBH, JSRY00)"
@@ -456,7 +456,7 @@ private Q_SLOTS:
         QFETCH(int, interval);
         m_fx.changeParameter(QStringLiteral("HT_SFQYXTXXTSGN"), QStringLiteral("Y"));
         if (value.isNull()) {
-            const QString parameters = table(QStringLiteral("XT_XTCS00"));
+            const QString parameters = schemaTable(QStringLiteral("XT_XTCS00"));
             m_fx.admin(QStringLiteral("update %1 set NAME00 = 'HT_XTXXTSSJJG_X' where NAME00 = 'HT_XTXXTSSJJG'").arg(parameters));
             m_fx.addUndo(QStringLiteral("update %1 set NAME00 = 'HT_XTXXTSSJJG' where NAME00 = 'HT_XTXXTSSJJG_X'").arg(parameters));
         } else {

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTest>
 
 #include "controls/input_edit.h"
@@ -188,6 +189,41 @@ private Q_SLOTS:
         QVERIFY2(messages.last().text.startsWith(QStringLiteral("保存时失败！")), qPrintable(messages.last().text));
         QCOMPARE(screen->members()->state(row), SmsListModel::RowState::New);
         QCOMPARE(screen->memberMode(), TFrmZH_DXFZWH::Mode::Add);
+    }
+
+    // The item picker lists the catalogue rows of the row's area; before an area is chosen it
+    // lists none.
+    void itemPickerFollowsTheArea_data()
+    {
+        QTest::addColumn<QString>("area");
+        QTest::newRow("no area yet") << QString();
+        QTest::newRow("住院") << QStringLiteral("住院");
+    }
+    void itemPickerFollowsTheArea()
+    {
+        QFETCH(QString, area);
+        auto screen = openScreen();
+        addGroup(*screen, QStringLiteral("picker"));
+        click(*screen, "btnAddTJLB");
+        if (!area.isEmpty())
+            screen->items()->setValue(0, QStringLiteral("TJQY00"), area);
+        goTo(screen->itemGrid(), 0, "TJMC00");
+        QTest::keyClick(screen->itemGrid(), Qt::Key_C);
+        QVERIFY(screen->itemPicker()->isVisible());
+        const LookupQuery lookup =
+            buildLookupQuery(LookupSettings::of(*screen->itemPicker()), QString(), LookupFlavour::Popup);
+        QVERIFY(lookup.isValid());
+        QSqlQuery rows = runLookupQuery(QString(), lookup);
+        int listed = 0;
+        while (rows.next())
+            ++listed;
+        const int inArea = area.isEmpty() ? 0
+                                          : m_fx.dm().queryValue(QStringLiteral("select count(*) from VW_ZH_DXTJLB"
+                                                                                " where strpos(TJQY00, :a) > 0"),
+                                                                 {{QStringLiteral("a"), area}}).toInt();
+        QVERIFY(area.isEmpty() || inArea > 0);
+        QCOMPARE(listed, qMin(inArea, 60));
+        screen->InputEditxmmcExit();
     }
 
     void itemsShowTheirAreaAndFollowTheGroup()

@@ -12,8 +12,9 @@
 
 namespace casetest {
 
+using qvtest::inSchema;
+
 // "qvs.TABLE" in the clone's schema.
-inline QString inSchema(QString sql) { return sql.replace(QStringLiteral("qvs."), qvtest::cluster().schemaUser + u'.'); }
 inline QVariant admin(const qvtest::DatabaseFixture &fx, const QString &sql) { return fx.db().adminValue(inSchema(sql)); }
 inline QVariantMap row(const qvtest::DatabaseFixture &fx, const QString &sql) { return fx.db().adminRow(inSchema(sql)); }
 

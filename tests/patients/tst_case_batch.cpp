@@ -15,13 +15,14 @@
 #include "support/screen_fixture.h"
 #include "support/test_registry.h"
 
+using qvtest::inSchema;
+
 class CaseBatchTest : public QObject {
     Q_OBJECT
 
     qvtest::ScreenFixture m_fx;
 
     // Administrator statements name the tables as qvs.TABLE.
-    static QString inSchema(QString sql) { return sql.replace(QStringLiteral("qvs."), qvtest::cluster().schemaUser + u'.'); }
     QVariant admin(const QString &sql) const { return m_fx.db().adminValue(inSchema(sql)); }
     qint64 anyCase(const QString &where = QStringLiteral("true")) const
     {

@@ -156,6 +156,45 @@ private Q_SLOTS:
         QVERIFY(messages.last().text.startsWith(QStringLiteral("入院日期输入有误!\n\r格式为:")));
     }
 
+    // The arrows on a wrong date: back from the admission date reports it and moves on; forward
+    // from the birth date moves on unread, so leaving it reports the date; the discharge date
+    // reports it and keeps the focus.
+    void wrongDateArrows_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("message");
+        const QString admission = QStringLiteral("入院日期输入有误!");
+        const QString leftBirth = QStringLiteral("输入非法日期!格式: 2001年01月01日");
+        QTest::newRow("admission Up") << "Edit2" << int(Qt::Key_Up) << "edtRYBF" << admission;
+        QTest::newRow("admission Left") << "Edit2" << int(Qt::Key_Left) << "edtRYBF" << admission;
+        QTest::newRow("birth Down") << "Edit1" << int(Qt::Key_Down) << "" << leftBirth;
+        QTest::newRow("birth Right") << "Edit1" << int(Qt::Key_Right) << "" << leftBirth;
+        QTest::newRow("discharge Up") << "Edit3" << int(Qt::Key_Up) << "Edit3" << QStringLiteral("出院日期输入有误!");
+    }
+    void wrongDateArrows()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, key);
+        QFETCH(QString, to);
+        QFETCH(QString, message);
+        auto form = editing(anyCase());
+        form->entry(QStringLiteral("Edit2"))->setText(DateToMaskText(QDate(2024, 3, 5)));
+        QLineEdit *edit = typeInto(*form, qPrintable(field), QStringLiteral("20031305"));
+        if (key == Qt::Key_Left)
+            edit->home(false);
+        else if (key == Qt::Key_Right)
+            edit->end(false);
+        MessageRecorder messages;
+        QTest::keyClick(edit, Qt::Key(key));
+        if (to.isEmpty())
+            QVERIFY(focused() != field && !focused().isEmpty());
+        else
+            QCOMPARE(focused(), to);
+        QCOMPARE(messages.texts(), QStringList{message});
+    }
+
     void birthDateLeft_data()
     {
         QTest::addColumn<int>("age");

@@ -83,14 +83,20 @@ class CaseGridEventsTest : public QObject {
     {
         QHash<int, ExactNumber> sums;
         const QVariantList rows = m_fx.db().adminRows(casetest::inSchema(QStringLiteral(
-            "SELECT c.BAXMID AS k, sum(a.HJJE00)::text AS s FROM qvs.ZY_FYMX00 a JOIN qvs.ZY_BRFY00 b ON b.DJH000=a.DJH000"
-            " JOIN qvs.BM_YYSFXM c ON c.SFXMID=a.XMBH00 AND a.XMLB00='0' WHERE b.ZYID00=%1 GROUP BY c.BAXMID").arg(serial)));
+            "SELECT k, sum(HJJE00)::text AS s FROM ("
+            "SELECT c.BAXMID AS k, a.HJJE00 FROM qvs.ZY_FYMX00 a JOIN qvs.ZY_BRFY00 b ON b.DJH000=a.DJH000"
+            " JOIN qvs.BM_YYSFXM c ON c.SFXMID=a.XMBH00 AND a.XMLB00='0' WHERE b.ZYID00=%1"
+            // Drugs by their class: western 1, patent Chinese 2, herbal 3.
+            " UNION ALL SELECT position(y.LBBH00 IN '012') AS k, a.HJJE00 FROM qvs.ZY_FYMX00 a"
+            " JOIN qvs.ZY_BRFY00 b ON b.DJH000=a.DJH000 JOIN qvs.BM_YD0000 y ON y.YPNM00=a.XMBH00 AND a.XMLB00='1'"
+            " WHERE b.ZYID00=%1) t GROUP BY k").arg(serial)));
         for (const QVariant &row : rows)
             sums.insert(row.toMap().value(QStringLiteral("k")).toInt(),
                         *ExactNumber::fromText(row.toMap().value(QStringLiteral("s")).toString()));
         return sums;
     }
-    // What each slot edit shows for the case: its classes' sum, "无" when that is none or 0.
+    // What each slot edit shows for the case: its classes' sum, "无" when that is none or 0 (the
+    // operations show any sum they have).
     QStringList expectedFees(qint64 serial) const
     {
         static const QList<QList<int>> classes{{5}, {7}, {1}, {2}, {3}, {14}, {9}, {15}, {16}, {6, 10}, {11}, {17},
@@ -101,7 +107,8 @@ class CaseGridEventsTest : public QObject {
             ExactNumber sum;
             for (int k : slot)
                 sum += sums.value(k);
-            shown << (sum.isZero() ? QStringLiteral("无") : sum.toString());
+            const bool operations = slot == QList<int>{11} && sums.contains(11);
+            shown << (sum.isZero() && !operations ? QStringLiteral("无") : sum.toString());
         }
         ExactNumber total;
         for (auto it = sums.cbegin(); it != sums.cend(); ++it)
@@ -457,6 +464,7 @@ private Q_SLOTS:
 
         auto form = open(first, Tfm_BAXX::BasicPage);
         QCOMPARE(form->entry(QStringLiteral("edt04"))->text(), QStringLiteral("无"));
+        QVERIFY(firstFees.at(2) != QStringLiteral("无"));  // western drugs
         trigger(*form, "spbPrint");
         QCOMPARE(shownFees(*form), firstFees);
         // Charges of another class now are not shown: the slots were filled for this showing.

@@ -179,20 +179,25 @@ private Q_SLOTS:
         QCOMPARE(messages.count(), 1);
     }
 
-    // The slots take the charges summed by case-record fee item: 6 and 10 together, 4 and 12
-    // nowhere, a zero sum leaving the slot's "无"; the labels are the fee names in use.
+    // The slots take the charges summed by case-record fee item, drugs by their class (western,
+    // patent Chinese, herbal): 6 and 10 together, 4 and 12 nowhere, a zero sum leaving the
+    // slot's "无"; the total is the bill's. The labels are the fee names in use.
     void feeSlots()
     {
         const qint64 serial = manCase();
-        const QString charges = QStringLiteral(
-            "FROM qvs.ZY_FYMX00 a JOIN qvs.ZY_BRFY00 b ON b.DJH000=a.DJH000"
-            " JOIN qvs.BM_YYSFXM c ON a.XMLB00='0' AND c.SFXMID=a.XMBH00 WHERE b.ZYID00=%1 AND c.BAXMID IN (%2)");
-        const auto sumOf = [&](const QString &items) {
-            return admin(QStringLiteral("SELECT coalesce(sum(a.HJJE00), 0) ") + charges.arg(serial).arg(items)).toDouble();
+        const QString lines = QStringLiteral("FROM qvs.ZY_FYMX00 a JOIN qvs.ZY_BRFY00 b ON b.DJH000=a.DJH000 WHERE b.ZYID00=%1")
+                                  .arg(serial);
+        const QString itemLines = lines + QStringLiteral(" AND a.XMLB00='0' AND a.XMBH00 IN (SELECT SFXMID FROM qvs.BM_YYSFXM"
+                                                         " WHERE BAXMID IN (%1))");
+        const QString drugLines = lines + QStringLiteral(" AND a.XMLB00='1' AND a.XMBH00 IN (SELECT YPNM00 FROM qvs.BM_YD0000"
+                                                         " WHERE LBBH00 IN (%1))");
+        const auto sumOf = [&](const QString &items, const QString &drugClasses = QStringLiteral("NULL")) {
+            return admin(QStringLiteral("SELECT coalesce(sum(a.HJJE00), 0) ") + itemLines.arg(items)).toDouble()
+                   + admin(QStringLiteral("SELECT coalesce(sum(a.HJJE00), 0) ") + drugLines.arg(drugClasses)).toDouble();
         };
         // Three of the case's charge items moved to the classes 10, 4 and 12.
         const QVariantList items = m_fx.db().adminRows(inSchema(
-            QStringLiteral("SELECT DISTINCT c.SFXMID ") + charges.arg(serial).arg(QStringLiteral("1,2,3,5,7,8,9,13,14"))
+            QStringLiteral("SELECT DISTINCT a.XMBH00 AS SFXMID ") + itemLines.arg(QStringLiteral("5,7,8,9,13,14"))
             + QStringLiteral(" ORDER BY 1")));
         QVERIFY(items.size() >= 3);
         const QStringList moved{QStringLiteral("10"), QStringLiteral("4"), QStringLiteral("12")};
@@ -203,14 +208,20 @@ private Q_SLOTS:
         auto form = open(serial);
         form->pageButton(Tfm_BAXX::FeePage)->click();
         QCOMPARE(form->casePage(), int(Tfm_BAXX::FeePage));
-        const QList<std::pair<const char *, QString>> slots_{
-            {"edt02", "5"},  {"edt03", "7"},  {"edt04", "1"},     {"edt05", "2"},  {"edt06", "3"},  {"edt07", "14"},
-            {"edt08", "9"},  {"edt09", "15"}, {"edt10", "16"},    {"edt11", "6,10"}, {"edt12", "11"}, {"edt13", "17"},
-            {"edt14", "8"},  {"edt15", "18"}, {"edt16", "19"},    {"edt17", "20"}, {"edt18", "13"}};
+        struct Slot {
+            const char *edit;
+            QString items;
+            QString drugClasses = QStringLiteral("NULL");
+        };
+        const QList<Slot> slots_{
+            {"edt02", "5"},  {"edt03", "7"},  {"edt04", "1", "'0'"}, {"edt05", "2", "'1'"}, {"edt06", "3", "'2'"},
+            {"edt07", "14"}, {"edt08", "9"},  {"edt09", "15"},       {"edt10", "16"},       {"edt11", "6,10"},
+            {"edt12", "11"}, {"edt13", "17"}, {"edt14", "8"},        {"edt15", "18"},       {"edt16", "19"},
+            {"edt17", "20"}, {"edt18", "13"}};
         double shownTotal = 0;
-        for (const auto &[edit, classes] : slots_) {
-            const double sum = sumOf(classes);
-            const QString text = shown(*form, edit);
+        for (const Slot &slot : slots_) {
+            const double sum = sumOf(slot.items, slot.drugClasses);
+            const QString text = shown(*form, slot.edit);
             if (sum == 0) {
                 QCOMPARE(text, QStringLiteral("无"));
             } else {
@@ -219,9 +230,12 @@ private Q_SLOTS:
             }
         }
         QVERIFY(sumOf(QStringLiteral("10")) > 0 && sumOf(QStringLiteral("4,12")) > 0);
-        QCOMPARE(shownTotal, sumOf(QStringLiteral("SELECT BAXMID FROM qvs.BM_YYSFXM WHERE BAXMID NOT IN (0, 4, 12)")));
+        QVERIFY2(sumOf(QStringLiteral("NULL"), QStringLiteral("'0','1','2'")) > 0, "the case has drug charges");
+        QCOMPARE(shownTotal, sumOf(QStringLiteral("SELECT BAXMID FROM qvs.BM_YYSFXM WHERE BAXMID NOT IN (0, 4, 12)"),
+                                   QStringLiteral("'0','1','2'")));
+        // Every line of the bill has a case-record fee item: the total is what was charged.
         QCOMPARE(shown(*form, "Edit05").toDouble(),
-                 sumOf(QStringLiteral("SELECT BAXMID FROM qvs.BM_YYSFXM WHERE BAXMID<>0")));
+                 admin(QStringLiteral("SELECT sum(HJJE00) FROM qvs.ZY_BRFY00 WHERE ZYID00=%1").arg(serial)).toDouble());
 
         // The labels: the fee names in display order, three characters spaced; the last slot
         // holds the total and is disabled.
@@ -231,6 +245,33 @@ private Q_SLOTS:
         QCOMPARE(form->feeCodes().at(1), QStringLiteral("02"));
         QVERIFY(!form->entry(QStringLiteral("edt18"))->isEnabled());
         QVERIFY(form->entry(QStringLiteral("edt17"))->isEnabled() && form->entry(QStringLiteral("edt17"))->isReadOnly());
+    }
+
+    // Operation charges that cancel out still show their sum; any other slot stays "无".
+    void operationFeeOfZeroShows()
+    {
+        // A case without operation charges gets a charge of an operation item and its offset.
+        const QString operationLines = QStringLiteral(
+            "FROM qvs.ZY_FYMX00 m JOIN qvs.ZY_BRFY00 f ON f.DJH000=m.DJH000 JOIN qvs.BM_YYSFXM i ON i.SFXMID=m.XMBH00"
+            " WHERE m.XMLB00='0' AND i.BAXMID=11");
+        const qint64 serial = admin(QStringLiteral("SELECT min(LSH000) FROM qvs.BA_BRZYXX a WHERE NOT EXISTS (SELECT 1 ")
+                                    + operationLines + QStringLiteral(" AND f.ZYID00=a.LSH000)")).toLongLong();
+        const qint64 item = admin(QStringLiteral("SELECT min(SFXMID) FROM qvs.BM_YYSFXM WHERE BAXMID=11")).toLongLong();
+        QVERIFY(serial > 0 && item > 0);
+        const qint64 voucher = admin(QStringLiteral("SELECT max(DJH000) + 1 FROM qvs.ZY_BRFY00")).toLongLong();
+        QVERIFY(m_fx.admin(inSchema(QStringLiteral("INSERT INTO qvs.ZY_BRFY00 (DJH000, ZYID00, CZRQ00, HJJE00)"
+                                                   " VALUES (%1, %2, '20240105', 0)").arg(voucher).arg(serial))));
+        m_fx.addUndo(inSchema(QStringLiteral("DELETE FROM qvs.ZY_BRFY00 WHERE DJH000=%1").arg(voucher)));
+        QVERIFY(m_fx.admin(inSchema(QStringLiteral(
+            "INSERT INTO qvs.ZY_FYMX00 (DJH000, XMXH00, XMLB00, XMBH00, XMMC00, HJJE00, CZRQ00)"
+            " VALUES (%1, 1, '0', %2, '手术', 120.50, '20240105'), (%1, 2, '0', %2, '手术', -120.50, '20240105')")
+                                        .arg(voucher).arg(item))));
+        m_fx.addUndo(inSchema(QStringLiteral("DELETE FROM qvs.ZY_FYMX00 WHERE DJH000=%1").arg(voucher)));
+        auto form = open(serial);
+        form->pageButton(Tfm_BAXX::FeePage)->click();
+        const QString text = shown(*form, "edt12");
+        QVERIFY2(text != QStringLiteral("无") && text.toDouble() == 0, qPrintable(text));
+        QCOMPARE(shown(*form, "edt16"), QStringLiteral("无"));
     }
 
     // With a fee code out of use the slots beyond the codes in use are hidden and the last slot

@@ -197,6 +197,33 @@ private Q_SLOTS:
         }
     }
 
+    // A search the database refuses answers with its error box alone.
+    void searchFailing_data()
+    {
+        QTest::addColumn<bool>("byName");
+        QTest::newRow("by number") << false;
+        QTest::newRow("by name") << true;
+    }
+    void searchFailing()
+    {
+        QFETCH(bool, byName);
+        const QString schema = qvtest::cluster().schemaUser;
+        QVERIFY(m_fx.admin(QStringLiteral("ALTER TABLE %1.BA_BRZYXX RENAME TO BA_BRZYXX_GONE").arg(schema)));
+        m_fx.addUndo(QStringLiteral("ALTER TABLE %1.BA_BRZYXX_GONE RENAME TO BA_BRZYXX").arg(schema));
+        TfmBaseQuery dialog;
+        dialog.show();
+        (byName ? dialog.nameEdit() : dialog.caseNumberEdit())->setText(QStringLiteral("X1"));
+        (byName ? dialog.nameCountEdit() : dialog.numberCountEdit())->setText(QStringLiteral("1"));
+        MessageRecorder messages;
+        QTest::mouseClick(byName ? dialog.searchButton() : dialog.queryButton(), Qt::LeftButton);
+        QCOMPARE(messages.count(), 1);
+        QVERIFY2(messages.last().text.contains(QStringLiteral("ba_brzyxx"), Qt::CaseInsensitive)
+                     || messages.last().details.contains(QStringLiteral("ba_brzyxx"), Qt::CaseInsensitive),
+                 qPrintable(messages.last().text));
+        QVERIFY(!CaseRecord().CaseFound);
+        QVERIFY(dialog.isVisible());
+    }
+
     // Leaving the number or the name proposes its latest admission count, or empties the count.
     void proposedCount_data()
     {
@@ -386,6 +413,23 @@ private Q_SLOTS:
         QCOMPARE(saved.value(QStringLiteral("brcsrq")).toString(), QStringLiteral("19800215"));
         QCOMPARE(saved.value(QStringLiteral("ryrq00")).toString(), QStringLiteral("20240305"));
         QCOMPARE(saved.value(QStringLiteral("cyrq00")).toString(), QStringLiteral("20240309"));
+    }
+
+    // An empty date of the file empties the field and its mask, and the save stores no date.
+    void importEmptyDate()
+    {
+        const qint64 serial = caseWhere(QStringLiteral("BAZT00='0' AND BRCSRQ IS NOT NULL"), 6);
+        prepareFolder(Quellbar, QStringLiteral("$OUT"), 1, interfaceText(QString()));
+        auto form = editing(serial);
+        QVERIFY(!IsBlankDateMask(form->entry(QStringLiteral("Edit1"))->displayText()));
+        MessageRecorder messages;
+        importAnsweringYes(*form, messages);
+        QCOMPARE(entry(*form, "edtXM"), QStringLiteral("接口名"));
+        QVERIFY(IsBlankDateMask(form->entry(QStringLiteral("Edit1"))->displayText()));
+        QVERIFY(form->dataset(QStringLiteral("qryBaseInfo")).text(QStringLiteral("BRCSRQ")).isEmpty());
+        form->entry(QStringLiteral("Edit4"))->clear();
+        QVERIFY(form->BasePageVerb(case_verb::Save));
+        QCOMPARE(caseText(serial, "BRCSRQ"), QString());
     }
 
     // How the wait ends when the file never comes: a library that never answers "2" is asked

@@ -452,6 +452,47 @@ private Q_SLOTS:
         QCOMPARE(shownRows(charges), 0);
     }
 
+    // The charges show each line's execution day and time; the medical-technology page lists
+    // every order of the admission that was not withdrawn, whatever its kind mark.
+    void chargesExecutionAndTechOrders()
+    {
+        const QString admission = openOnRefundedPatient();
+        QVERIFY(!admission.isEmpty());
+        // One order of the admission marked as another kind of order.
+        const QString order = scalar(QStringLiteral("select min(YZID00) from BQ_YJYZ00 where ZYID00 = %1 and MCSL00 <> 0")
+                                         .arg(admission)).toString();
+        QVERIFY(!order.isEmpty());
+        QVERIFY(m_fx.changeRows(QStringLiteral("BQ_YJYZ00"), QStringLiteral("YJBZ00"), QStringLiteral("0"),
+                                QStringLiteral("YZID00 = %1").arg(order)));
+        press(QStringLiteral("epShadowBtn2"));
+        DetailPanel *panel = m_hub->inpatientPanel();
+        panel->ShowPage(inpatient_page::TechOrders);
+        QCOMPARE(shownRows(panel->grid(inpatient_page::TechOrders)),
+                 scalar(QStringLiteral("select count(*) from BQ_YJYZ00 where ZYID00 = %1 and MCSL00 <> 0").arg(admission)).toInt());
+
+        panel->ShowPage(inpatient_page::Charges);
+        const QString first = scalar(QStringLiteral("select min(CZRQ00) from ZY_BRFY00 where ZYID00 = %1").arg(admission)).toString();
+        const QDate from = QDate::fromString(first, QStringLiteral("yyyyMMdd"));
+        // One line of the range carried out at a day and time of its own.
+        const QString line = scalar(QStringLiteral(
+            "select min(m.DJH000 * 1000 + m.XMXH00) from ZY_FYMX00 m join ZY_BRFY00 f on f.DJH000 = m.DJH000"
+            " where f.ZYID00 = %1 and m.CZRQ00 = '%2'").arg(admission, first)).toString();
+        const QString thatLine = QStringLiteral("DJH000 * 1000 + XMXH00 = %1").arg(line);
+        QVERIFY(m_fx.changeRows(QStringLiteral("ZY_FYMX00"), QStringLiteral("ZXRQ00"), QStringLiteral("20240607"), thatLine));
+        QVERIFY(m_fx.changeRows(QStringLiteral("ZY_FYMX00"), QStringLiteral("ZXSJ00"), QStringLiteral("10:11:12"), thatLine));
+        panel->setRange(inpatient_page::Charges, from, from.addDays(1));
+        QTest::mouseClick(m_hub->control<QPushButton>(QStringLiteral("BitBtn11")), Qt::LeftButton);
+        DataGrid *charges = panel->grid(inpatient_page::Charges);
+        QStringList shown = columnTexts(charges, QStringLiteral("ZXRQSJ"));
+        QStringList expected = firstColumn(QStringLiteral(
+            "select coalesce(m.ZXRQ00 || ' ' || m.ZXSJ00, '') from ZY_FYMX00 m join ZY_BRFY00 f on f.DJH000 = m.DJH000"
+            " where f.ZYID00 = %1 and m.CZRQ00 between '%2' and '%3'").arg(admission, ymd(from), ymd(from.addDays(1))));
+        shown.sort();
+        expected.sort();
+        QCOMPARE(shown, expected);
+        QVERIFY(shown.contains(QStringLiteral("20240607 10:11:12")));
+    }
+
     // The loose prescriptions sum the amounts (price × quantity) of the lines.
     void loosePrescriptionsSumTheAmounts()
     {
@@ -610,6 +651,20 @@ private Q_SLOTS:
                             .arg(ghid))
                      .toString());
         QCOMPARE(panel->basicText(QStringLiteral("发病日期")), QString());
+
+        // The charges name the voucher an offsetting line takes back.
+        const QString offsetLine = scalar(QStringLiteral(
+            "select min(m.DJH000 * 1000 + m.XMXH00) from SF_FYMX00 m join SF_BRFY00 f on f.DJH000 = m.DJH000"
+            " join SF_BRXXB0 g on rtrim(g.GHH000) = rtrim(f.MZH000) where g.GHID00 = %1").arg(ghid)).toString();
+        QVERIFY(!offsetLine.isEmpty());
+        QVERIFY(m_fx.changeRows(QStringLiteral("SF_FYMX00"), QStringLiteral("CXDJH0"), QStringLiteral("4242"),
+                                QStringLiteral("DJH000 * 1000 + XMXH00 = %1").arg(offsetLine)));
+        const QString chargeDay = scalar(QStringLiteral("select CZRQ00 from SF_FYMX00 where DJH000 * 1000 + XMXH00 = %1")
+                                             .arg(offsetLine)).toString();
+        const QDate day = QDate::fromString(chargeDay, QStringLiteral("yyyyMMdd"));
+        panel->setRange(outpatient_page::Charges, day, day);
+        panel->ShowPage(outpatient_page::Charges);
+        QVERIFY(columnTexts(panel->grid(outpatient_page::Charges), QStringLiteral("CXDJH0")).contains(QStringLiteral("4242")));
 
         panel->ShowPage(outpatient_page::LoosePrescriptions);
         QCOMPARE(shownRows(panel->grid(outpatient_page::LoosePrescriptions)),

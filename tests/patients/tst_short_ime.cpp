@@ -62,9 +62,7 @@ class ShortImeTest : public QObject {
     QStringList expected(const QString &sql) const
     {
         QStringList values;
-        QString inSchema = sql;
-        inSchema.replace(QStringLiteral("qvs."), qvtest::cluster().schemaUser + u'.');
-        for (const QVariant &row : m_fx.db().adminRows(inSchema))
+        for (const QVariant &row : m_fx.db().adminRows(qvtest::inSchema(sql)))
             values << row.toMap().first().toString();
         return values;
     }

@@ -17,6 +17,8 @@
 #include "support/screen_fixture.h"
 #include "support/test_registry.h"
 
+using qvtest::inSchema;
+
 namespace {
 
 const QString kReadPassword = QStringLiteral("Rd-Secret-71");
@@ -40,7 +42,6 @@ class DocStoreTest : public QObject {
     QString m_date;
 
     QString path(const QString &sub) const { return m_dir.filePath(sub) + u'/'; }
-    static QString inSchema(QString sql) { return sql.replace(QStringLiteral("qvs."), qvtest::cluster().schemaUser + u'.'); }
 
     // The store's configuration rows; removed again after the test.
     void configure(bool ftp, bool share, const QString &readPassword = kReadPassword)
@@ -229,17 +230,32 @@ private Q_SLOTS:
         }
     }
 
+    // Every fetch is a new copy, and the document's earlier copies go with it; another
+    // document's copy and the folder's other files stay. All copies go at the end.
     void everyFetchIsANewCopy()
     {
         configure(true, false);
         place(path(QStringLiteral("ftp")), QStringLiteral("a.doc"));
-        QString first, second;
+        place(path(QStringLiteral("ftp")), QStringLiteral("ab.doc"));
+        QFile other(TemplateFolder + QStringLiteral("a-template.doc"));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.close();
+        QString first, second, beside;
         QCOMPARE(fetch(QStringLiteral("a.doc"), &first), doc_store::Copied);
+        QCOMPARE(fetch(QStringLiteral("ab.doc"), &beside), doc_store::Copied);
         QCOMPARE(fetch(QStringLiteral("a.doc"), &second), doc_store::Copied);
         QVERIFY(first != second);
-        verifyCopy(first);
+        QVERIFY(!QFileInfo::exists(first));
         verifyCopy(second);
+        verifyCopy(beside);
         QVERIFY(QFileInfo(second).fileName().endsWith(QStringLiteral(".doc")));
+        QStringList expected{QFileInfo(second).fileName(), QFileInfo(beside).fileName(), QStringLiteral("a-template.doc")};
+        expected.sort();
+        QStringList files = workFiles();
+        files.sort();
+        QCOMPARE(files, expected);
+        RemoveAllWorkingCopies();
+        QCOMPARE(workFiles(), QStringList{QStringLiteral("a-template.doc")});
     }
 
     void unreachableStoreFails_data()
@@ -269,25 +285,21 @@ private Q_SLOTS:
         QCOMPARE(workFiles(), QStringList());
     }
 
-    // A name or date from the database never leads outside the store's folders or the working folder.
+    // A name from the database never leads outside the store's folders or the working folder.
     void unsafeNamesAreRefused_data()
     {
         QTest::addColumn<bool>("ftp");
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("admissionDate");  // empty: as stored
-        QTest::newRow("FTP parent folder") << true << "../a.doc" << "";
-        QTest::newRow("share parent folder") << false << "../a.doc" << "";
-        QTest::newRow("share sub-folder") << false << "x/a.doc" << "";
-        QTest::newRow("share backslash") << false << "..\\a.doc" << "";
-        QTest::newRow("share dot-dot") << false << ".." << "";
-        QTest::newRow("FTP date not eight digits") << true << "a.doc" << "../../x";
-        QTest::newRow("share date not eight digits") << false << "a.doc" << "2026";
+        QTest::newRow("FTP parent folder") << true << "../a.doc";
+        QTest::newRow("share parent folder") << false << "../a.doc";
+        QTest::newRow("share sub-folder") << false << "x/a.doc";
+        QTest::newRow("share backslash") << false << "..\\a.doc";
+        QTest::newRow("share dot-dot") << false << "..";
     }
     void unsafeNamesAreRefused()
     {
         QFETCH(bool, ftp);
         QFETCH(QString, name);
-        QFETCH(QString, admissionDate);
         configure(ftp, !ftp);
         const QString root = path(ftp ? QStringLiteral("ftp") : QStringLiteral("share"));
         // What a path built from the name would reach: the fetch would succeed without the check.
@@ -298,14 +310,49 @@ private Q_SLOTS:
         QVERIFY(outside.open(QIODevice::WriteOnly));
         outside.write(kContent);
         outside.close();
-        if (!admissionDate.isEmpty())
-            QVERIFY(m_fx.changeRows(QStringLiteral("ZY_BRXXB0"), QStringLiteral("RYRQ00"), admissionDate,
-                                    QStringLiteral("ZYID00 = %1").arg(m_admission)));
         MessageRecorder messages;
         QCOMPARE(fetch(name), doc_store::Failed);
         QCOMPARE(messages.count(), 1);
         QCOMPARE(workFiles(), QStringList());
         QCOMPARE(QDir(path(QStringLiteral("work")) + QStringLiteral("..")).entryList(QDir::Files), QStringList());
+    }
+
+    // An admission date that cannot name a folder never becomes part of a path, and says the
+    // document is not on the server: the caller quietly takes the database copy.
+    void badAdmissionDateTakesTheDatabaseCopy_data()
+    {
+        QTest::addColumn<bool>("ftp");
+        QTest::addColumn<QString>("admissionDate");  // empty: no admission row at all
+        QTest::newRow("FTP parent folders") << true << "../../x";
+        QTest::newRow("share not eight digits") << false << "2026";
+        QTest::newRow("FTP no admission") << true << "";
+        QTest::newRow("share no admission") << false << "";
+    }
+    void badAdmissionDateTakesTheDatabaseCopy()
+    {
+        QFETCH(bool, ftp);
+        QFETCH(QString, admissionDate);
+        configure(ftp, !ftp);
+        const QString root = path(ftp ? QStringLiteral("ftp") : QStringLiteral("share"));
+        place(root, QStringLiteral("a.doc"));
+        QFile outside(root + kInstance + QStringLiteral("/a.doc"));
+        QVERIFY(outside.open(QIODevice::WriteOnly));
+        outside.write(kContent);
+        outside.close();
+        qint64 admission = m_admission;
+        if (admissionDate.isEmpty())
+            admission = m_fx.dm().queryValue(QStringLiteral("select max(ZYID00) + 1 from ZY_BRXXB0")).toLongLong();
+        else
+            QVERIFY(m_fx.changeRows(QStringLiteral("ZY_BRXXB0"), QStringLiteral("RYRQ00"), admissionDate,
+                                    QStringLiteral("ZYID00 = %1").arg(m_admission)));
+        MessageRecorder messages;
+        QString copy;
+        const QString result = ftp ? TransferDocByFtp(m_fx.dm(), QStringLiteral("a.doc"), admission, &copy)
+                                   : TransferDocByShare(m_fx.dm(), QStringLiteral("a.doc"), admission, &copy);
+        QCOMPARE(result, doc_store::NotOnServer);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.texts().join(u'\n')));
+        QVERIFY(copy.isEmpty());
+        QCOMPARE(workFiles(), QStringList());
     }
 
     void prepareCreatesTheFolders_data()

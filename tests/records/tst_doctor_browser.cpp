@@ -19,6 +19,8 @@
 #include "support/screen_fixture.h"
 #include "support/test_registry.h"
 
+using qvtest::inSchema;
+
 namespace {
 const QString kDoctor = QStringLiteral("1018");  // 秦海燕, 妇产科
 }
@@ -28,7 +30,6 @@ class DoctorBrowserTest : public QObject {
     qvtest::ScreenFixture m_fx;
     QPointer<TFrm_zyys> m_form;
 
-    static QString inSchema(QString sql) { return sql.replace(QStringLiteral("qvs."), qvtest::cluster().schemaUser + u'.'); }
     void openForm()
     {
         m_form = new TFrm_zyys;

@@ -314,16 +314,25 @@ private Q_SLOTS:
                        {{QStringLiteral("a"), a.value(QStringLiteral("ZYID00"))}})
                      .toByteArray());
         QVERIFY(!(QFileInfo(first).permissions() & (QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther)));
-        // "显示" opens it again as a copy of its own; the first stays as the viewer has it.
+        // "显示" opens it again as a copy of its own, and the earlier copy goes: the patients'
+        // documents do not pile up in the working folder.
         m_form->tree()->findChild<QAction *>(QStringLiteral("N1"))->trigger();
         QCOMPARE(m_opened.size(), 2);
         QVERIFY(m_opened.at(1) != first);
-        QVERIFY(QFileInfo::exists(first));
+        QVERIFY(!QFileInfo::exists(first));
+        // Another document's copy stays beside it.
+        doubleClick(documentNode(1, 1));
+        QCOMPARE(m_opened.size(), 3);
+        QStringList copies{QFileInfo(m_opened.at(1)).fileName(), QFileInfo(m_opened.at(2)).fileName()};
+        copies.sort();
+        const QDir work(m_work.path());
+        QCOMPARE(work.entryList(QDir::Files | QDir::Hidden, QDir::Name), copies);
         QVERIFY2(messages.isEmpty(), qPrintable(messages.texts().join(u'\n')));
-        // The browser's second connection ends with it.
+        // The browser's second connection and every copy end with it.
         QVERIFY(m_fx.dm().adoDb().isOpen());
         m_form->close();
         QVERIFY(!m_fx.dm().adoDb().isOpen());
+        QCOMPARE(work.entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     void nodesWithoutADocumentOpenNothing()

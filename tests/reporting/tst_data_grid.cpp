@@ -382,12 +382,12 @@ private Q_SLOTS:
         QVERIFY(!grid.isLoading());
         QCOMPARE(finished.count(), 1);
         QCOMPARE(grid.rowCount(), 5000);
-        QCOMPARE(grid.columnCount(), 3);
-        QCOMPARE(grid.findColumn(QStringLiteral("JE0000")), 1);
-        QCOMPARE(grid.title(1), QStringLiteral("金额"));  // configured before the query opened
-        QCOMPARE(grid.value(4999, 2).toString(), QStringLiteral("它's"));
+        QCOMPARE(grid.columnCount(), 1);  // the configured column; the other fields are data only
+        QCOMPARE(grid.findColumn(QStringLiteral("JE0000")), 0);
+        QCOMPARE(grid.title(0), QStringLiteral("金额"));  // configured before the query opened
+        QCOMPARE(grid.value(4999, grid.findColumn(QStringLiteral("bz0000"))).toString(), QStringLiteral("它's"));
         grid.setFooterVisible(true);
-        QCOMPARE(grid.footerText(1), QStringLiteral("125025.00"));
+        QCOMPARE(grid.footerText(0), QStringLiteral("125025.00"));
     }
 
     // Each kind of value as the driver gives it, with every, some or no column configured by the
@@ -457,7 +457,7 @@ private Q_SLOTS:
         grid->openQuery(QStringLiteral("SELECT k AS xh0000, v AS val000 FROM (VALUES %1) AS t(k, v) ORDER BY k").arg(values));
         grid->finishLoading();
         const int c = grid->findColumn(QStringLiteral("VAL000"));
-        QCOMPARE(c, 1);
+        QCOMPARE(c, configured == u"some" ? 0 : 1);  // configured columns come first
         QCOMPARE(grid->column(c).type.id(), type);
         QCOMPARE(grid->filterModel()->index(0, c).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
                  Qt::Alignment(alignment));

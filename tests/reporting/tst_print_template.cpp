@@ -4,9 +4,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
+#include "data/binding.h"
 #include "reporting/print_template.h"
 #include "reporting/template_fields.h"
 #include "reporting/template_layout.h"
@@ -440,7 +442,7 @@ private Q_SLOTS:
     void loadsPriceList()
     {
         TPrintTemplate tpl;
-        tpl.presetValues.insert(QStringLiteral("ZT"), QStringLiteral("1"));
+        tpl.presetValues.insert(QStringLiteral("状态"), QStringLiteral("1"));
         QVERIFY2(tpl.LoadTemplate({}, 0, QStringLiteral("B"), 902), qPrintable(tpl.loadError()));
         QCOMPARE(tpl.templateName, QStringLiteral("收费项目价格表"));
         QCOMPARE(tpl.rowsPerPage, 12);
@@ -480,26 +482,91 @@ private Q_SLOTS:
 
     void duplicateParameterKeptOnce()
     {
-        // The smallest sequence and the smallest id of "KSMC" lie on different rows.
+        // The smallest sequence and the smallest id of "科室名称" lie on different rows.
         m_dm->execute(QStringLiteral("insert into T_SQLPARAMS (F_SYSID, F_TEMPID, F_SEQUENCE, F_PARAMID, F_PARAMNAME)"
-                                     " values ('B', 901, 0, 9, 'KSMC'), ('B', 901, 5, 0, 'KSMC')"));
+                                     " values ('B', 901, 0, 9, '科室名称'), ('B', 901, 5, 0, '科室名称')"));
         TPrintTemplate tpl;
-        tpl.presetValues.insert(QStringLiteral("KSMC"), QStringLiteral("科"));
+        tpl.presetValues.insert(QStringLiteral("科室名称"), QStringLiteral("科"));
         const bool loaded = tpl.LoadTemplate({}, 0, QStringLiteral("B"), 901);
         m_dm->rollback();
         QVERIFY(loaded);
         QStringList names;
         for (const TSqlParamList &p : tpl.params)
             names.append(p.param.name);
-        QCOMPARE(names, (QStringList{"KSMC", "XT_YGMC"}));
+        QCOMPARE(names, (QStringList{"科室名称", "XT_YGMC"}));
         QCOMPARE(tpl.params.first().sequence, 0);
+    }
+
+    // Nothing typed for the department is the empty text of the template's own rule: the slip
+    // lists every department with staff, as "like '%' || '' || '%'" does.
+    void emptyTextParameterMatchesAll()
+    {
+        MessageRecorder messages;
+        TPrintTemplate tpl;
+        tpl.presetValues.insert(QStringLiteral("科室名称"), QString());
+        QVERIFY(tpl.LoadTemplate({}, 0, QStringLiteral("B"), 901));
+        const int expected = m_dm->queryValue(QStringLiteral(
+            "select count(*) from BM_BMBM00 b where b.BMMC00 is not null"
+            " and exists (select 1 from BM_YGBM00 y where y.BMBH00 = b.BMBH00)")).toInt();
+        QVERIFY(expected > 0);
+        QCOMPARE(tpl.mainQuery.recordCount(), expected);
+        QVERIFY(messages.isEmpty());
+    }
+
+    // An empty text stays a text only where the template's rule asks for it; numbers stay NULL.
+    void emptyTextsAsConstants()
+    {
+        const BoundSql texts = bindTemplateSql(QStringLiteral("select :A||'x' as a, 1 as b where coalesce(:N, 0) = 0"),
+                                               {{QStringLiteral("A"), QString(), false, true},
+                                                {QStringLiteral("N"), QVariant(QMetaType::fromType<double>()), false, true}});
+        QVERIFY2(texts.sql.startsWith(QStringLiteral("select ''||'x'")), qPrintable(texts.sql));
+        QCOMPARE(texts.params.size(), 1);
+        const BoundSql plain = bindTemplateSql(QStringLiteral("select :A as a"), {{QStringLiteral("A"), QString()}});
+        QCOMPARE(plain.params.size(), 1);
+        QCOMPARE(m_dm->queryValue(texts.sql, texts.params).toString(), QStringLiteral("x"));
+    }
+
+    // A NUL in a placeholder text pasted into a constant is refused with the bind helper's
+    // message before anything reaches the server.
+    void nulInPastedPlaceholderIsRefused()
+    {
+        const QString nul = QStringLiteral("张") + QChar(u'\0') + QStringLiteral("三");
+        QString expected, refused;
+        try {
+            CheckBindValues(QString(), {{QStringLiteral("XT_YGMC"), nul}});
+        } catch (const DbError &e) {
+            expected = e.message();
+        }
+        try {
+            bindTemplateSql(QStringLiteral("select 'by :XT_YGMC' as a"), {{QStringLiteral("XT_YGMC"), nul, true}});
+        } catch (const DbError &e) {
+            refused = e.message();
+        }
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(refused, expected);
+    }
+
+    // The demo templates' parameters carry the Chinese names the dialog labels its inputs with.
+    void demoParametersNamedInChinese()
+    {
+        QSqlQuery q = m_dm->open(QStringLiteral("select F_PARAMNAME from T_SQLPARAMS where F_SYSID = 'B' and F_TEMPID in (901, 902, 903)"));
+        int asked = 0;
+        while (q.next()) {
+            const QString name = q.value(0).toString();
+            if (IsPlaceholderName(name))
+                continue;
+            ++asked;
+            QVERIFY2(std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF; }),
+                     qPrintable(name));
+        }
+        QVERIFY(asked >= 9);
     }
 
     void typedQuoteIsBoundHarmlessly()
     {
         MessageRecorder messages;
         TPrintTemplate tpl;
-        tpl.presetValues.insert(QStringLiteral("KSMC"), QStringLiteral("科' or '1'='1'; drop table T_CTLLABEL; --"));
+        tpl.presetValues.insert(QStringLiteral("科室名称"), QStringLiteral("科' or '1'='1'; drop table T_CTLLABEL; --"));
         QVERIFY(tpl.LoadTemplate({}, 0, QStringLiteral("B"), 901));
         QVERIFY(messages.isEmpty());
         QVERIFY(tpl.mainQuery.isOpen());
@@ -583,7 +650,7 @@ private Q_SLOTS:
         QVERIFY(m_fx.admin(QStringLiteral("alter table %1 rename column %2 to %3").arg(qualified, column, renamed)));
         m_fx.addUndo(QStringLiteral("alter table %1 rename column %3 to %2").arg(qualified, column, renamed));
         TPrintTemplate tpl;
-        tpl.presetValues.insert(QStringLiteral("ZT"), QStringLiteral("1"));
+        tpl.presetValues.insert(QStringLiteral("状态"), QStringLiteral("1"));
         QVERIFY(!tpl.LoadTemplate({}, 0, QStringLiteral("B"), 902));
         QVERIFY2(tpl.loadError().contains(table, Qt::CaseInsensitive), qPrintable(tpl.loadError()));
         QVERIFY2(tpl.loadError().contains(column, Qt::CaseInsensitive), qPrintable(tpl.loadError()));
@@ -644,7 +711,7 @@ private Q_SLOTS:
     void priceListPages()
     {
         TPrintTemplate tpl;
-        tpl.presetValues.insert(QStringLiteral("ZT"), QStringLiteral("1"));
+        tpl.presetValues.insert(QStringLiteral("状态"), QStringLiteral("1"));
         QVERIFY(tpl.LoadTemplate({}, 0, QStringLiteral("B"), 902));
         PageDocument doc;
         PaginateTemplate(tpl, doc);
@@ -707,7 +774,7 @@ private Q_SLOTS:
         QFETCH(QStringList, firstSlice);
         QFETCH(QStringList, secondSlice);
         TPrintTemplate tpl;
-        tpl.presetValues.insert(QStringLiteral("ZT"), QStringLiteral("1"));
+        tpl.presetValues.insert(QStringLiteral("状态"), QStringLiteral("1"));
         QVERIFY(tpl.LoadTemplate({}, 0, QStringLiteral("B"), 902));
         TxxGrid &g = tpl.grids.first();
         g.columns[0].fixed = true;
@@ -750,7 +817,7 @@ private Q_SLOTS:
     void slipPerDepartment()
     {
         TPrintTemplate tpl;
-        tpl.presetValues.insert(QStringLiteral("KSMC"), QStringLiteral("科"));
+        tpl.presetValues.insert(QStringLiteral("科室名称"), QStringLiteral("科"));
         QVERIFY(tpl.LoadTemplate({}, 0, QStringLiteral("B"), 901));
         QVERIFY(tpl.mainQuery.recordCount() > 1);
         QSqlQuery q = m_dm->open(QStringLiteral(

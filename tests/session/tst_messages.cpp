@@ -1,6 +1,8 @@
 // The message routines: boxes and questions as callers see them through the recorder, the
 // texts of the detailed error dialog, the reports by error display mode, the self-closing
 // notice's countdown and placement, and the error dialog's save into XT_ERROR0 and its print.
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QMainWindow>
 #include <QPlainTextEdit>
@@ -12,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
+
+#include <optional>
 
 #include "data/data_module.h"
 #include "session/login_profile.h"
@@ -49,6 +53,41 @@ class TestMessageRoutines : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The box as the application shows it is never narrower than its caption needs, however
+    // short its text.
+    void boxesAreWideEnoughForTheirCaption_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("the title over a short text") << "Quorvane" << "密码错误！";
+        QTest::newRow("a long caption") << "正式库与查询库相互切换的确认" << "是";
+    }
+    void boxesAreWideEnoughForTheirCaption()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, text);
+        MessagePresenter *previous = setMessagePresenter(nullptr);
+        int width = 0;
+        QTimer::singleShot(0, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                width = box->width();
+                box->accept();
+            }
+        });
+        MessageRequest r;
+        r.caption = caption;
+        r.text = text;
+        presentMessage(r);
+        setMessagePresenter(previous);
+        QVERIFY2(width >= CaptionFitWidth(caption), qPrintable(QString::number(width)));
+
+        QDialog dialog;
+        dialog.setWindowTitle(caption);
+        FitCaptionWidth(&dialog);
+        dialog.show();
+        QVERIFY(dialog.width() >= CaptionFitWidth(caption));
+    }
+
     void boxesAreCaptionedWithTheTitle_data()
     {
         QTest::addColumn<int>("routine");  // 0..2 ShowWarning/ShowError/ShowInfo, else ShowMsgBox(kind)
@@ -476,6 +515,30 @@ private Q_SLOTS:
         button(dialog, "btnDetails")->click();
         button(dialog, "btnDetails")->click();
         QCOMPARE(dialog.advice(), QStringLiteral("建议："));
+    }
+
+    // A run cut off inside a function: the details give the server's message and the statement
+    // that was run, not the function's own statements.
+    void cutOffRunShowsNoFunctionText()
+    {
+        m_dm->execute(QStringLiteral("create function pg_temp.qv_slow_run() returns integer language plpgsql as $$"
+                                     " declare n integer; begin select count(*) into n from pg_sleep(5) as qv_inner_text; return n; end $$"));
+        m_dm->execute(QStringLiteral("select set_config('statement_timeout', '100', false)"));
+        std::optional<DbError> failure;
+        try {
+            m_dm->open(QStringLiteral("select pg_temp.qv_slow_run()"));
+        } catch (const DbError &e) {
+            failure = e;
+        }
+        m_dm->execute(QStringLiteral("select set_config('statement_timeout', '0', false)"));
+        m_dm->ExecSQLText(QStringLiteral("Commit"));
+        QVERIFY(failure);
+        QVERIFY2(failure->detail().contains(QStringLiteral("qv_inner_text")), qPrintable(failure->detail()));  // the log keeps all
+        TfrmMessage dialog(request(failure->message(), failure->details()));
+        QVERIFY(dialog.details().contains(failure->message()));
+        QVERIFY(dialog.details().contains(QStringLiteral("select pg_temp.qv_slow_run()")));
+        QVERIFY2(!dialog.details().contains(QStringLiteral("qv_inner_text")), qPrintable(dialog.details()));
+        QVERIFY2(!dialog.details().contains(QStringLiteral("pg_sleep")), qPrintable(dialog.details()));
     }
 
     void flagOpensThePaneAtOnce()

@@ -26,6 +26,8 @@
 #include "support/message_recorder.h"
 #include "support/test_registry.h"
 
+using qvtest::schemaTable;
+
 namespace {
 
 const QString kLockAlias = QStringLiteral("QVLOCK");
@@ -57,8 +59,6 @@ class TestLockDialog : public QObject {
     int m_renewals = 0;
     QString m_renewedOn;    // the backend the main window's renewal ran on
 
-    QString table(const QString &name) const { return qvtest::cluster().schemaUser + u'.' + name; }
-
     void admin(const QString &sql) { m_fx.admin(sql); }
     void change(const QString &tableName, const QString &column, const QString &value, const QString &where)
     {
@@ -69,7 +69,7 @@ class TestLockDialog : public QObject {
     {
         return m_db->adminValue(QStringLiteral("SELECT concat_ws('|', YGBH00, DLKS00, trim(JCID00), coalesce(TCRQ00, 'open'))"
                                                " FROM %1 WHERE LSH000 = %2")
-                                    .arg(table(QStringLiteral("XT_XTRZ00")), no))
+                                    .arg(schemaTable(QStringLiteral("XT_XTRZ00")), no))
             .toString();
     }
 
@@ -102,7 +102,7 @@ class TestLockDialog : public QObject {
         QSqlQuery q(db);
         QVERIFY(q.exec(QStringLiteral("SELECT pg_backend_pid()")) && q.next());
         admin(QStringLiteral("INSERT INTO %1 (YGBH00, DLJSJ0, XTDM00, JCID00, DLKS00) VALUES (%2, 'ws-2', 'B', '%3', 101)")
-                  .arg(table(QStringLiteral("XT_XTRZ00")))
+                  .arg(schemaTable(QStringLiteral("XT_XTRZ00")))
                   .arg(employee)
                   .arg(q.value(0).toString()));
     }
@@ -387,8 +387,8 @@ private Q_SLOTS:
             // QL002's account is covered by the policy and her password is weak.
             password = QStringLiteral("1234");
             admin(QStringLiteral("INSERT INTO %1 (BRID00, BRXM00, CZRQ00) VALUES (990002, '钱丽华', '20240101')")
-                      .arg(table(QStringLiteral("BM_BRXXB0"))));
-            m_fx.addUndo(QStringLiteral("DELETE FROM %1 WHERE BRID00 = 990002").arg(table(QStringLiteral("BM_BRXXB0"))));
+                      .arg(schemaTable(QStringLiteral("BM_BRXXB0"))));
+            m_fx.addUndo(QStringLiteral("DELETE FROM %1 WHERE BRID00 = 990002").arg(schemaTable(QStringLiteral("BM_BRXXB0"))));
             const QString employee = QStringLiteral("YGBH00 = 1002");
             change(QStringLiteral("BM_YGBM00"), QStringLiteral("BRID00"), QStringLiteral("990002"), employee);
             change(QStringLiteral("BM_YGBM00"), QStringLiteral("YHKL00"), PasswordHash(1002, password), employee);
@@ -537,7 +537,7 @@ private Q_SLOTS:
             // Reconnected the way a sign-on connects: registered, with the session's tag and
             // package value set again on the new session.
             QCOMPARE(m_db->adminValue(QStringLiteral("SELECT count(*) FROM %1 WHERE SID000 = %2")
-                                          .arg(table(QStringLiteral("XT_XTLJ00")), OraSessionId))
+                                          .arg(schemaTable(QStringLiteral("XT_XTLJ00")), OraSessionId))
                          .toInt(),
                      1);
             QCOMPARE(SessionTag, OraSessionId.rightJustified(4, u'0'));

@@ -28,6 +28,8 @@
 #include "support/message_recorder.h"
 #include "support/test_registry.h"
 
+using qvtest::schemaTable;
+
 namespace {
 
 const QString kLoginAlias = QStringLiteral("QVLOGIN");
@@ -47,8 +49,6 @@ class TestLoginDialog : public QObject {
     std::unique_ptr<TfrmDB> m_dm;  // connected by the sign-on under test
     QTemporaryDir m_home;
     QString m_password;
-
-    QString table(const QString &name) const { return qvtest::cluster().schemaUser + u'.' + name; }
 
     void admin(const QString &sql) { m_fx.admin(sql); }
     // Changes a column of some rows now and puts the old values back after the test.
@@ -102,7 +102,7 @@ class TestLoginDialog : public QObject {
     }
     int signOnsOf(int employee) const
     {
-        return adminValue(QStringLiteral("SELECT count(*) FROM %1 WHERE YGBH00 = %2").arg(table(QStringLiteral("XT_XTRZ00"))).arg(employee)).toInt();
+        return adminValue(QStringLiteral("SELECT count(*) FROM %1 WHERE YGBH00 = %2").arg(schemaTable(QStringLiteral("XT_XTRZ00"))).arg(employee)).toInt();
     }
 
 private Q_SLOTS:
@@ -180,14 +180,14 @@ private Q_SLOTS:
         QCOMPARE(SysParameter()->GetCS(QStringLiteral("XT_SQIPDZ"), QStringLiteral("?")), QStringLiteral("N"));
         const QString logRow = adminValue(QStringLiteral("SELECT concat_ws('|', YGBH00, DLKS00, trim(XTDM00), trim(JCID00), TCRQ00)"
                                                          " FROM %1 WHERE LSH000 = %2")
-                                              .arg(table(QStringLiteral("XT_XTRZ00")), LoginLogNo))
+                                              .arg(schemaTable(QStringLiteral("XT_XTRZ00")), LoginLogNo))
                                    .toString();
         QCOMPARE(logRow, QStringLiteral("1001|104|B|") + OraSessionId);
         // The main session's registration names the schema user as the profile spells it.
         const QString registered =
             adminValue(QStringLiteral("SELECT string_agg(r.BZ0000, ',') FROM %1 r JOIN pg_stat_activity s ON s.pid = r.SID000"
                                       " AND extract(epoch FROM s.backend_start)::bigint = r.SERIAL WHERE r.SID000 = %2")
-                           .arg(table(QStringLiteral("XT_XTLJ00")), OraSessionId))
+                           .arg(schemaTable(QStringLiteral("XT_XTLJ00")), OraSessionId))
                 .toString();
         QCOMPARE(registered, spelledUser + QStringLiteral("@ql001"));
     }
@@ -400,7 +400,7 @@ private Q_SLOTS:
         QFETCH(QString, limit);
         QFETCH(bool, refused);
         setParameter(QStringLiteral("XT_SFKQXZDLCS"), limit);
-        admin(QStringLiteral("DELETE FROM %1 WHERE YGBH00 = 1002").arg(table(QStringLiteral("XT_XTRZ00"))));
+        admin(QStringLiteral("DELETE FROM %1 WHERE YGBH00 = 1002").arg(schemaTable(QStringLiteral("XT_XTRZ00"))));
 
         // The first workstation: a session of its own, with its login-log rows.
         const QString other = QStringLiteral("tst_login_other");
@@ -418,7 +418,7 @@ private Q_SLOTS:
         }
         for (int i = 0; i < otherRows; ++i)
             admin(QStringLiteral("INSERT INTO %1 (YGBH00, DLJSJ0, XTDM00, JCID00, DLKS00) VALUES (1002, 'ws-1', 'B', '%2', 101)")
-                      .arg(table(QStringLiteral("XT_XTRZ00")), pid));
+                      .arg(schemaTable(QStringLiteral("XT_XTRZ00")), pid));
 
         MessageRecorder messages;
         auto d = openDialog();
@@ -437,7 +437,7 @@ private Q_SLOTS:
         QCOMPARE(messages.last().caption, QStringLiteral("警告"));
         // The refused sign-on is signed off before the program ends.
         QVERIFY(adminValue(QStringLiteral("SELECT TCRQ00 IS NOT NULL FROM %1 WHERE LSH000 = %2")
-                               .arg(table(QStringLiteral("XT_XTRZ00")), LoginLogNo))
+                               .arg(schemaTable(QStringLiteral("XT_XTRZ00")), LoginLogNo))
                     .toBool());
     }
 
@@ -463,8 +463,8 @@ private Q_SLOTS:
         QFETCH(bool, accepted);
         setParameter(QStringLiteral("XT_SFKQMMQDYZ"), QStringLiteral("Y|20240101"));
         admin(QStringLiteral("INSERT INTO %1 (BRID00, BRXM00, CZRQ00) VALUES (990001, '钱丽华', %2)")
-                  .arg(table(QStringLiteral("BM_BRXXB0")), qvtest::sqlText(created)));
-        m_fx.addUndo(QStringLiteral("DELETE FROM %1 WHERE BRID00 = 990001").arg(table(QStringLiteral("BM_BRXXB0"))));
+                  .arg(schemaTable(QStringLiteral("BM_BRXXB0")), qvtest::sqlText(created)));
+        m_fx.addUndo(QStringLiteral("DELETE FROM %1 WHERE BRID00 = 990001").arg(schemaTable(QStringLiteral("BM_BRXXB0"))));
         const QString employee = QStringLiteral("YGBH00 = 1002");
         change(QStringLiteral("BM_YGBM00"), QStringLiteral("BRID00"), QStringLiteral("990001"), employee);
         change(QStringLiteral("BM_YGBM00"), QStringLiteral("YHKL00"), PasswordHash(1002, password), employee);

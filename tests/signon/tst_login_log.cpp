@@ -21,14 +21,14 @@
 #include "support/message_recorder.h"
 #include "support/test_registry.h"
 
+using qvtest::schemaTable;
+
 class TestLoginLog : public QObject {
     Q_OBJECT
     qvtest::DatabaseFixture m_fx;
     TfrmDB *m_dm = nullptr;
     qvtest::TestDatabase *m_db = nullptr;
     QString m_ip;  // this workstation's address as the sign-on sees it
-
-    QString table(const QString &name) const { return qvtest::cluster().schemaUser + u'.' + name; }
 
     void run(const QString &sql, const SqlParams &params = {})
     {
@@ -52,21 +52,21 @@ class TestLoginLog : public QObject {
     QString machineState(int number) const
     {
         return m_db->adminValue(QStringLiteral("SELECT ZT0000 FROM %1 WHERE JQBH00 = %2")
-                                    .arg(table(QStringLiteral("XT_SQIPDZ")))
+                                    .arg(schemaTable(QStringLiteral("XT_SQIPDZ")))
                                     .arg(number))
             .toString();
     }
     QVariantMap window(int number) const
     {
         return adminRow(QStringLiteral("SELECT ZT0000 AS state, CZY000 AS operator FROM %1 WHERE CKBH00 = %2")
-                            .arg(table(QStringLiteral("BM_CKBM00")))
+                            .arg(schemaTable(QStringLiteral("BM_CKBM00")))
                             .arg(number));
     }
     QStringList windowLog() const
     {
         QStringList out;
         const QVariantList rows = adminRows(QStringLiteral("SELECT CZNR00, CZTABLE, CZLX00, CZRYBM, DATAID FROM %1 ORDER BY CZID00")
-                                                .arg(table(QStringLiteral("XT_XTCZRZ"))));
+                                                .arg(schemaTable(QStringLiteral("XT_XTCZRZ"))));
         for (const QVariant &row : rows) {
             const QVariantMap m = row.toMap();
             out << QStringLiteral("%1|%2|%3|%4|%5")
@@ -177,7 +177,7 @@ private Q_SLOTS:
         QVERIFY(!ApplicationTerminated());
         QVERIFY(!m_dm->inTransaction());
         QCOMPARE(OraSessionId, pid);
-        const QVariantMap row = adminRow(QStringLiteral("SELECT * FROM %1").arg(table(QStringLiteral("XT_XTRZ00"))));
+        const QVariantMap row = adminRow(QStringLiteral("SELECT * FROM %1").arg(schemaTable(QStringLiteral("XT_XTRZ00"))));
         QCOMPARE(row.value(QStringLiteral("lsh000")).toString(), LoginLogNo);
         QCOMPARE(row.value(QStringLiteral("ygbh00")).toInt(), 1006);
         QCOMPARE(row.value(QStringLiteral("dljsj0")).toString(), QStringLiteral("ws-test"));
@@ -212,7 +212,7 @@ private Q_SLOTS:
 
     void loginLogRefused()
     {
-        const QString logTable = table(QStringLiteral("XT_XTRZ00"));
+        const QString logTable = schemaTable(QStringLiteral("XT_XTRZ00"));
         admin(QStringLiteral("REVOKE INSERT ON %1 FROM %2").arg(logTable, qvtest::cluster().schemaUser));
         MessageRecorder messages;
         WriteLoginLog();
@@ -234,7 +234,7 @@ private Q_SLOTS:
         CloseLoginLog();
         QVERIFY(!m_dm->inTransaction());
         const QVariantList rows = adminRows(QStringLiteral("SELECT LSH000::text AS no, TCRQ00, TCSJ00 FROM %1 ORDER BY LSH000")
-                                                .arg(table(QStringLiteral("XT_XTRZ00"))));
+                                                .arg(schemaTable(QStringLiteral("XT_XTRZ00"))));
         QCOMPARE(rows.size(), 2);
         const QVariantMap before = rows.at(0).toMap(), own = rows.at(1).toMap();
         QCOMPARE(own.value(QStringLiteral("no")).toString(), LoginLogNo);
@@ -287,7 +287,7 @@ private Q_SLOTS:
 
     void workstationQueryFails()
     {
-        const QString machines = table(QStringLiteral("XT_SQIPDZ"));
+        const QString machines = schemaTable(QStringLiteral("XT_SQIPDZ"));
         admin(QStringLiteral("REVOKE SELECT ON %1 FROM %2").arg(machines, qvtest::cluster().schemaUser));
         MessageRecorder messages;
         const bool accepted = CheckMachineAndWindow();
@@ -467,7 +467,7 @@ private Q_SLOTS:
         if (logRows == 2)
             QVERIFY2(log.at(1).startsWith(QStringLiteral("XTDM:B 操作员:吴芳 操作员机器ip:") + m_ip + QStringLiteral(" 操作内容：窗口1状态->2|")),
                      qPrintable(log.at(1)));
-        const QVariantMap logged = adminRow(QStringLiteral("SELECT TCRQ00 FROM %1").arg(table(QStringLiteral("XT_XTRZ00"))));
+        const QVariantMap logged = adminRow(QStringLiteral("SELECT TCRQ00 FROM %1").arg(schemaTable(QStringLiteral("XT_XTRZ00"))));
         QCOMPARE(logged.value(QStringLiteral("tcrq00")).toString(), serverDate());
     }
 

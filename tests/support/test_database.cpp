@@ -90,6 +90,8 @@ const ClusterSettings &cluster()
     return settings;
 }
 
+QString inSchema(QString sql) { return sql.replace(QStringLiteral("qvs."), cluster().schemaUser + u'.'); }
+
 TestDatabase::TestDatabase()
 {
     if (cluster().host.isEmpty()) {

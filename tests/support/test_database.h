@@ -30,6 +30,11 @@ struct ClusterSettings {
 // when there is none, since database tests cannot run without the cluster.
 const ClusterSettings &cluster();
 
+// A table's name in the schema the cluster's tables live in (the administrator connection does
+// not search it), and an SQL text whose tables are written "qvs.NAME" put into that schema.
+QString inSchema(QString sql);
+inline QString schemaTable(const QString &name) { return inSchema(QStringLiteral("qvs.") + name); }
+
 class TestDatabase {
 public:
     // Clones the template into a database named after the executable and the process id.
