@@ -609,14 +609,7 @@ BEGIN
             ('zy_brjfb0', 'JFRQ00'), ('yf_mzcf00', 'SRRQ00, JZRQ00'), ('ss_yw0000', 'SSQSRQ'),
             ('sf_yjjye0', 'CZRQ00')) v (tab, dates)
     LOOP
-        EXECUTE format('CREATE TRIGGER zh_rb_day_ins AFTER INSERT ON %I REFERENCING NEW TABLE AS new_rows'
-                       ' FOR EACH STATEMENT EXECUTE FUNCTION ZH_RB_DAY_FORGET(%L)', t.tab, t.dates);
-        EXECUTE format('CREATE TRIGGER zh_rb_day_upd AFTER UPDATE ON %I REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows'
-                       ' FOR EACH STATEMENT EXECUTE FUNCTION ZH_RB_DAY_FORGET(%L)', t.tab, t.dates);
-        EXECUTE format('CREATE TRIGGER zh_rb_day_del AFTER DELETE ON %I REFERENCING OLD TABLE AS old_rows'
-                       ' FOR EACH STATEMENT EXECUTE FUNCTION ZH_RB_DAY_FORGET(%L)', t.tab, t.dates);
-        EXECUTE format('CREATE TRIGGER zh_rb_day_trunc AFTER TRUNCATE ON %I'
-                       ' FOR EACH STATEMENT EXECUTE FUNCTION ZH_RB_DAY_FORGET(%L)', t.tab, t.dates);
+        PERFORM ZH_FORGET_TRIGGERS(t.tab, 'zh_rb_day', format('ZH_RB_DAY_FORGET(%L)', t.dates));
     END LOOP;
     FOR t IN SELECT * FROM (VALUES ('bm_cwbm00'), ('bm_bmbm00'), ('bm_yd0000'), ('bm_yysfxm'), ('bm_ghlbb0')) v (tab)
     LOOP
@@ -625,14 +618,7 @@ BEGIN
     END LOOP;
 END $$;
 
-CREATE TRIGGER zh_rb_day_ins AFTER INSERT ON XT_XTCS00 REFERENCING NEW TABLE AS new_rows
-    FOR EACH STATEMENT EXECUTE FUNCTION ZH_RB_SETTING_FORGET();
-CREATE TRIGGER zh_rb_day_upd AFTER UPDATE ON XT_XTCS00 REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows
-    FOR EACH STATEMENT EXECUTE FUNCTION ZH_RB_SETTING_FORGET();
-CREATE TRIGGER zh_rb_day_del AFTER DELETE ON XT_XTCS00 REFERENCING OLD TABLE AS old_rows
-    FOR EACH STATEMENT EXECUTE FUNCTION ZH_RB_SETTING_FORGET();
-CREATE TRIGGER zh_rb_day_trunc AFTER TRUNCATE ON XT_XTCS00
-    FOR EACH STATEMENT EXECUTE FUNCTION ZH_RB_SETTING_FORGET();
+SELECT ZH_FORGET_TRIGGERS('xt_xtcs00', 'zh_rb_day', 'ZH_RB_SETTING_FORGET()');
 
 -- The 110 values of the comprehensive indicators, in the order the report reads them. Texts
 -- are the ratios and averages ready for display.

@@ -63,23 +63,93 @@ END $$;
 -- The charge-item store's lock key ("XMDY").
 CREATE FUNCTION ZH_XMDAY_KEY() RETURNS bigint LANGUAGE sql IMMUTABLE AS $$ SELECT 1481458009::bigint $$;
 
+-- The lock key, the day column and the tables of a store that triggers forget days of: 'xm' the
+-- charge-item store, 'yp' the drug store (092). The day table, which marks the stored days, comes
+-- first. Any other name is refused, since the names go into the statements.
+CREATE FUNCTION ZH_DAYSTORE_TABLES(p_store text, OUT key bigint, OUT col text, OUT tabs text[])
+LANGUAGE plpgsql SET search_path FROM CURRENT AS $$
+BEGIN
+    CASE p_store
+    WHEN 'xm' THEN
+        key := ZH_XMDAY_KEY();
+        col := 'czrq00';
+        tabs := ARRAY['zh_xmday_day', 'zh_xmday_sum'];
+    WHEN 'yp' THEN
+        key := ZH_YPDAY_KEY();
+        col := 'jzrq00';
+        tabs := ARRAY['zh_ypday_day', 'zh_ypday_sum', 'zh_ypday_doc', 'zh_ypday_drug'];
+    ELSE
+        RAISE EXCEPTION 'unknown day store %', p_store;
+    END CASE;
+END $$;
+
+-- Whether a store holds no day, as bulk loads find it: a forgetting trigger then has nothing to
+-- do. Checked again under the lock, since a storer may be at work.
+CREATE FUNCTION ZH_DAYSTORE_EMPTY(p_store text) RETURNS boolean
+LANGUAGE plpgsql SET search_path FROM CURRENT AS $$
+DECLARE
+    s record := ZH_DAYSTORE_TABLES(p_store);
+    empty boolean;
+BEGIN
+    EXECUTE format('SELECT NOT EXISTS (SELECT 1 FROM %I)', s.tabs[1]) INTO empty;
+    IF empty THEN
+        PERFORM ZH_DAYSTORE_LOCK(s.key, false);
+        EXECUTE format('SELECT NOT EXISTS (SELECT 1 FROM %I)', s.tabs[1]) INTO empty;
+    END IF;
+    RETURN empty;
+END $$;
+
+-- The closed days from p_first to p_closed that a store still lacks, found again under its
+-- storers' lock once there are any (another storer may have stored them meanwhile); none
+-- without taking the lock when every day is stored. The lock is held to the transaction's end.
+CREATE FUNCTION ZH_DAYSTORE_MISSING(p_store text, p_first text, p_closed text) RETURNS text[]
+LANGUAGE plpgsql SET search_path FROM CURRENT AS $$
+DECLARE
+    s record := ZH_DAYSTORE_TABLES(p_store);
+    missing constant text := format('SELECT ARRAY(SELECT d FROM ZH_DAYSTORE_DAYS($1, $2) d'
+                                    ' WHERE NOT EXISTS (SELECT 1 FROM %I s WHERE s.%I = d))', s.tabs[1], s.col);
+    days text[];
+BEGIN
+    IF p_closed IS NULL OR p_first > p_closed THEN
+        RETURN '{}';
+    END IF;
+    EXECUTE missing INTO days USING p_first, p_closed;
+    IF cardinality(days) = 0 THEN
+        RETURN days;
+    END IF;
+    PERFORM ZH_DAYSTORE_LOCK(s.key, true);
+    EXECUTE missing INTO days USING p_first, p_closed;
+    RETURN days;
+END $$;
+
+-- Forgets the stored days p_days of a store under its shared lock (nothing when there are none),
+-- or every day when p_days is NULL, as for a TRUNCATE: then the day table goes last.
+CREATE FUNCTION ZH_DAYSTORE_DROP(p_store text, p_days text[]) RETURNS void
+LANGUAGE plpgsql SET search_path FROM CURRENT AS $$
+DECLARE
+    s record := ZH_DAYSTORE_TABLES(p_store);
+    tab text;
+BEGIN
+    IF p_days IS NULL THEN
+        PERFORM ZH_DAYSTORE_LOCK(s.key, false);
+        FOREACH tab IN ARRAY (s.tabs)[2:] || (s.tabs)[1] LOOP
+            EXECUTE format('DELETE FROM %I', tab);
+        END LOOP;
+    ELSIF cardinality(p_days) > 0 THEN
+        PERFORM ZH_DAYSTORE_LOCK(s.key, false);
+        FOREACH tab IN ARRAY s.tabs LOOP
+            EXECUTE format('DELETE FROM %I WHERE %I = ANY ($1)', tab, s.col) USING p_days;
+        END LOOP;
+    END IF;
+END $$;
+
 -- Stores the closed days from p_first to p_last that ZH_XMDAY_DAY lacks: the charge-item lines
 -- of the vouchers booked on them, summed by day, kind, fee category and item.
 CREATE FUNCTION ZH_XMDAY_STORE(p_first text, p_last text) RETURNS void
 LANGUAGE plpgsql SET jit = off AS $$
 DECLARE
-    closed text := ZH_DAYSTORE_CLOSED(p_first, p_last);
-    days text[];
+    days text[] := ZH_DAYSTORE_MISSING('xm', p_first, ZH_DAYSTORE_CLOSED(p_first, p_last));
 BEGIN
-    IF closed IS NULL OR p_first > closed
-       OR NOT EXISTS (SELECT 1 FROM ZH_DAYSTORE_DAYS(p_first, closed) d
-                       WHERE NOT EXISTS (SELECT 1 FROM ZH_XMDAY_DAY s WHERE s.CZRQ00 = d)) THEN
-        RETURN;
-    END IF;
-    PERFORM ZH_DAYSTORE_LOCK(ZH_XMDAY_KEY(), true);
-    -- again under the lock: another storer may have stored them meanwhile
-    days := ARRAY(SELECT d FROM ZH_DAYSTORE_DAYS(p_first, closed) d
-                   WHERE NOT EXISTS (SELECT 1 FROM ZH_XMDAY_DAY s WHERE s.CZRQ00 = d));
     IF cardinality(days) = 0 THEN
         RETURN;
     END IF;
@@ -191,11 +261,12 @@ BEGIN
      WHERE coalesce(V_SFZJE0, 0) <= 0 OR t.je >= V_SFZJE0;
 END $$;
 
--- Forgets the stored days of the charge-item store that the changed rows reach: TG_ARGV[0] the
--- booking day of a changed row t (a subquery for the lines, which count on their voucher's
--- day); every stored day for a TRUNCATE. Days after the last closed one are never stored, so a
--- change of those alone waits for no storer. Triggers fire in any session, whatever its path.
-CREATE FUNCTION ZH_XMDAY_FORGET() RETURNS trigger
+-- Forgets the stored days of a store (TG_ARGV[0], as ZH_DAYSTORE_TABLES) that the changed rows
+-- reach: TG_ARGV[1] the booking day of a changed row t (a subquery for the lines, which count on
+-- their voucher's or prescription's day); every stored day for a TRUNCATE. Days after the last
+-- closed one are never stored, so a change of those alone waits for no storer. Triggers fire in
+-- any session, whatever its path.
+CREATE FUNCTION ZH_DAYSTORE_FORGET() RETURNS trigger
 LANGUAGE plpgsql SET search_path FROM CURRENT AS $$
 DECLARE
     closed text := to_char(ZH_RB_LAST_CLOSED(), 'YYYYMMDD');
@@ -203,57 +274,32 @@ DECLARE
     more text[];
 BEGIN
     IF TG_OP = 'TRUNCATE' THEN
-        PERFORM ZH_DAYSTORE_LOCK(ZH_XMDAY_KEY(), false);
-        DELETE FROM ZH_XMDAY_SUM;
-        DELETE FROM ZH_XMDAY_DAY;
+        PERFORM ZH_DAYSTORE_DROP(TG_ARGV[0], NULL);
         RETURN NULL;
     END IF;
-    -- An empty store has nothing to forget, as bulk loads find it; checked again under the
-    -- lock, since a storer may be at work.
-    IF NOT EXISTS (SELECT 1 FROM ZH_XMDAY_DAY) THEN
-        PERFORM ZH_DAYSTORE_LOCK(ZH_XMDAY_KEY(), false);
-        IF NOT EXISTS (SELECT 1 FROM ZH_XMDAY_DAY) THEN
-            RETURN NULL;
-        END IF;
+    IF ZH_DAYSTORE_EMPTY(TG_ARGV[0]) THEN
+        RETURN NULL;
     END IF;
     IF TG_OP IN ('UPDATE', 'DELETE') THEN
-        EXECUTE format('SELECT array_agg(DISTINCT d) FROM (SELECT %s AS d FROM old_rows t) x WHERE d <= $1', TG_ARGV[0])
+        EXECUTE format('SELECT array_agg(DISTINCT d) FROM (SELECT %s AS d FROM old_rows t) x WHERE d <= $1', TG_ARGV[1])
            INTO more USING closed;
         days := days || coalesce(more, '{}');
     END IF;
     IF TG_OP IN ('UPDATE', 'INSERT') THEN
-        EXECUTE format('SELECT array_agg(DISTINCT d) FROM (SELECT %s AS d FROM new_rows t) x WHERE d <= $1', TG_ARGV[0])
+        EXECUTE format('SELECT array_agg(DISTINCT d) FROM (SELECT %s AS d FROM new_rows t) x WHERE d <= $1', TG_ARGV[1])
            INTO more USING closed;
         days := days || coalesce(more, '{}');
     END IF;
-    IF cardinality(days) > 0 THEN
-        PERFORM ZH_DAYSTORE_LOCK(ZH_XMDAY_KEY(), false);
-        DELETE FROM ZH_XMDAY_DAY WHERE CZRQ00 = ANY (days);
-        DELETE FROM ZH_XMDAY_SUM WHERE CZRQ00 = ANY (days);
-    END IF;
+    PERFORM ZH_DAYSTORE_DROP(TG_ARGV[0], days);
     RETURN NULL;
 END $$;
 
-DO $$
-DECLARE
-    t record;
-BEGIN
-    FOR t IN SELECT * FROM (VALUES
-            ('sf_brfy00', 't.CZRQ00'),
-            ('sf_fymx00', '(SELECT b.CZRQ00 FROM SF_BRFY00 b WHERE b.DJH000 = t.DJH000)'),
-            ('zy_brfy00', 't.CZRQ00'),
-            ('zy_fymx00', '(SELECT b.CZRQ00 FROM ZY_BRFY00 b WHERE b.DJH000 = t.DJH000)')) v (tab, day)
-    LOOP
-        EXECUTE format('CREATE TRIGGER zh_xmday_ins AFTER INSERT ON %I REFERENCING NEW TABLE AS new_rows'
-                       ' FOR EACH STATEMENT EXECUTE FUNCTION ZH_XMDAY_FORGET(%L)', t.tab, t.day);
-        EXECUTE format('CREATE TRIGGER zh_xmday_upd AFTER UPDATE ON %I REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows'
-                       ' FOR EACH STATEMENT EXECUTE FUNCTION ZH_XMDAY_FORGET(%L)', t.tab, t.day);
-        EXECUTE format('CREATE TRIGGER zh_xmday_del AFTER DELETE ON %I REFERENCING OLD TABLE AS old_rows'
-                       ' FOR EACH STATEMENT EXECUTE FUNCTION ZH_XMDAY_FORGET(%L)', t.tab, t.day);
-        EXECUTE format('CREATE TRIGGER zh_xmday_trunc AFTER TRUNCATE ON %I'
-                       ' FOR EACH STATEMENT EXECUTE FUNCTION ZH_XMDAY_FORGET(%L)', t.tab, t.day);
-    END LOOP;
-END $$;
+SELECT ZH_FORGET_TRIGGERS(v.tab, 'zh_xmday', format('ZH_DAYSTORE_FORGET(%L, %L)', 'xm', v.day))
+  FROM (VALUES
+        ('sf_brfy00', 't.CZRQ00'),
+        ('sf_fymx00', '(SELECT b.CZRQ00 FROM SF_BRFY00 b WHERE b.DJH000 = t.DJH000)'),
+        ('zy_brfy00', 't.CZRQ00'),
+        ('zy_fymx00', '(SELECT b.CZRQ00 FROM ZY_BRFY00 b WHERE b.DJH000 = t.DJH000)')) v (tab, day);
 
 -- An inpatient's charge lines count under the fee category of the admission: a change of it
 -- (or an admission that comes or goes) forgets the stored days of the admission's vouchers.
@@ -265,18 +311,11 @@ DECLARE
     days text[];
 BEGIN
     IF TG_OP = 'TRUNCATE' THEN
-        PERFORM ZH_DAYSTORE_LOCK(ZH_XMDAY_KEY(), false);
-        DELETE FROM ZH_XMDAY_SUM;
-        DELETE FROM ZH_XMDAY_DAY;
+        PERFORM ZH_DAYSTORE_DROP('xm', NULL);
         RETURN NULL;
     END IF;
-    -- An empty store has nothing to forget, as bulk loads find it; checked again under the
-    -- lock, since a storer may be at work.
-    IF NOT EXISTS (SELECT 1 FROM ZH_XMDAY_DAY) THEN
-        PERFORM ZH_DAYSTORE_LOCK(ZH_XMDAY_KEY(), false);
-        IF NOT EXISTS (SELECT 1 FROM ZH_XMDAY_DAY) THEN
-            RETURN NULL;
-        END IF;
+    IF ZH_DAYSTORE_EMPTY('xm') THEN
+        RETURN NULL;
     END IF;
     IF TG_OP = 'INSERT' THEN
         SELECT array_agg(ZYID00) INTO changed FROM new_rows;
@@ -292,22 +331,11 @@ BEGIN
         RETURN NULL;
     END IF;
     days := ARRAY(SELECT DISTINCT b.CZRQ00 FROM ZY_BRFY00 b WHERE b.ZYID00 = ANY (changed) AND b.CZRQ00 <= closed);
-    IF cardinality(days) > 0 THEN
-        PERFORM ZH_DAYSTORE_LOCK(ZH_XMDAY_KEY(), false);
-        DELETE FROM ZH_XMDAY_DAY WHERE CZRQ00 = ANY (days);
-        DELETE FROM ZH_XMDAY_SUM WHERE CZRQ00 = ANY (days);
-    END IF;
+    PERFORM ZH_DAYSTORE_DROP('xm', days);
     RETURN NULL;
 END $$;
 
-CREATE TRIGGER zh_xmday_ins AFTER INSERT ON ZY_BRXXB0 REFERENCING NEW TABLE AS new_rows
-    FOR EACH STATEMENT EXECUTE FUNCTION ZH_XMDAY_FORGET_ADMISSIONS();
-CREATE TRIGGER zh_xmday_upd AFTER UPDATE ON ZY_BRXXB0 REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows
-    FOR EACH STATEMENT EXECUTE FUNCTION ZH_XMDAY_FORGET_ADMISSIONS();
-CREATE TRIGGER zh_xmday_del AFTER DELETE ON ZY_BRXXB0 REFERENCING OLD TABLE AS old_rows
-    FOR EACH STATEMENT EXECUTE FUNCTION ZH_XMDAY_FORGET_ADMISSIONS();
-CREATE TRIGGER zh_xmday_trunc AFTER TRUNCATE ON ZY_BRXXB0
-    FOR EACH STATEMENT EXECUTE FUNCTION ZH_XMDAY_FORGET_ADMISSIONS();
+SELECT ZH_FORGET_TRIGGERS('zy_brxxb0', 'zh_xmday', 'ZH_XMDAY_FORGET_ADMISSIONS()');
 
 -- Outpatient and inpatient charge lines with their offsets, for the fee-offset list: the
 -- voucher, patient, item and amount, the booking date, time and clerk, the ordering and

@@ -29,18 +29,8 @@ CREATE FUNCTION ZH_YPDAY_KEY() RETURNS bigint LANGUAGE sql IMMUTABLE AS $$ SELEC
 CREATE FUNCTION ZH_YPDAY_STORE(p_first text, p_last text) RETURNS void
 LANGUAGE plpgsql SET jit = off SET search_path FROM CURRENT AS $$
 DECLARE
-    closed text := ZH_DAYSTORE_CLOSED(p_first, p_last);
-    days text[];
+    days text[] := ZH_DAYSTORE_MISSING('yp', p_first, ZH_DAYSTORE_CLOSED(p_first, p_last));
 BEGIN
-    IF closed IS NULL OR p_first > closed
-       OR NOT EXISTS (SELECT 1 FROM ZH_DAYSTORE_DAYS(p_first, closed) d
-                       WHERE NOT EXISTS (SELECT 1 FROM ZH_YPDAY_DAY s WHERE s.JZRQ00 = d)) THEN
-        RETURN;
-    END IF;
-    PERFORM ZH_DAYSTORE_LOCK(ZH_YPDAY_KEY(), true);
-    -- again under the lock: another storer may have stored them meanwhile
-    days := ARRAY(SELECT d FROM ZH_DAYSTORE_DAYS(p_first, closed) d
-                   WHERE NOT EXISTS (SELECT 1 FROM ZH_YPDAY_DAY s WHERE s.JZRQ00 = d));
     IF cardinality(days) = 0 THEN
         RETURN;
     END IF;
@@ -307,53 +297,6 @@ BEGIN
         0, 0, 0);
 END $$;
 
--- Forgets the stored days of the drug store that the changed rows reach: TG_ARGV[0] the
--- booking day of a changed row t (a subquery for the prescription lines, which count on their
--- prescription's day); every stored day for a TRUNCATE. Days after the last closed one are
--- never stored, so a change of those alone waits for no storer.
-CREATE FUNCTION ZH_YPDAY_FORGET() RETURNS trigger
-LANGUAGE plpgsql SET search_path FROM CURRENT AS $$
-DECLARE
-    closed text := to_char(ZH_RB_LAST_CLOSED(), 'YYYYMMDD');
-    days text[] := '{}';
-    more text[];
-BEGIN
-    IF TG_OP = 'TRUNCATE' THEN
-        PERFORM ZH_DAYSTORE_LOCK(ZH_YPDAY_KEY(), false);
-        DELETE FROM ZH_YPDAY_SUM;
-        DELETE FROM ZH_YPDAY_DOC;
-        DELETE FROM ZH_YPDAY_DRUG;
-        DELETE FROM ZH_YPDAY_DAY;
-        RETURN NULL;
-    END IF;
-    -- An empty store has nothing to forget, as bulk loads find it; checked again under the
-    -- lock, since a storer may be at work.
-    IF NOT EXISTS (SELECT 1 FROM ZH_YPDAY_DAY) THEN
-        PERFORM ZH_DAYSTORE_LOCK(ZH_YPDAY_KEY(), false);
-        IF NOT EXISTS (SELECT 1 FROM ZH_YPDAY_DAY) THEN
-            RETURN NULL;
-        END IF;
-    END IF;
-    IF TG_OP IN ('UPDATE', 'DELETE') THEN
-        EXECUTE format('SELECT array_agg(DISTINCT d) FROM (SELECT %s AS d FROM old_rows t) x WHERE d <= $1', TG_ARGV[0])
-           INTO more USING closed;
-        days := days || coalesce(more, '{}');
-    END IF;
-    IF TG_OP IN ('UPDATE', 'INSERT') THEN
-        EXECUTE format('SELECT array_agg(DISTINCT d) FROM (SELECT %s AS d FROM new_rows t) x WHERE d <= $1', TG_ARGV[0])
-           INTO more USING closed;
-        days := days || coalesce(more, '{}');
-    END IF;
-    IF cardinality(days) > 0 THEN
-        PERFORM ZH_DAYSTORE_LOCK(ZH_YPDAY_KEY(), false);
-        DELETE FROM ZH_YPDAY_DAY WHERE JZRQ00 = ANY (days);
-        DELETE FROM ZH_YPDAY_SUM WHERE JZRQ00 = ANY (days);
-        DELETE FROM ZH_YPDAY_DOC WHERE JZRQ00 = ANY (days);
-        DELETE FROM ZH_YPDAY_DRUG WHERE JZRQ00 = ANY (days);
-    END IF;
-    RETURN NULL;
-END $$;
-
 -- The lines count under the fee category and insurance centre of their registration
 -- (TG_ARGV[0] 'mz', SF_BRXXB0 by GHID00) or admission ('zy', ZY_BRXXB0 by ZYID00): a change
 -- of either, or a registration or admission that comes or goes, forgets the stored days of
@@ -367,20 +310,11 @@ DECLARE
     days text[];
 BEGIN
     IF TG_OP = 'TRUNCATE' THEN
-        PERFORM ZH_DAYSTORE_LOCK(ZH_YPDAY_KEY(), false);
-        DELETE FROM ZH_YPDAY_SUM;
-        DELETE FROM ZH_YPDAY_DOC;
-        DELETE FROM ZH_YPDAY_DRUG;
-        DELETE FROM ZH_YPDAY_DAY;
+        PERFORM ZH_DAYSTORE_DROP('yp', NULL);
         RETURN NULL;
     END IF;
-    -- An empty store has nothing to forget, as bulk loads find it; checked again under the
-    -- lock, since a storer may be at work.
-    IF NOT EXISTS (SELECT 1 FROM ZH_YPDAY_DAY) THEN
-        PERFORM ZH_DAYSTORE_LOCK(ZH_YPDAY_KEY(), false);
-        IF NOT EXISTS (SELECT 1 FROM ZH_YPDAY_DAY) THEN
-            RETURN NULL;
-        END IF;
+    IF ZH_DAYSTORE_EMPTY('yp') THEN
+        RETURN NULL;
     END IF;
     IF TG_OP = 'INSERT' THEN
         EXECUTE format('SELECT array_agg(%I) FROM new_rows', key) INTO changed;
@@ -403,45 +337,17 @@ BEGIN
                       UNION
                       SELECT a.JZRQ00 FROM YF_YZYPSQ a WHERE a.ZYID00 = ANY (changed) AND a.JZRQ00 <= closed);
     END IF;
-    IF cardinality(days) > 0 THEN
-        PERFORM ZH_DAYSTORE_LOCK(ZH_YPDAY_KEY(), false);
-        DELETE FROM ZH_YPDAY_DAY WHERE JZRQ00 = ANY (days);
-        DELETE FROM ZH_YPDAY_SUM WHERE JZRQ00 = ANY (days);
-        DELETE FROM ZH_YPDAY_DOC WHERE JZRQ00 = ANY (days);
-        DELETE FROM ZH_YPDAY_DRUG WHERE JZRQ00 = ANY (days);
-    END IF;
+    PERFORM ZH_DAYSTORE_DROP('yp', days);
     RETURN NULL;
 END $$;
 
-DO $$
-DECLARE
-    t record;
-BEGIN
-    FOR t IN SELECT * FROM (VALUES
-            ('yf_mzcf00', 't.JZRQ00'),
-            ('yf_mzcfmx', '(SELECT h.JZRQ00 FROM YF_MZCF00 h WHERE h.CFLSH0 = t.CFLSH0)'),
-            ('yf_zycf00', 't.JZRQ00'),
-            ('yf_zycfmx', '(SELECT h.JZRQ00 FROM YF_ZYCF00 h WHERE h.CFLSH0 = t.CFLSH0)'),
-            ('yf_yzypsq', 't.JZRQ00')) v (tab, day)
-    LOOP
-        EXECUTE format('CREATE TRIGGER zh_ypday_ins AFTER INSERT ON %I REFERENCING NEW TABLE AS new_rows'
-                       ' FOR EACH STATEMENT EXECUTE FUNCTION ZH_YPDAY_FORGET(%L)', t.tab, t.day);
-        EXECUTE format('CREATE TRIGGER zh_ypday_upd AFTER UPDATE ON %I REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows'
-                       ' FOR EACH STATEMENT EXECUTE FUNCTION ZH_YPDAY_FORGET(%L)', t.tab, t.day);
-        EXECUTE format('CREATE TRIGGER zh_ypday_del AFTER DELETE ON %I REFERENCING OLD TABLE AS old_rows'
-                       ' FOR EACH STATEMENT EXECUTE FUNCTION ZH_YPDAY_FORGET(%L)', t.tab, t.day);
-        EXECUTE format('CREATE TRIGGER zh_ypday_trunc AFTER TRUNCATE ON %I'
-                       ' FOR EACH STATEMENT EXECUTE FUNCTION ZH_YPDAY_FORGET(%L)', t.tab, t.day);
-    END LOOP;
-    FOR t IN SELECT * FROM (VALUES ('sf_brxxb0', 'mz'), ('zy_brxxb0', 'zy')) v (tab, kind)
-    LOOP
-        EXECUTE format('CREATE TRIGGER zh_ypday_ins AFTER INSERT ON %I REFERENCING NEW TABLE AS new_rows'
-                       ' FOR EACH STATEMENT EXECUTE FUNCTION ZH_YPDAY_FORGET_PATIENTS(%L)', t.tab, t.kind);
-        EXECUTE format('CREATE TRIGGER zh_ypday_upd AFTER UPDATE ON %I REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows'
-                       ' FOR EACH STATEMENT EXECUTE FUNCTION ZH_YPDAY_FORGET_PATIENTS(%L)', t.tab, t.kind);
-        EXECUTE format('CREATE TRIGGER zh_ypday_del AFTER DELETE ON %I REFERENCING OLD TABLE AS old_rows'
-                       ' FOR EACH STATEMENT EXECUTE FUNCTION ZH_YPDAY_FORGET_PATIENTS(%L)', t.tab, t.kind);
-        EXECUTE format('CREATE TRIGGER zh_ypday_trunc AFTER TRUNCATE ON %I'
-                       ' FOR EACH STATEMENT EXECUTE FUNCTION ZH_YPDAY_FORGET_PATIENTS(%L)', t.tab, t.kind);
-    END LOOP;
-END $$;
+-- The drug store's days forget as the charge-item store's (063).
+SELECT ZH_FORGET_TRIGGERS(v.tab, 'zh_ypday', format('ZH_DAYSTORE_FORGET(%L, %L)', 'yp', v.day))
+  FROM (VALUES
+        ('yf_mzcf00', 't.JZRQ00'),
+        ('yf_mzcfmx', '(SELECT h.JZRQ00 FROM YF_MZCF00 h WHERE h.CFLSH0 = t.CFLSH0)'),
+        ('yf_zycf00', 't.JZRQ00'),
+        ('yf_zycfmx', '(SELECT h.JZRQ00 FROM YF_ZYCF00 h WHERE h.CFLSH0 = t.CFLSH0)'),
+        ('yf_yzypsq', 't.JZRQ00')) v (tab, day);
+SELECT ZH_FORGET_TRIGGERS(v.tab, 'zh_ypday', format('ZH_YPDAY_FORGET_PATIENTS(%L)', v.kind))
+  FROM (VALUES ('sf_brxxb0', 'mz'), ('zy_brxxb0', 'zy')) v (tab, kind);

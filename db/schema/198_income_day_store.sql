@@ -357,28 +357,33 @@ BEGIN
     RETURN NULL;
 END $$;
 
-DO $$
-DECLARE
-    t record;
+-- Creates the four statement triggers of a store that forgets days on a table: p_prefix_ins,
+-- _upd and _del, which see the changed rows as new_rows and old_rows, call p_call (a trigger
+-- function with its arguments); p_prefix_trunc calls p_trunc_call, by default the same. Used
+-- while the database is loaded, for the day stores here and in db/functions.
+CREATE FUNCTION ZH_FORGET_TRIGGERS(p_table text, p_prefix text, p_call text, p_trunc_call text DEFAULT NULL)
+RETURNS void
+LANGUAGE plpgsql AS $$
 BEGIN
-    FOR t IN SELECT * FROM (VALUES
-            ('sf_fymx00', 'SELECT b.CZRQ00 FROM t JOIN SF_BRFY00 b ON b.DJH000 = t.DJH000',
-             'DJH000, XMLB00, XMBH00, HJJE00, KDKS00, KDYS00, ZXKS00, ZXYS00'),
-            ('zy_fymx00', 'SELECT b.CZRQ00 FROM t JOIN ZY_BRFY00 b ON b.DJH000 = t.DJH000',
-             'DJH000, XMLB00, XMBH00, HJJE00, KDKS00, KDYS00, ZXKS00, ZXYS00'),
-            ('sf_brfy00', 'SELECT CZRQ00 FROM t', 'DJH000, CZRQ00'),
-            ('zy_brfy00', 'SELECT CZRQ00 FROM t', 'DJH000, ZYID00, CZRQ00, JSID00'),
-            ('sf_brxxb0', 'SELECT GHRQ00 FROM t', 'GHRQ00, GHKS00, JZYS00, GHLB00, FBBH00, YBLB00, THBZ00, JZRQ00 IS NULL'),
-            ('zy_brxxb0', 'SELECT b.CZRQ00 FROM t JOIN ZY_BRFY00 b ON b.ZYID00 = t.ZYID00', 'ZYID00, DQKS00, YBLB00'),
-            ('yf_mzcf00', 'SELECT SRRQ00 FROM t', 'SRRQ00, GHKS00, YSGZH0, YPDLBH, CFZT00')) v (tab, days, cols)
-    LOOP
-        EXECUTE format('CREATE TRIGGER zh_srday_ins AFTER INSERT ON %I REFERENCING NEW TABLE AS new_rows'
-                       ' FOR EACH STATEMENT EXECUTE FUNCTION ZH_SRDAY_FORGET(%L, %L)', t.tab, t.days, t.cols);
-        EXECUTE format('CREATE TRIGGER zh_srday_upd AFTER UPDATE ON %I REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows'
-                       ' FOR EACH STATEMENT EXECUTE FUNCTION ZH_SRDAY_FORGET(%L, %L)', t.tab, t.days, t.cols);
-        EXECUTE format('CREATE TRIGGER zh_srday_del AFTER DELETE ON %I REFERENCING OLD TABLE AS old_rows'
-                       ' FOR EACH STATEMENT EXECUTE FUNCTION ZH_SRDAY_FORGET(%L, %L)', t.tab, t.days, t.cols);
-        EXECUTE format('CREATE TRIGGER zh_srday_trunc AFTER TRUNCATE ON %I'
-                       ' FOR EACH STATEMENT EXECUTE FUNCTION ZH_SRDAY_FORGET()', t.tab);
-    END LOOP;
+    EXECUTE format('CREATE TRIGGER %I AFTER INSERT ON %I REFERENCING NEW TABLE AS new_rows'
+                   ' FOR EACH STATEMENT EXECUTE FUNCTION %s', p_prefix || '_ins', p_table, p_call);
+    EXECUTE format('CREATE TRIGGER %I AFTER UPDATE ON %I REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows'
+                   ' FOR EACH STATEMENT EXECUTE FUNCTION %s', p_prefix || '_upd', p_table, p_call);
+    EXECUTE format('CREATE TRIGGER %I AFTER DELETE ON %I REFERENCING OLD TABLE AS old_rows'
+                   ' FOR EACH STATEMENT EXECUTE FUNCTION %s', p_prefix || '_del', p_table, p_call);
+    EXECUTE format('CREATE TRIGGER %I AFTER TRUNCATE ON %I'
+                   ' FOR EACH STATEMENT EXECUTE FUNCTION %s', p_prefix || '_trunc', p_table,
+                   coalesce(p_trunc_call, p_call));
 END $$;
+
+SELECT ZH_FORGET_TRIGGERS(v.tab, 'zh_srday', format('ZH_SRDAY_FORGET(%L, %L)', v.days, v.cols), 'ZH_SRDAY_FORGET()')
+  FROM (VALUES
+        ('sf_fymx00', 'SELECT b.CZRQ00 FROM t JOIN SF_BRFY00 b ON b.DJH000 = t.DJH000',
+         'DJH000, XMLB00, XMBH00, HJJE00, KDKS00, KDYS00, ZXKS00, ZXYS00'),
+        ('zy_fymx00', 'SELECT b.CZRQ00 FROM t JOIN ZY_BRFY00 b ON b.DJH000 = t.DJH000',
+         'DJH000, XMLB00, XMBH00, HJJE00, KDKS00, KDYS00, ZXKS00, ZXYS00'),
+        ('sf_brfy00', 'SELECT CZRQ00 FROM t', 'DJH000, CZRQ00'),
+        ('zy_brfy00', 'SELECT CZRQ00 FROM t', 'DJH000, ZYID00, CZRQ00, JSID00'),
+        ('sf_brxxb0', 'SELECT GHRQ00 FROM t', 'GHRQ00, GHKS00, JZYS00, GHLB00, FBBH00, YBLB00, THBZ00, JZRQ00 IS NULL'),
+        ('zy_brxxb0', 'SELECT b.CZRQ00 FROM t JOIN ZY_BRFY00 b ON b.ZYID00 = t.ZYID00', 'ZYID00, DQKS00, YBLB00'),
+        ('yf_mzcf00', 'SELECT SRRQ00 FROM t', 'SRRQ00, GHKS00, YSGZH0, YPDLBH, CFZT00')) v (tab, days, cols);

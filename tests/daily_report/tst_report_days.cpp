@@ -2,79 +2,14 @@
 // stored, a day stored while a change commits, two workstations storing days of one week, the
 // trend after a back-dated change, and which days count as closed. The other workstation runs
 // in a thread of its own, so that this one can go on while it waits; each case forces its order.
-#include <QElapsedTimer>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
-#include <QThread>
-
-#include <atomic>
-#include <thread>
 
 #include "data/data_module.h"
+#include "support/second_session.h"
 #include "support/test_database.h"
 #include "support/test_registry.h"
-
-namespace {
-
-// Another workstation's statements on a connection of its own, run in order in a thread.
-class OtherWorkstation {
-public:
-    OtherWorkstation(const qvtest::TestDatabase &db, const QString &name, const QStringList &statements)
-    {
-        m_thread = std::thread([this, &db, name, statements] {
-            {
-                QSqlDatabase connection = qvtest::openSchemaSession(db, name, &m_error);
-                QSqlQuery q(connection);
-                if (connection.isOpen() && q.exec(QStringLiteral("SELECT pg_backend_pid()")) && q.next())
-                    m_pid = q.value(0).toInt();
-                for (const QString &sql : statements) {
-                    if (!m_error.isEmpty())
-                        break;
-                    if (!q.exec(sql))
-                        m_error = q.lastError().text();
-                }
-                connection.close();
-            }
-            QSqlDatabase::removeDatabase(name);
-            m_done = true;
-        });
-    }
-    ~OtherWorkstation()
-    {
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    // Waits until the statements are done or wait for a lock of another session.
-    bool doneOrWaiting(const qvtest::TestDatabase &db)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 30000) {
-            if (m_done)
-                return true;
-            if (m_pid && db.adminValue(QStringLiteral("SELECT cardinality(pg_blocking_pids(%1)) > 0").arg(m_pid)).toBool())
-                return true;
-            QThread::msleep(10);
-        }
-        return false;
-    }
-    // The error of the statements, empty when they all ran.
-    QString finish()
-    {
-        m_thread.join();
-        return m_error;
-    }
-
-private:
-    std::thread m_thread;
-    std::atomic<int> m_pid{0};
-    std::atomic<bool> m_done{false};
-    QString m_error;
-};
-
-}  // namespace
 
 class TestReportDays : public QObject {
     Q_OBJECT
@@ -82,16 +17,8 @@ class TestReportDays : public QObject {
     std::unique_ptr<TfrmDB> m_dm;
 
     QVariant value(const QString &sql, const SqlParams &params = {}) { return m_dm->queryValue(sql, params); }
-    void run(const QString &sql, const SqlParams &params = {})
-    {
-        m_dm->execute(sql, params);
-        m_dm->ExecSQLText(QStringLiteral("Commit"));
-    }
-    QString daysBack(int n)
-    {
-        return value(QStringLiteral("SELECT to_char(current_date - CAST(:n AS integer), 'YYYYMMDD')"), {{QStringLiteral("n"), n}})
-            .toString();
-    }
+    void run(const QString &sql, const SqlParams &params = {}) { qvtest::runCommitted(*m_dm, sql, params); }
+    QString daysBack(int n) { return qvtest::daysBack(*m_dm, n); }
     static QString report(const QString &day)
     {
         return QStringLiteral("SELECT * FROM SP_ZH_ZHRBXX(%1, %1)").arg(qvtest::sqlText(day));
@@ -135,7 +62,7 @@ class TestReportDays : public QObject {
         double shown = 0;   // the report's outpatient income
         double counted = 0; // counted from the rows
     };
-    Outcome commitAndLook(OtherWorkstation &other, const QString &day, const QString &line)
+    Outcome commitAndLook(qvtest::SecondSession &other, const QString &day, const QString &line)
     {
         m_dm->ExecSQLText(QStringLiteral("Commit"));
         Outcome o;
@@ -176,8 +103,8 @@ private Q_SLOTS:
         QVERIFY(!line.isEmpty());
         unstore(day);
         m_dm->execute(raiseFee(line, 100));
-        OtherWorkstation reader(*m_db, QStringLiteral("tst-report-days-reader"), {report(day)});
-        QVERIFY(reader.doneOrWaiting(*m_db));
+        qvtest::SecondSession reader(*m_db, QStringLiteral("tst-report-days-reader"), {report(day)});
+        QVERIFY(reader.doneOrWaiting());
         const Outcome o = commitAndLook(reader, day, line);
         QVERIFY2(o.error.isEmpty(), qPrintable(o.error));
         QCOMPARE(o.stored, QVariant(true));
@@ -194,8 +121,8 @@ private Q_SLOTS:
         unstore(day);
         m_dm->execute(QStringLiteral("SELECT count(*) FROM SP_ZH_ZHRBXX(:d, :d)"), {{QStringLiteral("d"), day}});
         QVERIFY(m_dm->inTransaction());
-        OtherWorkstation writer(*m_db, QStringLiteral("tst-report-days-writer"), {raiseFee(line, 100)});
-        QVERIFY(writer.doneOrWaiting(*m_db));
+        qvtest::SecondSession writer(*m_db, QStringLiteral("tst-report-days-writer"), {raiseFee(line, 100)});
+        QVERIFY(writer.doneOrWaiting());
         const Outcome o = commitAndLook(writer, day, line);
         QVERIFY2(o.error.isEmpty(), qPrintable(o.error));
         QVERIFY2(o.stored.isNull() || o.stored.toBool(), "the stored day misses the change");
@@ -213,8 +140,8 @@ private Q_SLOTS:
         unstore(monday);
         unstore(tuesday);
         m_dm->execute(QStringLiteral("SELECT count(*) FROM SP_ZH_ZHRBXX(:d, :d)"), {{QStringLiteral("d"), monday}});
-        OtherWorkstation other(*m_db, QStringLiteral("tst-report-days-other"), {report(tuesday)});
-        QVERIFY(other.doneOrWaiting(*m_db));
+        qvtest::SecondSession other(*m_db, QStringLiteral("tst-report-days-other"), {report(tuesday)});
+        QVERIFY(other.doneOrWaiting());
         m_dm->ExecSQLText(QStringLiteral("Commit"));
         const QString error = other.finish();
         QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -282,10 +209,10 @@ private Q_SLOTS:
         value(QStringLiteral("SELECT set_config('quorvane.clock', :c, false)"), {{QStringLiteral("c"), beforeMidnight}});
         QCOMPARE(value(QStringLiteral("SELECT to_char(ZH_TODAY(), 'YYYYMMDD')")).toString(), day);
         m_dm->execute(raiseFee(line, 100));
-        OtherWorkstation storer(*m_db, QStringLiteral("tst-report-days-midnight"),
+        qvtest::SecondSession storer(*m_db, QStringLiteral("tst-report-days-midnight"),
                                 {QStringLiteral("SELECT set_config('quorvane.clock', %1, false)").arg(qvtest::sqlText(afterClosing)),
                                  report(day)});
-        QVERIFY(storer.doneOrWaiting(*m_db));
+        QVERIFY(storer.doneOrWaiting());
         value(QStringLiteral("SELECT set_config('quorvane.clock', '', false)"));
         const Outcome o = commitAndLook(storer, day, line);
         QVERIFY2(o.error.isEmpty(), qPrintable(o.error));

@@ -7,15 +7,11 @@
 #include <QDateEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
-#include <QThread>
 
-#include <atomic>
 #include <memory>
-#include <thread>
 
 #include "data/exact_number.h"
 #include "drugs/daily_ranking_form.h"
@@ -30,6 +26,7 @@
 #include "support/message_recorder.h"
 #include "support/print_checks.h"
 #include "support/screen_fixture.h"
+#include "support/second_session.h"
 #include "support/statement_log.h"
 #include "support/test_database.h"
 #include "support/test_registry.h"
@@ -49,51 +46,6 @@ ExactNumber detailQuantity(DataGrid *detail)
         sum += exact(detail->value(r, detail->findColumn(QStringLiteral("YPSL00"))));
     return sum;
 }
-
-// Another workstation's statements on a connection of its own, run in order in a thread.
-class OtherDesk {
-public:
-    OtherDesk(const qvtest::TestDatabase &db, const QStringList &statements)
-    {
-        m_thread = std::thread([this, &db, statements] {
-            const QString name = QStringLiteral("ranking_other");
-            {
-                QSqlDatabase connection = qvtest::openSchemaSession(db, name, &m_error);
-                QSqlQuery q(connection);
-                for (const QString &sql : statements) {
-                    if (!m_error.isEmpty())
-                        break;
-                    if (!q.exec(sql))
-                        m_error = q.lastError().text();
-                    m_ran = m_ran + 1;
-                }
-                connection.close();
-            }
-            QSqlDatabase::removeDatabase(name);
-        });
-    }
-    ~OtherDesk()
-    {
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    bool ran(int count) const
-    {
-        for (int i = 0; i < 3000 && m_ran < count; ++i)
-            QThread::msleep(10);
-        return m_ran >= count;
-    }
-    QString finish()
-    {
-        m_thread.join();
-        return m_error;
-    }
-
-private:
-    std::thread m_thread;
-    std::atomic<int> m_ran{0};
-    QString m_error;
-};
 
 }  // namespace
 
@@ -319,13 +271,14 @@ private Q_SLOTS:
                                                    " DELETE FROM qvs.ZH_YPDAY_DAY"))));
         const QString drug = admin(QStringLiteral("SELECT min(YPNM00) FROM qvs.BM_YD0000")).toString();
         m_fx.addUndo(inSchema(QStringLiteral("DELETE FROM qvs.YF_MZCFMX WHERE CFLSH0 = 987650003; DELETE FROM qvs.YF_MZCF00 WHERE CFLSH0 = 987650003")));
-        OtherDesk other(m_fx.db(), {QStringLiteral("BEGIN"),
-                                    inSchema(QStringLiteral(
-                                        "INSERT INTO qvs.YF_MZCF00 (CFLSH0, YSGZH0, GHKS00, YFBMBH, CFZT00, SRRQ00, JZRQ00, CFZJE0)"
-                                        " VALUES (987650003, 1009, 111, 151, '1', '%1', '%1', 0);"
-                                        "INSERT INTO qvs.YF_MZCFMX (CFLSH0, CFID00, YPNM00, YPZSL0, LSDJ00, SFZBY0) VALUES (987650003, 1, %2, 7, 3.33, 'N')")
-                                                 .arg(day(6), drug)),
-                                    QStringLiteral("SELECT pg_sleep(0.3)"), QStringLiteral("COMMIT")});
+        qvtest::SecondSession other(
+            m_fx.db(), QStringLiteral("ranking_other"),
+            {QStringLiteral("BEGIN"),
+             inSchema(QStringLiteral("INSERT INTO qvs.YF_MZCF00 (CFLSH0, YSGZH0, GHKS00, YFBMBH, CFZT00, SRRQ00, JZRQ00, CFZJE0)"
+                                     " VALUES (987650003, 1009, 111, 151, '1', '%1', '%1', 0);"
+                                     "INSERT INTO qvs.YF_MZCFMX (CFLSH0, CFID00, YPNM00, YPZSL0, LSDJ00, SFZBY0) VALUES (987650003, 1, %2, 7, 3.33, 'N')")
+                          .arg(day(6), drug)),
+             QStringLiteral("SELECT pg_sleep(0.3)"), QStringLiteral("COMMIT")});
         QVERIFY(other.ran(2));
         // the run waits for the change's commit and counts it
         const auto stored = procedureFigures(day(7), day(5), false);

@@ -8,14 +8,10 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
-#include <QThread>
 
-#include <atomic>
 #include <memory>
-#include <thread>
 
 #include "controls/input_edit.h"
 #include "controls/user_mask_edit.h"
@@ -28,6 +24,7 @@
 #include "session/sign_on_state.h"
 #include "support/message_recorder.h"
 #include "support/screen_fixture.h"
+#include "support/second_session.h"
 #include "support/statement_log.h"
 #include "support/test_database.h"
 #include "support/test_registry.h"
@@ -39,63 +36,6 @@ namespace {
 ExactNumber itemAmount(const QVariant &value) { return ExactNumber::fromVariant(value).value_or(ExactNumber()); }
 
 QVariant cellOf(const DataGrid *grid, int row, const QString &field) { return grid->value(row, grid->findColumn(field)); }
-
-// Another workstation's statements on a connection of its own, run in order in a thread, so
-// that this one can go on (and wait for its locks) meanwhile.
-class Workstation {
-public:
-    Workstation(const qvtest::TestDatabase &db, const QStringList &statements)
-    {
-        m_thread = std::thread([this, &db, statements] {
-            const QString name = QStringLiteral("charge_item_other");
-            {
-                QSqlDatabase connection = qvtest::openSchemaSession(db, name, &m_error);
-                QSqlQuery q(connection);
-                if (connection.isOpen() && q.exec(QStringLiteral("SELECT pg_backend_pid()")) && q.next())
-                    m_pid = q.value(0).toInt();
-                for (const QString &sql : statements) {
-                    if (!m_error.isEmpty())
-                        break;
-                    if (!q.exec(sql))
-                        m_error = q.lastError().text();
-                    m_done_statements = m_done_statements + 1;
-                }
-                connection.close();
-            }
-            QSqlDatabase::removeDatabase(name);
-            m_done = true;
-        });
-    }
-    ~Workstation()
-    {
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    // Waits until `count` statements ran, or the workstation waits for a lock.
-    bool ranOrWaits(const qvtest::TestDatabase &db, int count)
-    {
-        for (int i = 0; i < 3000; ++i) {
-            if (m_done || m_done_statements >= count)
-                return true;
-            if (m_pid && db.adminValue(QStringLiteral("SELECT cardinality(pg_blocking_pids(%1)) > 0").arg(m_pid)).toBool())
-                return true;
-            QThread::msleep(10);
-        }
-        return false;
-    }
-    QString finish()
-    {
-        m_thread.join();
-        return m_error;
-    }
-
-private:
-    std::thread m_thread;
-    std::atomic<int> m_pid{0};
-    std::atomic<int> m_done_statements{0};
-    std::atomic<bool> m_done{false};
-    QString m_error;
-};
 
 }  // namespace
 
@@ -425,9 +365,10 @@ private Q_SLOTS:
 
         {
             // the other workstation's change is in flight when the run comes
-            Workstation other(m_fx.db(), {QStringLiteral("BEGIN"), insert("987650003", "11.11"), QStringLiteral("SELECT pg_sleep(0.3)"),
-                                          QStringLiteral("COMMIT")});
-            QVERIFY(other.ranOrWaits(m_fx.db(), 2));
+            qvtest::SecondSession other(m_fx.db(), QStringLiteral("charge_item_other"),
+                                        {QStringLiteral("BEGIN"), insert("987650003", "11.11"), QStringLiteral("SELECT pg_sleep(0.3)"),
+                                         QStringLiteral("COMMIT")});
+            QVERIFY(other.ranOrWaits(2));
             // the run waits for the change's commit and counts it
             const auto stored = procedureTotals(day, day, true);
             QCOMPARE(stored, lineTotals(day, day, true));
@@ -440,8 +381,8 @@ private Q_SLOTS:
             TfrmDB &db = m_fx.dm();
             db.execute(QStringLiteral("SELECT count(*) FROM (SELECT ZH_XMDAY_STORE(:d, :d)) x"), {{QStringLiteral("d"), day}});
             QVERIFY(db.inTransaction());
-            Workstation other(m_fx.db(), {insert("987650004", "22.22")});
-            QVERIFY(other.ranOrWaits(m_fx.db(), 1));
+            qvtest::SecondSession other(m_fx.db(), QStringLiteral("charge_item_other"), {insert("987650004", "22.22")});
+            QVERIFY(other.ranOrWaits(1));
             db.ExecSQLText(QStringLiteral("Commit"));
             QCOMPARE(other.finish(), QString());
             const auto want = lineTotals(day, day, true);

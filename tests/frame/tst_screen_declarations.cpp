@@ -20,6 +20,7 @@
 #include "frame/main_window.h"
 #include "kit/screen_registry.h"
 #include "session/dialog_driver.h"
+#include "signon/lock_dialog.h"
 #include "session/sign_on_state.h"
 #include "support/message_recorder.h"
 #include "support/screen_fixture.h"
@@ -107,6 +108,9 @@ private Q_SLOTS:
     {
         setScreenRegistration({});
         ClearScreenRegistry();
+        // The application's registration also hooked the notices into signing on again; the
+        // other classes of this executable sign on again without them.
+        reSignOnRoutines() = ReSignOnRoutines{};
         m_fx.tearDown();
     }
 

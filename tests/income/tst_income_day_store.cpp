@@ -4,75 +4,15 @@
 // with two workstations, a change in flight while a day is stored and a day stored while a
 // change commits. The other workstation runs in a thread of its own, so that this one can go on
 // while it waits; each case forces its order.
-#include <QElapsedTimer>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
-#include <QThread>
-
-#include <atomic>
-#include <thread>
 
 #include "data/data_module.h"
+#include "support/second_session.h"
 #include "support/test_database.h"
 #include "support/test_registry.h"
 
 namespace {
-
-// Another workstation's statements on a connection of its own, run in order in a thread.
-class IncomeWorkstation {
-public:
-    IncomeWorkstation(const qvtest::TestDatabase &db, const QString &name, const QStringList &statements)
-    {
-        m_thread = std::thread([this, &db, name, statements] {
-            {
-                QSqlDatabase connection = qvtest::openSchemaSession(db, name, &m_error);
-                QSqlQuery q(connection);
-                if (connection.isOpen() && q.exec(QStringLiteral("SELECT pg_backend_pid()")) && q.next())
-                    m_pid = q.value(0).toInt();
-                for (const QString &sql : statements) {
-                    if (!m_error.isEmpty())
-                        break;
-                    if (!q.exec(sql))
-                        m_error = q.lastError().text();
-                }
-                connection.close();
-            }
-            QSqlDatabase::removeDatabase(name);
-            m_done = true;
-        });
-    }
-    ~IncomeWorkstation()
-    {
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    // Waits until the statements are done or wait for a lock of another session.
-    bool doneOrWaiting(const qvtest::TestDatabase &db)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 30000) {
-            if (m_done)
-                return true;
-            if (m_pid && db.adminValue(QStringLiteral("SELECT cardinality(pg_blocking_pids(%1)) > 0").arg(m_pid)).toBool())
-                return true;
-            QThread::msleep(10);
-        }
-        return false;
-    }
-    QString finish()
-    {
-        m_thread.join();
-        return m_error;
-    }
-
-private:
-    std::thread m_thread;
-    std::atomic<int> m_pid{0};
-    std::atomic<bool> m_done{false};
-    QString m_error;
-};
 
 // Every charge line with what the statistics filter and group by, joined here on its own.
 const QString kRows = QStringLiteral(
@@ -102,16 +42,8 @@ class TestIncomeDayStore : public QObject {
     std::unique_ptr<TfrmDB> m_dm;
 
     QVariant value(const QString &sql, const SqlParams &params = {}) { return m_dm->queryValue(sql, params); }
-    void run(const QString &sql, const SqlParams &params = {})
-    {
-        m_dm->execute(sql, params);
-        m_dm->ExecSQLText(QStringLiteral("Commit"));
-    }
-    QString daysBack(int n)
-    {
-        return value(QStringLiteral("SELECT to_char(current_date - CAST(:n AS integer), 'YYYYMMDD')"), {{QStringLiteral("n"), n}})
-            .toString();
-    }
+    void run(const QString &sql, const SqlParams &params = {}) { qvtest::runCommitted(*m_dm, sql, params); }
+    QString daysBack(int n) { return qvtest::daysBack(*m_dm, n); }
     // "group=amount" per row of a query of groups and sums.
     static QStringList groupSums(QSqlQuery &q)
     {
@@ -337,11 +269,11 @@ private Q_SLOTS:
         QVERIFY(!line.isEmpty());
         run(QStringLiteral("DELETE FROM ZH_SRDAY_DONE WHERE RQ = :d"), {{QStringLiteral("d"), day}});
         m_dm->execute(QStringLiteral("UPDATE SF_FYMX00 SET HJJE00 = HJJE00 + 100 WHERE ") + line);
-        IncomeWorkstation reader(*m_db, QStringLiteral("tst-income-store-reader"),
+        qvtest::SecondSession reader(*m_db, QStringLiteral("tst-income-store-reader"),
                                  {QStringLiteral("SELECT count(*) FROM ZH_SR_LINES(%1, '00:00:00', %1, '23:59:59', '0', 'KDKS',"
                                                  " NULL, 'PJ', '%', NULL, '')")
                                       .arg(qvtest::sqlText(day))});
-        QVERIFY(reader.doneOrWaiting(*m_db));
+        QVERIFY(reader.doneOrWaiting());
         m_dm->ExecSQLText(QStringLiteral("Commit"));
         const QString error = reader.finish();
         QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -362,9 +294,9 @@ private Q_SLOTS:
                                      " '%', NULL, '')"),
                       {{QStringLiteral("d"), day}});
         QVERIFY(m_dm->inTransaction());
-        IncomeWorkstation writer(*m_db, QStringLiteral("tst-income-store-writer"),
+        qvtest::SecondSession writer(*m_db, QStringLiteral("tst-income-store-writer"),
                                  {QStringLiteral("UPDATE SF_FYMX00 SET HJJE00 = HJJE00 + 100 WHERE ") + line});
-        QVERIFY(writer.doneOrWaiting(*m_db));
+        QVERIFY(writer.doneOrWaiting());
         m_dm->ExecSQLText(QStringLiteral("Commit"));
         const QString error = writer.finish();
         QVERIFY2(error.isEmpty(), qPrintable(error));

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "data/data_module.h"
+#include "support/second_session.h"
 #include "support/test_database.h"
 #include "support/test_registry.h"
 
@@ -69,16 +70,8 @@ class TestIncomeFunctions : public QObject {
     QMap<QString, QPair<QString, QString>> m_ranges;  // "A" three days, "B" two weeks
 
     QVariant value(const QString &sql, const SqlParams &params = {}) { return m_dm->queryValue(sql, params); }
-    void run(const QString &sql, const SqlParams &params = {})
-    {
-        m_dm->execute(sql, params);
-        m_dm->ExecSQLText(QStringLiteral("Commit"));
-    }
-    QString daysBack(int n)
-    {
-        return value(QStringLiteral("SELECT to_char(current_date - CAST(:n AS integer), 'YYYYMMDD')"), {{QStringLiteral("n"), n}})
-            .toString();
-    }
+    void run(const QString &sql, const SqlParams &params = {}) { qvtest::runCommitted(*m_dm, sql, params); }
+    QString daysBack(int n) { return qvtest::daysBack(*m_dm, n); }
 
     // Sums of the lines in [start, stop] matching `where`, by row expression and code expression.
     Cells expected(const QString &rowExpr, const QString &codeExpr, const QString &where, const QString &start,
