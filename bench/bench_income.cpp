@@ -17,6 +17,7 @@
 
 #include <functional>
 
+#include "bench_income_params.h"
 #include "bench_three_way.h"
 #include "income/income_sql.h"
 #include "kit/stat_services.h"
@@ -92,17 +93,6 @@ int main(int argc, char **argv)
                 db.execute(del, {{QStringLiteral("lvID0000"), id}});
             db.ExecSQLText(QStringLiteral("Commit"));
         };
-        const auto incomeParams = [](const QString &start, const QString &stop, bool settlement) {
-            SqlParams p{{QStringLiteral("ksrq"), start}, {QStringLiteral("kssj"), QStringLiteral("00:00:00")},
-                        {QStringLiteral("jsrq"), stop}, {QStringLiteral("jssj"), QStringLiteral("23:59:59")},
-                        {QStringLiteral("ksmc"), QStringLiteral("所有科室")}, {QStringLiteral("sfyb"), QStringLiteral("0")},
-                        {QStringLiteral("tjlb"), QStringLiteral("0")}, {QStringLiteral("fyfslb"), QStringLiteral("0")},
-                        {QStringLiteral("ybmc"), QStringLiteral("所有病人")}, {QStringLiteral("yyid"), QStringLiteral("0")},
-                        {QStringLiteral("mzzybz"), QStringLiteral("0")}};
-            if (settlement)
-                p.insert(QStringLiteral("sfjs"), QStringLiteral("0"));
-            return p;
-        };
         const auto workloadParams = [](const QString &start, const QString &stop) {
             return SqlParams{{QStringLiteral("ksrq"), start}, {QStringLiteral("kssj"), QStringLiteral("00:00:00")},
                              {QStringLiteral("jsrq"), stop}, {QStringLiteral("jssj"), QStringLiteral("23:59:59")},
@@ -138,24 +128,24 @@ int main(int argc, char **argv)
         const QList<Figure> figures{
             {QStringLiteral("hospital income, invoice items"),
              [&](const QString &s, const QString &e) {
-                 resultRun(income_sql::IncomeByInvoice, incomeParams(s, e, false), income_sql::hospitalIncomeResultText(false),
+                 resultRun(income_sql::IncomeByInvoice, IncomeRunParams(s, e, false), income_sql::hospitalIncomeResultText(false),
                            {income_sql::DeleteResultRows});
              },
-             [&](const QString &s, const QString &e) { return Statement{income_sql::IncomeByInvoice, incomeParams(s, e, false)}; },
+             [&](const QString &s, const QString &e) { return Statement{income_sql::IncomeByInvoice, IncomeRunParams(s, e, false)}; },
              {plainSums(QStringLiteral("f.KDKS00")), plainRegistrations(QStringLiteral("GHKS00"))}},
             {QStringLiteral("hospital income, accounting items"),
              [&](const QString &s, const QString &e) {
-                 resultRun(income_sql::IncomeByAccounting, incomeParams(s, e, false), income_sql::hospitalIncomeResultText(true),
+                 resultRun(income_sql::IncomeByAccounting, IncomeRunParams(s, e, false), income_sql::hospitalIncomeResultText(true),
                            {income_sql::DeleteResultRows});
              },
-             [&](const QString &s, const QString &e) { return Statement{income_sql::IncomeByAccounting, incomeParams(s, e, false)}; },
+             [&](const QString &s, const QString &e) { return Statement{income_sql::IncomeByAccounting, IncomeRunParams(s, e, false)}; },
              {plainSums(QStringLiteral("f.KDKS00")), plainRegistrations(QStringLiteral("GHKS00"))}},
             {QStringLiteral("daily fee report"),
              [&](const QString &s, const QString &e) {
-                 resultRun(income_sql::DailyFeesByInvoice, incomeParams(s, e, true), income_sql::dailyFeeResultText(false),
+                 resultRun(income_sql::DailyFeesByInvoice, IncomeRunParams(s, e, true), income_sql::dailyFeeResultText(false),
                            {income_sql::DeleteResultRows});
              },
-             [&](const QString &s, const QString &e) { return Statement{income_sql::DailyFeesByInvoice, incomeParams(s, e, true)}; },
+             [&](const QString &s, const QString &e) { return Statement{income_sql::DailyFeesByInvoice, IncomeRunParams(s, e, true)}; },
              {plainSums(QStringLiteral("b.CZRQ00")), plainRegistrations(QStringLiteral("GHRQ00")), kPlainInpatients}},
             {QStringLiteral("doctor workload"),
              [&](const QString &s, const QString &e) {

@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_income_params.h"
 #include "bench_three_way.h"
 #include "daily_report/daily_report_sql.h"
 #include "finance/finance_hub_form.h"
@@ -84,17 +85,6 @@ int main(int argc, char **argv)
         tagBenchSession(db);
         const QList<BenchRange> ranges = benchRanges(db);
 
-        const auto incomeParams = [](const QString &start, const QString &stop, bool settlement) {
-            SqlParams p{{QStringLiteral("ksrq"), start}, {QStringLiteral("kssj"), QStringLiteral("00:00:00")},
-                        {QStringLiteral("jsrq"), stop}, {QStringLiteral("jssj"), QStringLiteral("23:59:59")},
-                        {QStringLiteral("ksmc"), QStringLiteral("所有科室")}, {QStringLiteral("sfyb"), QStringLiteral("0")},
-                        {QStringLiteral("tjlb"), QStringLiteral("0")}, {QStringLiteral("fyfslb"), QStringLiteral("0")},
-                        {QStringLiteral("ybmc"), QStringLiteral("所有病人")}, {QStringLiteral("yyid"), QStringLiteral("0")},
-                        {QStringLiteral("mzzybz"), QStringLiteral("0")}};
-            if (settlement)
-                p.insert(QStringLiteral("sfjs"), QStringLiteral("0"));
-            return p;
-        };
         // A result-number run's statements: the call, its rows read, deleted, committed.
         const auto resultRun = [](const QString &call, const SqlParams &params, const QString &result,
                                   const QStringList &deletes) {
@@ -109,38 +99,25 @@ int main(int argc, char **argv)
         };
 
         std::vector<Screen> screens;
-        {
+        // The two income screens differ only in their form, run statement and result text.
+        auto incomeScreen = [&](auto *w, const QString &name, const SqlStatement &run, bool daily, const QString &result) {
             Screen s;
-            s.name = QStringLiteral("hospital income");
-            auto *w = new Tfrm_sltj;
+            s.name = name;
             s.window.reset(w);
-            s.button = w->control<QPushButton>(QStringLiteral("BtnQuery"));
+            s.button = w->template control<QPushButton>(QStringLiteral("BtnQuery"));
             s.setRange = [w](const QDate &a, const QDate &b) {
                 setPickers(w, "edFromDate", "edToDate", a, b);
                 setTimes(w, "edFromTime", "edToTime");
             };
-            s.statements = [&](const QString &a, const QString &b) {
-                return resultRun(income_sql::IncomeByInvoice, incomeParams(a, b, false), income_sql::hospitalIncomeResultText(false),
-                                 {income_sql::DeleteResultRows});
+            s.statements = [&, daily, result](const QString &a, const QString &b) {
+                return resultRun(run, IncomeRunParams(a, b, daily), result, {income_sql::DeleteResultRows});
             };
             screens.push_back(std::move(s));
-        }
-        {
-            Screen s;
-            s.name = QStringLiteral("daily fee report");
-            auto *w = new Tfrm_sltj_hz;
-            s.window.reset(w);
-            s.button = w->control<QPushButton>(QStringLiteral("BtnQuery"));
-            s.setRange = [w](const QDate &a, const QDate &b) {
-                setPickers(w, "edFromDate", "edToDate", a, b);
-                setTimes(w, "edFromTime", "edToTime");
-            };
-            s.statements = [&](const QString &a, const QString &b) {
-                return resultRun(income_sql::DailyFeesByInvoice, incomeParams(a, b, true), income_sql::dailyFeeResultText(false),
-                                 {income_sql::DeleteResultRows});
-            };
-            screens.push_back(std::move(s));
-        }
+        };
+        incomeScreen(new Tfrm_sltj, QStringLiteral("hospital income"), income_sql::IncomeByInvoice, false,
+                     income_sql::hospitalIncomeResultText(false));
+        incomeScreen(new Tfrm_sltj_hz, QStringLiteral("daily fee report"), income_sql::DailyFeesByInvoice, true,
+                     income_sql::dailyFeeResultText(false));
         {
             Screen s;
             s.name = QStringLiteral("doctor workload");
