@@ -11,7 +11,6 @@
 
 #include "daily_report/daily_report_sql.h"
 #include "data/data_module.h"
-#include "data/transaction_guard.h"
 #include "income/income_sql.h"
 #include "kit/base_forms.h"
 #include "kit/guarded_work.h"
@@ -148,19 +147,9 @@ InpatientSection::InpatientSection(QWidget *parent)
 
 InpatientSection::~InpatientSection()
 {
-    // A form deleted without a close: the result goes with it while the database is there. Not
-    // through the guarded work, which lets queued events run: the widgets around this one are
-    // being destroyed. Nobody is left to be told of a failure.
-    if (m_number == 0 || !frmDB() || !frmDB()->isOpen())
-        return;
-    try {
-        TransactionGuard guard(*frmDB());
-        deleteResult(*frmDB(), m_number);
-        guard.commit();
-    } catch (const std::exception &) {
-        // the rows stay behind under a number nothing reads again
-    }
-    m_number = 0;
+    // A form deleted without a close: the result goes with it while the database is there.
+    if (m_number != 0 && frmDB() && frmDB()->isOpen())
+        DiscardResult();
 }
 
 void InpatientSection::watchForm()
