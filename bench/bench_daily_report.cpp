@@ -6,7 +6,13 @@
 //   server  the statements' execution inside the server (EXPLAIN ANALYZE), a lower floor.
 // The ratio program / psql shows what the client adds. The cold cases delete the stored days of
 // a year (two years) first, so the panel computes them, beside the floor of a year's income
-// summed straight from the fee lines.
+// summed straight from the fee lines: the report's days alone, as a change forgets them from
+// its day on while the income statistics' day store keeps its other days (the range stored
+// there first, untimed, as an income statistic over it would have), and once with that
+// store's days of the year forgotten too (a range never asked for by any statistic).
+// The outpatient runs come after the cold cases: each grouping runs once untimed first, and the
+// program and the psql floor take turns at going first, so that neither side pays alone for what
+// the cold cases left behind (pages, plans, the grid's columns of a new grouping).
 //     bench_daily_report [settings file] [rounds]
 #include <QComboBox>
 #include <QDir>
@@ -139,11 +145,20 @@ int main(int argc, char **argv)
             }
             // Cold: the stored days of the range deleted first, so the panel computes and stores
             // them; the floor sums the same range's income straight from the fee lines.
-            for (const auto &[name, years] : {std::pair{QStringLiteral("cold store, a year"), 1},
-                                              std::pair{QStringLiteral("cold store, two years"), 2}}) {
-                const QString start = dayBack(365 * years), stop = dayBack(2);
+            struct Cold { QString name; int years; bool incomeDays; };
+            for (const Cold &c : {Cold{QStringLiteral("cold store, a year"), 1, false},
+                                  Cold{QStringLiteral("cold store, two years"), 2, false},
+                                  Cold{QStringLiteral("cold store, a year, income days too"), 1, true}}) {
+                const QString &name = c.name;
+                const QString start = dayBack(365 * c.years), stop = dayBack(2);
                 const SqlParams span{{QStringLiteral("s"), start}, {QStringLiteral("e"), stop}};
+                if (!c.incomeDays)
+                    db.execute(QStringLiteral("SELECT ZH_SRDAY_ENSURE(:s, :e, 'F')"), span);
                 db.execute(QStringLiteral("DELETE FROM ZH_RB_DAY WHERE yyid00 = '0' AND tjrq00 BETWEEN :s AND :e"), span);
+                if (c.incomeDays) {
+                    db.execute(QStringLiteral("DELETE FROM ZH_SRDAY_DONE WHERE RQ BETWEEN :s AND :e"), span);
+                    db.execute(QStringLiteral("DELETE FROM ZH_SRMONTH_DONE WHERE YM BETWEEN left(:s, 6) AND left(:e, 6)"), span);
+                }
                 db.ExecSQLText(QStringLiteral("Commit"));
                 const double program = elapsedMs([&] { panel.LoadComprehensiveReport(start, stop); });
                 add(name, program,
@@ -159,26 +174,33 @@ int main(int argc, char **argv)
                 const QString name = QStringLiteral("outpatient run, a day, grouping %1").arg(grouping);
                 outpatient.run().setGrouping(grouping);
                 outpatient.run().setRebuildPending(true);
-                const double program = elapsedMs([&] { outpatient.LoadOutpatientReport(yesterday, yesterday); });
+                outpatient.LoadOutpatientReport(yesterday, yesterday);  // untimed: see the top of the file
+                outpatient.run().setRebuildPending(true);
                 // The run's own statements, as the page sends them: the parameter row replaced and
                 // committed, then the procedure, its rows read and deleted, and the commit.
                 const SqlParams runFlagParam{{QStringLiteral("flag"), runFlag}};
                 const QString campus = db.queryValue(QStringLiteral("SELECT TEMP90 FROM BM_ZHTJ00_TEMP00 WHERE FLAG00 = :f"),
                                                      {{QStringLiteral("f"), parameterFlag}}).toString();
-                add(name, program,
-                    {begin,
-                     {kit_sql::DeleteFlagRows, {{QStringLiteral("flag"), parameterFlag}}},
-                     {kit_sql::InsertParameterRowEx,
-                      {{QStringLiteral("flag"), parameterFlag}, {QStringLiteral("startd"), yesterday},
-                       {QStringLiteral("stopda"), yesterday}, {QStringLiteral("startt"), QStringLiteral("00:00:00")},
-                       {QStringLiteral("stopti"), QStringLiteral("23:59:59")}, {QStringLiteral("YYID00"), campus},
-                       {QStringLiteral("BRYBLB"), QStringLiteral("%")}, {QStringLiteral("TJBMBH"), QStringLiteral("0")}}},
-                     commit,
-                     begin,
-                     {daily_report_sql::OutpatientRun, {{QStringLiteral("flag"), runFlag}, {QStringLiteral("grouping"), grouping}}},
-                     {daily_report_sql::OutpatientResult, runFlagParam},
-                     {kit_sql::DeleteFlagRows, runFlagParam},
-                     commit});
+                const QList<Statement> statements{
+                    begin,
+                    {kit_sql::DeleteFlagRows, {{QStringLiteral("flag"), parameterFlag}}},
+                    {kit_sql::InsertParameterRowEx,
+                     {{QStringLiteral("flag"), parameterFlag}, {QStringLiteral("startd"), yesterday},
+                      {QStringLiteral("stopda"), yesterday}, {QStringLiteral("startt"), QStringLiteral("00:00:00")},
+                      {QStringLiteral("stopti"), QStringLiteral("23:59:59")}, {QStringLiteral("YYID00"), campus},
+                      {QStringLiteral("BRYBLB"), QStringLiteral("%")}, {QStringLiteral("TJBMBH"), QStringLiteral("0")}}},
+                    commit,
+                    begin,
+                    {daily_report_sql::OutpatientRun, {{QStringLiteral("flag"), runFlag}, {QStringLiteral("grouping"), grouping}}},
+                    {daily_report_sql::OutpatientResult, runFlagParam},
+                    {kit_sql::DeleteFlagRows, runFlagParam},
+                    commit};
+                // the floor's run first in every other round
+                const bool floorFirst = round % 2 == 1;
+                const double psqlBefore = floorFirst ? psqlMs(statements) : 0;
+                const double program = elapsedMs([&] { outpatient.LoadOutpatientReport(yesterday, yesterday); });
+                const double psql = floorFirst ? psqlBefore : psqlMs(statements);
+                table.add(name, program, {psql, serverMs(statements)});
             }
         }
     });

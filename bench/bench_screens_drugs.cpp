@@ -195,7 +195,7 @@ int main(int argc, char **argv)
                     table.add(QStringLiteral("药品(按月)消耗排名"), r, program, ms);
                 }
                 // 收费项目分析 by accounting item: parameter row, procedure, totals read and
-                // deleted, commit, the first total row's charge lines
+                // deleted, commit, the first total row's charge items and their lines
                 {
                     const QString flag = QStringLiteral("SUMYPSH") + SessionTag;
                     double ms = elapsedMs([&] { writeRangeRow(db, rangeFlag, r.start, r.stop); });
@@ -209,11 +209,19 @@ int main(int argc, char **argv)
                     ms += timedStatement(QStringLiteral("DELETE FROM BM_ZHTJ00_TEMP00 WHERE trim(FLAG00) = trim(:flag)"),
                                          {{QStringLiteral("flag"), flag}});
                     ms += commitMs();
+                    QStringList itemIds;
+                    ms += elapsedMs([&] {
+                        QSqlQuery q = db.open(finance_sql::ChargeItemDetailItems,
+                                              {{QStringLiteral("sfxm"), QStringLiteral("0")}, {QStringLiteral("byitem"), 0},
+                                               {QStringLiteral("id"), first.value(QStringLiteral("SFXMID")).toString()},
+                                               {QStringLiteral("dj"), QStringLiteral("0")}});
+                        while (q.next())
+                            itemIds << q.value(0).toString();
+                    });
                     ms += timedStatement(finance_sql::ChargeItemDetail,
                                          {{QStringLiteral("qsrq"), r.start}, {QStringLiteral("tzrq"), r.stop},
-                                          {QStringLiteral("fbbh"), QStringLiteral("0")}, {QStringLiteral("byitem"), 0},
-                                          {QStringLiteral("id"), first.value(QStringLiteral("SFXMID")).toString()},
-                                          {QStringLiteral("sfxm"), QStringLiteral("0")}, {QStringLiteral("dj"), QStringLiteral("0")},
+                                          {QStringLiteral("fbbh"), QStringLiteral("0")},
+                                          {QStringLiteral("items"), u'{' + itemIds.join(u',') + u'}'},
                                           {QStringLiteral("mz"), 1}, {QStringLiteral("zy"), 1}});
                     setRange(items, r);
                     const double program = pressMs(items, items.control<QPushButton>(QStringLiteral("BtnSUM")));

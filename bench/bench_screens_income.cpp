@@ -9,13 +9,16 @@
 //   statements  the run's statements alone: what the database work costs;
 // with screen/statements (what the screen adds) and, per screen, the year's wait against its
 // day's. Goals: a year at most 3x the day + 300 ms, and at most 1.2x its statements + 100 ms.
-// Last, each screen's first run over the year with no day stored.
+// Last, each screen's first run over the year with no day stored, beside the floor of the run
+// over the rows the statistics read before there were stored days: the year's charge lines
+// summed by department and item, with the registrations by clinic, as psql sends them.
 //     bench_screens_income [settings file] [rounds]
 #include <QDateEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimeEdit>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -205,17 +208,36 @@ int main(int argc, char **argv)
         }
         // The first run over a year not stored yet: every stored day forgotten before each screen's
         // press, so that the run stores the days it reads (goal: about what reading the rows cost).
-        out << "a year not stored yet (press to painted, stored days forgotten first):\n";
+        out << "a year not stored yet (press to painted, stored days forgotten first; medians of the rounds):\n";
+        const auto coldRounds = std::min(bench.rounds, 3);
         for (const BenchRange &r : ranges) {
             if (r.name != u"a year")
                 continue;
+            const SqlParams span{{QStringLiteral("s"), r.start}, {QStringLiteral("e"), r.stop}};
+            const QStringList lines{
+                QStringLiteral("SELECT count(*) FROM ("
+                               " SELECT f.KDKS00, f.XMLB00, f.XMBH00, sum(f.HJJE00) FROM SF_BRFY00 b JOIN SF_FYMX00 f ON f.DJH000 = b.DJH000"
+                               "  WHERE b.CZRQ00 BETWEEN :s AND :e GROUP BY 1, 2, 3"
+                               " UNION ALL"
+                               " SELECT f.KDKS00, f.XMLB00, f.XMBH00, sum(f.HJJE00) FROM ZY_BRFY00 b JOIN ZY_FYMX00 f ON f.DJH000 = b.DJH000"
+                               "  WHERE b.CZRQ00 BETWEEN :s AND :e GROUP BY 1, 2, 3) x"),
+                QStringLiteral("SELECT GHKS00, count(*) FROM SF_BRXXB0 WHERE GHRQ00 BETWEEN :s AND :e AND THBZ00 <> '1' GROUP BY 1")};
             for (Screen &s : screens) {
-                db.execute(QStringLiteral("DELETE FROM ZH_SRDAY_DONE"));
-                db.execute(QStringLiteral("DELETE FROM ZH_SRMONTH_DONE"));
-                db.ExecSQLText(QStringLiteral("Commit"));
-                s.setRange(ymdDate(r.start), ymdDate(r.stop));
-                QApplication::processEvents();
-                out << QStringLiteral("  %1: %2 ms\n").arg(s.name).arg(pressToPainted(s.window.get(), s.button), 0, 'f', 1);
+                QList<double> pressed, rows;
+                for (int round = 0; round < coldRounds; ++round) {
+                    db.execute(QStringLiteral("DELETE FROM ZH_SRDAY_DONE"));
+                    db.execute(QStringLiteral("DELETE FROM ZH_SRMONTH_DONE"));
+                    db.ExecSQLText(QStringLiteral("Commit"));
+                    s.setRange(ymdDate(r.start), ymdDate(r.stop));
+                    QApplication::processEvents();
+                    pressed << pressToPainted(s.window.get(), s.button);
+                    rows << psqlStatementMs(lines, span);
+                }
+                out << QStringLiteral("  %1: %2 ms, the rows %3 ms, %4 x\n")
+                           .arg(s.name)
+                           .arg(median(pressed), 0, 'f', 1)
+                           .arg(median(rows), 0, 'f', 1)
+                           .arg(median(pressed) / median(rows), 0, 'f', 2);
             }
         }
         for (Screen &s : screens)

@@ -102,7 +102,10 @@ $$;
 -- count by their entry (开方) when ZH_YZRB_CFZBTJBZ is "Y", else by their booking (记账); the
 -- patent-drug prescriptions and amounts go by the prescriptions' lines. 预收款 (zyysk) holds
 -- the deposits of both categories less the refunds.
-CREATE FUNCTION ZH_RB_DAYS(p_start text, p_stop text, p_yyid text DEFAULT '0', p_daily_balances boolean DEFAULT true)
+-- The fee lines of the days p_s1..p_s2 (days the income statistics' store holds, ZH_SRDAY_SUM;
+-- none when null) are read from that store, by day and item.
+CREATE FUNCTION ZH_RB_DAYS(p_start text, p_stop text, p_yyid text DEFAULT '0', p_daily_balances boolean DEFAULT true,
+                           p_s1 text DEFAULT NULL, p_s2 text DEFAULT NULL)
 RETURNS TABLE (
     tjrq00 text,
     zrs numeric, jzrs numeric, ybgh numeric, ggrs numeric,
@@ -133,7 +136,7 @@ DECLARE
     rx_by_entry boolean := left(ZH_CS('ZH_YZRB_CFZBTJBZ', 'Y', p_yyid), 1) = 'Y';
     patent integer[] := ARRAY(SELECT YPNM00 FROM BM_YD0000 WHERE LBBH00 = '1');
 BEGIN
-    RETURN QUERY EXECUTE $days$
+    RETURN QUERY EXECUTE format($days$
     WITH days AS (
         SELECT to_char(d, 'YYYYMMDD') AS tjrq00
           FROM ZH_RB_DATES(to_date($1, 'YYYYMMDD'), to_date($2, 'YYYYMMDD')) d),
@@ -146,15 +149,22 @@ BEGIN
          WHERE r.GHRQ00 BETWEEN $1 AND $2 AND coalesce(r.THBZ00, '0') <> '1'
            AND ($5 OR r.GHKS00 = ANY ($7))
          GROUP BY r.GHRQ00),
-    -- Fee lines are first summed by day, fee category and item (the join of a year's vouchers
-    -- and lines runs in parallel), so the classification and the wide sums below run over a
-    -- few hundred groups a day instead of every line.
+    -- Fee lines are first summed by day and item, with the senior cadres' part (gg) beside
+    -- (the join of a year's vouchers and lines runs in parallel), so the classification and the
+    -- wide sums below run over a few hundred groups a day instead of every line. The stored
+    -- days come from the store, which keeps the senior cadres' part beside each sum.
     mzl AS (
-        SELECT b.CZRQ00 AS tjrq00, b.FBBH00 = '05' AS gg, f.XMLB00, f.XMBH00, sum(f.HJJE00) AS je
+        SELECT b.CZRQ00 AS tjrq00, f.XMLB00, f.XMBH00, sum(f.HJJE00) AS je,
+               sum(f.HJJE00) FILTER (WHERE b.FBBH00 = '05') AS gg
           FROM SF_BRFY00 b
           JOIN SF_FYMX00 f ON f.DJH000 = b.DJH000
-         WHERE b.CZRQ00 BETWEEN $1 AND $2 AND ($5 OR f.KDKS00 = ANY ($7))
-         GROUP BY 1, 2, 3, 4),
+         WHERE %1$s AND ($5 OR f.KDKS00 = ANY ($7))
+         GROUP BY 1, 2, 3
+        UNION ALL
+        SELECT s.RQ, s.XMLB, s.XMBH, sum(s.JE), sum(s.GG)
+          FROM ZH_SRDAY_SUM s
+         WHERE s.RQ BETWEEN $9 AND $10 AND s.MZZY = 1 AND ($5 OR s.KDKS = ANY ($7))
+         GROUP BY 1, 2, 3),
     mzf AS (
         SELECT l.tjrq00, l.XMLB00 = '1' AS yp, y.LBBH00 AS yplb, y.YPXZ00 = 1 AS jy, i.XMFL00 AS fl, l.gg, l.je
           FROM mzl l
@@ -170,11 +180,11 @@ BEGIN
                coalesce(sum(je) FILTER (WHERE fl = 'GZ'), 0) AS gz,
                coalesce(sum(je) FILTER (WHERE fl = 'DZ'), 0) AS dz,
                coalesce(sum(je) FILTER (WHERE fl IN ('JC', 'HY')), 0) AS jh,
-               coalesce(sum(je) FILTER (WHERE gg), 0) AS gg_ze,
-               coalesce(sum(je) FILTER (WHERE gg AND yp), 0) AS gg_yp,
-               coalesce(sum(je) FILTER (WHERE gg AND jy), 0) AS gg_jy,
-               coalesce(sum(je) FILTER (WHERE gg AND fl IN ('GZ', 'DZ')), 0) AS gg_hc,
-               coalesce(sum(je) FILTER (WHERE gg AND fl IN ('JC', 'HY')), 0) AS gg_jh
+               coalesce(sum(gg), 0) AS gg_ze,
+               coalesce(sum(gg) FILTER (WHERE yp), 0) AS gg_yp,
+               coalesce(sum(gg) FILTER (WHERE jy), 0) AS gg_jy,
+               coalesce(sum(gg) FILTER (WHERE fl IN ('GZ', 'DZ')), 0) AS gg_hc,
+               coalesce(sum(gg) FILTER (WHERE fl IN ('JC', 'HY')), 0) AS gg_jh
           FROM mzf GROUP BY tjrq00),
     -- a campus's insurance payments are those of its clinics' registrations
     mzyb AS (
@@ -184,12 +194,18 @@ BEGIN
            AND ($5 OR EXISTS (SELECT 1 FROM SF_BRXXB0 r WHERE r.GHID00 = b.MZID00 AND r.GHKS00 = ANY ($7)))
          GROUP BY b.CZRQ00),
     zyl AS (
-        SELECT b.CZRQ00 AS tjrq00, z.FBBH00 = '05' AS gg, f.XMLB00, f.XMBH00, sum(f.HJJE00) AS je
+        SELECT b.CZRQ00 AS tjrq00, f.XMLB00, f.XMBH00, sum(f.HJJE00) AS je,
+               sum(f.HJJE00) FILTER (WHERE z.FBBH00 = '05') AS gg
           FROM ZY_BRFY00 b
           JOIN ZY_FYMX00 f ON f.DJH000 = b.DJH000
           LEFT JOIN ZY_BRXXB0 z ON z.ZYID00 = b.ZYID00
-         WHERE b.CZRQ00 BETWEEN $1 AND $2 AND ($5 OR f.KDKS00 = ANY ($7))
-         GROUP BY 1, 2, 3, 4),
+         WHERE %2$s AND ($5 OR f.KDKS00 = ANY ($7))
+         GROUP BY 1, 2, 3
+        UNION ALL
+        SELECT s.RQ, s.XMLB, s.XMBH, sum(s.JE), sum(s.GG)
+          FROM ZH_SRDAY_SUM s
+         WHERE s.RQ BETWEEN $9 AND $10 AND s.MZZY = 2 AND ($5 OR s.KDKS = ANY ($7))
+         GROUP BY 1, 2, 3),
     zyf AS (
         SELECT l.tjrq00, l.XMLB00 = '1' AS yp, y.LBBH00 AS yplb, y.YPXZ00 = 1 AS jy, i.XMFL00 AS fl, l.gg, l.je
           FROM zyl l
@@ -203,11 +219,11 @@ BEGIN
                coalesce(sum(je) FILTER (WHERE fl = 'GZ'), 0) AS gz,
                coalesce(sum(je) FILTER (WHERE fl = 'DZ'), 0) AS dz,
                coalesce(sum(je) FILTER (WHERE fl IN ('JC', 'HY')), 0) AS jh,
-               coalesce(sum(je) FILTER (WHERE gg), 0) AS gg_ze,
-               coalesce(sum(je) FILTER (WHERE gg AND yp), 0) AS gg_yp,
-               coalesce(sum(je) FILTER (WHERE gg AND jy), 0) AS gg_jy,
-               coalesce(sum(je) FILTER (WHERE gg AND fl IN ('GZ', 'DZ')), 0) AS gg_hc,
-               coalesce(sum(je) FILTER (WHERE gg AND fl IN ('JC', 'HY')), 0) AS gg_jh
+               coalesce(sum(gg), 0) AS gg_ze,
+               coalesce(sum(gg) FILTER (WHERE yp), 0) AS gg_yp,
+               coalesce(sum(gg) FILTER (WHERE jy), 0) AS gg_jy,
+               coalesce(sum(gg) FILTER (WHERE fl IN ('GZ', 'DZ')), 0) AS gg_hc,
+               coalesce(sum(gg) FILTER (WHERE fl IN ('JC', 'HY')), 0) AS gg_jh
           FROM zyf GROUP BY tjrq00),
     -- a return ('-' one line, '*' the whole prescription) is a record of its own, not a prescription
     -- (read twice, by cf and cy, rather than kept: each reading runs in parallel)
@@ -371,7 +387,8 @@ BEGIN
       LEFT JOIN dep USING (tjrq00) LEFT JOIN inh USING (tjrq00)
       LEFT JOIN balance bal ON bal.is_day AND bal.tjrq00 = d.tjrq00
      ORDER BY d.tjrq00
-    $days$ USING p_start, p_stop, p_yyid, p_daily_balances, whole, rx_by_entry, ks, patent;
+    $days$, ZH_SRDAY_REST('b.CZRQ00', '$1', '$2', p_s1, p_s2), ZH_SRDAY_REST('b.CZRQ00', '$1', '$2', p_s1, p_s2))
+    USING p_start, p_stop, p_yyid, p_daily_balances, whole, rx_by_entry, ks, patent, p_s1, p_s2;
 END $$;
 
 -- Closed days of the per-day calculation, kept per campus ("0" the whole hospital), so that a
@@ -404,21 +421,28 @@ CREATE TABLE ZH_TJZB_FORGOTTEN (
 -- storer that waits for it.
 CREATE FUNCTION ZH_RB_LOCK(p_store boolean) RETURNS void
 LANGUAGE plpgsql AS $$
-DECLARE
-    closed integer;
-    w record;
 BEGIN
     IF p_store THEN
-        closed := to_char(ZH_RB_LAST_CLOSED(), 'YYYYMMDD')::integer;
-        FOR w IN SELECT DISTINCT l.objid FROM pg_locks l
-                  WHERE l.locktype = 'advisory' AND l.classid = 1514689090 AND l.objsubid = 2
-                    AND l.mode = 'ShareLock' AND l.pid <> pg_backend_pid() AND l.objid <= closed LOOP
-            PERFORM pg_advisory_xact_lock(1514689090, CAST(w.objid AS bigint)::integer);
-        END LOOP;
+        PERFORM ZH_RB_WAIT_CLOSED();
         PERFORM pg_advisory_xact_lock(1514689090);   -- "ZHRB"
     ELSE
         PERFORM pg_advisory_xact_lock_shared(1514689090);
     END IF;
+END $$;
+
+-- A storer's wait for the writers of every day that has closed since they wrote (the income
+-- day stores wait so too): each such day's lock, taken exclusively until the storer ends.
+CREATE FUNCTION ZH_RB_WAIT_CLOSED() RETURNS void
+LANGUAGE plpgsql AS $$
+DECLARE
+    closed integer := to_char(ZH_RB_LAST_CLOSED(), 'YYYYMMDD')::integer;
+    w record;
+BEGIN
+    FOR w IN SELECT DISTINCT l.objid FROM pg_locks l
+              WHERE l.locktype = 'advisory' AND l.classid = 1514689090 AND l.objsubid = 2
+                AND l.mode = 'ShareLock' AND l.pid <> pg_backend_pid() AND l.objid <= closed LOOP
+        PERFORM pg_advisory_xact_lock(1514689090, CAST(w.objid AS bigint)::integer);
+    END LOOP;
 END $$;
 
 -- A writer of rows of today or later: the lock of its day (today), shared until it ends.
@@ -438,16 +462,27 @@ $$;
 
 -- Stores the days p_first..p_last of campus k that are not stored yet; the whole hospital's
 -- also rewrite their trend values (the session that stores them writes them), so the trend
--- and the new-high notices know every closed day. The caller holds ZH_RB_LOCK.
+-- and the new-high notices know every closed day. The days' fee lines are read from the income
+-- statistics' day store when it holds at least half of them (its missing days are stored
+-- first, all in one statement): a change forgets the days from its own on here, but only its
+-- own day there. A range that store mostly lacks is read from the lines: storing its days
+-- there costs more than reading them. The caller holds ZH_RB_LOCK.
 CREATE FUNCTION ZH_RB_STORE(p_first text, p_last text, k varchar) RETURNS void
 LANGUAGE plpgsql SET jit = off AS $$
 DECLARE
     todo record;
+    fees record;
     stored integer := 0;
 BEGIN
     todo := ZH_RB_UNSTORED(p_first, p_last, k);
     IF todo.first IS NOT NULL THEN
-        INSERT INTO ZH_RB_DAY SELECT k, d.* FROM ZH_RB_DAYS(todo.first, todo.last, k, true) d
+        IF 2 * (SELECT count(*) FROM ZH_SRDAY_DONE WHERE KIND = 'F' AND RQ BETWEEN todo.first AND todo.last)
+           >= to_date(todo.last, 'YYYYMMDD') - to_date(todo.first, 'YYYYMMDD') + 1 THEN
+            fees := ZH_SRDAY_SPAN(todo.first, '00:00:00', todo.last, '23:59:59', 'F');
+        ELSE
+            SELECT NULL::text AS s1, NULL::text AS s2 INTO fees;
+        END IF;
+        INSERT INTO ZH_RB_DAY SELECT k, d.* FROM ZH_RB_DAYS(todo.first, todo.last, k, true, fees.s1, fees.s2) d
         ON CONFLICT DO NOTHING;
         GET DIAGNOSTICS stored = ROW_COUNT;
     END IF;

@@ -50,10 +50,14 @@ $$;
 -- holds the store's lock exclusively, a forgetting trigger shared, each until its transaction
 -- ends. A change still in flight makes the storer wait for its commit (and then see it); a
 -- trigger that comes while a storer is at work waits for the stored rows and then deletes them.
+-- Changes of today's rows hold their day's lock instead (ZH_DAYSTORE_TODAY), and a storer first
+-- waits for the writers of every day closed since (ZH_RB_WAIT_CLOSED): a change made before
+-- midnight and committed after its day closed is in the stored day.
 CREATE FUNCTION ZH_DAYSTORE_LOCK(p_key bigint, p_store boolean) RETURNS void
 LANGUAGE plpgsql AS $$
 BEGIN
     IF p_store THEN
+        PERFORM ZH_RB_WAIT_CLOSED();
         PERFORM pg_advisory_xact_lock(p_key);
     ELSE
         PERFORM pg_advisory_xact_lock_shared(p_key);
@@ -81,6 +85,19 @@ BEGIN
     ELSE
         RAISE EXCEPTION 'unknown day store %', p_store;
     END CASE;
+END $$;
+
+-- A change's hold on today: the lock of its day, shared, which storers wait for once the day
+-- has closed; "YYYYMMDD" of today. Rows of today and later are never stored, so a change forgets
+-- only the days before today, under the store's shared lock. Taken by every change, before it
+-- knows its days, since the days are not looked up when the store is empty.
+CREATE FUNCTION ZH_DAYSTORE_HOLD_TODAY() RETURNS text
+LANGUAGE plpgsql AS $$
+DECLARE
+    today date := ZH_TODAY();
+BEGIN
+    PERFORM ZH_RB_LOCK_TODAY(today);
+    RETURN to_char(today, 'YYYYMMDD');
 END $$;
 
 -- Whether a store holds no day, as bulk loads find it: a forgetting trigger then has nothing to
@@ -263,13 +280,13 @@ END $$;
 
 -- Forgets the stored days of a store (TG_ARGV[0], as ZH_DAYSTORE_TABLES) that the changed rows
 -- reach: TG_ARGV[1] the booking day of a changed row t (a subquery for the lines, which count on
--- their voucher's or prescription's day); every stored day for a TRUNCATE. Days after the last
--- closed one are never stored, so a change of those alone waits for no storer. Triggers fire in
--- any session, whatever its path.
+-- their voucher's or prescription's day); every stored day for a TRUNCATE. A change of today's
+-- rows alone waits for no storer: it holds its day instead (ZH_DAYSTORE_HOLD_TODAY). Triggers
+-- fire in any session, whatever its path.
 CREATE FUNCTION ZH_DAYSTORE_FORGET() RETURNS trigger
 LANGUAGE plpgsql SET search_path FROM CURRENT AS $$
 DECLARE
-    closed text := to_char(ZH_RB_LAST_CLOSED(), 'YYYYMMDD');
+    today text;
     days text[] := '{}';
     more text[];
 BEGIN
@@ -277,17 +294,18 @@ BEGIN
         PERFORM ZH_DAYSTORE_DROP(TG_ARGV[0], NULL);
         RETURN NULL;
     END IF;
+    today := ZH_DAYSTORE_HOLD_TODAY();
     IF ZH_DAYSTORE_EMPTY(TG_ARGV[0]) THEN
         RETURN NULL;
     END IF;
     IF TG_OP IN ('UPDATE', 'DELETE') THEN
-        EXECUTE format('SELECT array_agg(DISTINCT d) FROM (SELECT %s AS d FROM old_rows t) x WHERE d <= $1', TG_ARGV[1])
-           INTO more USING closed;
+        EXECUTE format('SELECT array_agg(DISTINCT d) FROM (SELECT %s AS d FROM old_rows t) x WHERE d < $1', TG_ARGV[1])
+           INTO more USING today;
         days := days || coalesce(more, '{}');
     END IF;
     IF TG_OP IN ('UPDATE', 'INSERT') THEN
-        EXECUTE format('SELECT array_agg(DISTINCT d) FROM (SELECT %s AS d FROM new_rows t) x WHERE d <= $1', TG_ARGV[1])
-           INTO more USING closed;
+        EXECUTE format('SELECT array_agg(DISTINCT d) FROM (SELECT %s AS d FROM new_rows t) x WHERE d < $1', TG_ARGV[1])
+           INTO more USING today;
         days := days || coalesce(more, '{}');
     END IF;
     PERFORM ZH_DAYSTORE_DROP(TG_ARGV[0], days);
@@ -306,7 +324,7 @@ SELECT ZH_FORGET_TRIGGERS(v.tab, 'zh_xmday', format('ZH_DAYSTORE_FORGET(%L, %L)'
 CREATE FUNCTION ZH_XMDAY_FORGET_ADMISSIONS() RETURNS trigger
 LANGUAGE plpgsql SET search_path FROM CURRENT AS $$
 DECLARE
-    closed text := to_char(ZH_RB_LAST_CLOSED(), 'YYYYMMDD');
+    today text;
     changed bigint[];
     days text[];
 BEGIN
@@ -314,6 +332,7 @@ BEGIN
         PERFORM ZH_DAYSTORE_DROP('xm', NULL);
         RETURN NULL;
     END IF;
+    today := ZH_DAYSTORE_HOLD_TODAY();
     IF ZH_DAYSTORE_EMPTY('xm') THEN
         RETURN NULL;
     END IF;
@@ -330,7 +349,7 @@ BEGIN
     IF changed IS NULL THEN
         RETURN NULL;
     END IF;
-    days := ARRAY(SELECT DISTINCT b.CZRQ00 FROM ZY_BRFY00 b WHERE b.ZYID00 = ANY (changed) AND b.CZRQ00 <= closed);
+    days := ARRAY(SELECT DISTINCT b.CZRQ00 FROM ZY_BRFY00 b WHERE b.ZYID00 = ANY (changed) AND b.CZRQ00 < today);
     PERFORM ZH_DAYSTORE_DROP('xm', days);
     RETURN NULL;
 END $$;

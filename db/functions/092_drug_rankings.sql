@@ -34,9 +34,9 @@ BEGIN
     IF cardinality(days) = 0 THEN
         RETURN;
     END IF;
-    INSERT INTO ZH_YPDAY_SUM (JZRQ00, LY0000, YPNM00, YSGZH0, KSBH00, YFBMBH, FBBH00, YBZXLB, YPZSL0, YPJE00)
+    INSERT INTO ZH_YPDAY_SUM (JZRQ00, LY0000, YPNM00, YSGZH0, KSBH00, YFBMBH, FBBH00, YBZXLB, YPZSL0, YPJE00, HS0000)
     SELECT h.JZRQ00, '0', l.YPNM00, h.YSGZH0, h.GHKS00, h.YFBMBH, r.FBBH00, r.YBZXLB,
-           sum(l.YPZSL0), sum(round(l.LSDJ00 * l.YPZSL0, 2))
+           sum(l.YPZSL0), sum(round(l.LSDJ00 * l.YPZSL0, 2)), count(*)
       FROM YF_MZCF00 h
       JOIN YF_MZCFMX l ON l.CFLSH0 = h.CFLSH0
       LEFT JOIN SF_BRXXB0 r ON r.GHID00 = h.GHID00
@@ -45,7 +45,7 @@ BEGIN
      GROUP BY 1, 2, 3, 4, 5, 6, 7, 8
     UNION ALL
     SELECT h.JZRQ00, '1', l.YPNM00, h.YSGZH0, h.DQKS00, h.YFBMBH, z.FBBH00, z.YBZXLB,
-           sum(l.YPZSL0), sum(round(l.LSDJ00 * l.YPZSL0, 2))
+           sum(l.YPZSL0), sum(round(l.LSDJ00 * l.YPZSL0, 2)), count(*)
       FROM YF_ZYCF00 h
       JOIN YF_ZYCFMX l ON l.CFLSH0 = h.CFLSH0
       LEFT JOIN ZY_BRXXB0 z ON z.ZYID00 = h.ZYID00
@@ -54,16 +54,16 @@ BEGIN
      GROUP BY 1, 2, 3, 4, 5, 6, 7, 8
     UNION ALL
     SELECT a.JZRQ00, '2', a.YPNM00, a.YSGZH0, a.DQKS00, a.YFBMBH, z.FBBH00, z.YBZXLB,
-           sum(a.YPZSL0), sum(round(a.LSDJ00 * a.YPZSL0, 2))
+           sum(a.YPZSL0), sum(round(a.LSDJ00 * a.YPZSL0, 2)), count(*)
       FROM YF_YZYPSQ a
       LEFT JOIN ZY_BRXXB0 z ON z.ZYID00 = a.ZYID00
      WHERE a.JZRQ00 BETWEEN days[1] AND days[cardinality(days)] AND a.JZRQ00 = ANY (days)
      GROUP BY 1, 2, 3, 4, 5, 6, 7, 8;
-    INSERT INTO ZH_YPDAY_DOC (JZRQ00, LY0000, YPNM00, YSGZH0, KSBH00, YFBMBH, YPZSL0, YPJE00)
-    SELECT JZRQ00, LY0000, YPNM00, YSGZH0, KSBH00, YFBMBH, sum(YPZSL0), sum(YPJE00)
+    INSERT INTO ZH_YPDAY_DOC (JZRQ00, LY0000, YPNM00, YSGZH0, KSBH00, YFBMBH, YPZSL0, YPJE00, HS0000)
+    SELECT JZRQ00, LY0000, YPNM00, YSGZH0, KSBH00, YFBMBH, sum(YPZSL0), sum(YPJE00), sum(HS0000)
       FROM ZH_YPDAY_SUM WHERE JZRQ00 = ANY (days) GROUP BY 1, 2, 3, 4, 5, 6;
-    INSERT INTO ZH_YPDAY_DRUG (JZRQ00, LY0000, YPNM00, YPZSL0, YPJE00)
-    SELECT JZRQ00, LY0000, YPNM00, sum(YPZSL0), sum(YPJE00)
+    INSERT INTO ZH_YPDAY_DRUG (JZRQ00, LY0000, YPNM00, YPZSL0, YPJE00, HS0000)
+    SELECT JZRQ00, LY0000, YPNM00, sum(YPZSL0), sum(YPJE00), sum(HS0000)
       FROM ZH_YPDAY_DOC WHERE JZRQ00 = ANY (days) GROUP BY 1, 2, 3;
     INSERT INTO ZH_YPDAY_DAY (JZRQ00) SELECT unnest(days) ON CONFLICT DO NOTHING;
 END $$;
@@ -216,6 +216,107 @@ BEGIN
        AND (v_attr IS NULL OR d.TSSX00 = v_attr);
 END $$;
 
+-- The day a "YYYYMMDD" text names, NULL for any other text; without raising an error (and so
+-- without a subtransaction), for use beside a parallel scan.
+CREATE FUNCTION ZH_YPXS_DAY(p_day text) RETURNS date
+LANGUAGE sql IMMUTABLE AS $$
+    -- each arm only once the ones before it have not matched
+    SELECT d FROM (SELECT CASE WHEN p_day !~ '^[0-9]{8}$' THEN NULL
+                               WHEN substr(p_day, 1, 4)::integer < 1 OR substr(p_day, 5, 2)::integer NOT BETWEEN 1 AND 12
+                                 OR substr(p_day, 7, 2)::integer NOT BETWEEN 1 AND 31 THEN NULL
+                               ELSE make_date(substr(p_day, 1, 4)::integer, substr(p_day, 5, 2)::integer, 1)
+                                    + (substr(p_day, 7, 2)::integer - 1) END AS d) x
+     WHERE to_char(d, 'YYYYMMDD') = p_day
+$$;
+
+-- The number and amount of a ranking row's detail lines (the lines the detail statement shows,
+-- under the same filters: the drug p_ypnm00 booked from p_start to p_stop, outpatient lines
+-- when p_mz is 1, inpatient lines and drug requests when p_zy is 1, the row's doctor p_ghid
+-- when p_rowdoctor is 1, the picked fee category, insurance centre, doctor, department and
+-- pharmacy when not NULL), for the detail's footer before its rows have arrived: the stored
+-- closed days from the day store, the other days from the lines, told apart in one statement
+-- as the ranking does (ZH_DAYSTORE_CLOSED's days). It runs in the detail statement beside the
+-- parallel scan of its lines, so it starts no subtransaction (ZH_YPXS_DAY) and writes nothing.
+CREATE FUNCTION ZH_YPXS_DETAIL_TOTALS(p_start text, p_stop text, p_ypnm00 integer, p_mz integer, p_zy integer,
+                                      p_rowdoctor integer, p_ghid bigint, p_fbbh text, p_ybzx text, p_ys integer,
+                                      p_ks integer, p_yf integer, OUT lines bigint, OUT amount numeric)
+LANGUAGE plpgsql STABLE PARALLEL RESTRICTED SET jit = off SET search_path FROM CURRENT
+SET plan_cache_mode = force_custom_plan AS $$
+DECLARE
+    v_first date := ZH_YPXS_DAY(p_start);
+    v_closed text := CASE WHEN v_first IS NOT NULL AND ZH_YPXS_DAY(p_stop) IS NOT NULL
+                          THEN least(p_stop, to_char(ZH_RB_LAST_CLOSED(), 'YYYYMMDD')) END;
+    v_after text := coalesce(v_closed, '');
+    -- the narrowest stored rows the filters allow, as for the ranking
+    v_level integer := CASE WHEN p_fbbh IS NOT NULL OR p_ybzx IS NOT NULL THEN 0
+                            WHEN p_rowdoctor <> 0 OR p_ys IS NOT NULL OR p_ks IS NOT NULL OR p_yf IS NOT NULL THEN 1
+                            ELSE 2 END;
+BEGIN
+    WITH gaps AS MATERIALIZED (
+        SELECT coalesce(array_agg(d), '{}')::varchar[] AS days
+          FROM (SELECT to_char(g, 'YYYYMMDD') AS d
+                  FROM generate_series(v_first, to_date(v_closed, 'YYYYMMDD'), interval '1 day') g
+                 WHERE v_closed IS NOT NULL) x
+         WHERE NOT EXISTS (SELECT 1 FROM ZH_YPDAY_DAY s WHERE s.JZRQ00 = x.d)),
+    l AS (
+        SELECT s.HS0000 AS n, s.YPJE00 AS amount
+          FROM ZH_YPDAY_SUM s
+         WHERE v_level = 0 AND s.YPNM00 = p_ypnm00 AND s.JZRQ00 BETWEEN p_start AND v_closed
+           AND (s.LY0000 = '0' AND p_mz = 1 OR s.LY0000 <> '0' AND p_zy = 1)
+           AND (p_rowdoctor = 0 OR s.YSGZH0 = p_ghid)
+           AND (p_fbbh IS NULL OR s.FBBH00 = p_fbbh) AND (p_ybzx IS NULL OR s.YBZXLB = p_ybzx)
+           AND (p_ys IS NULL OR s.YSGZH0 = p_ys) AND (p_ks IS NULL OR s.KSBH00 = p_ks)
+           AND (p_yf IS NULL OR s.YFBMBH = p_yf)
+        UNION ALL
+        SELECT s.HS0000, s.YPJE00
+          FROM ZH_YPDAY_DOC s
+         WHERE v_level = 1 AND s.YPNM00 = p_ypnm00 AND s.JZRQ00 BETWEEN p_start AND v_closed
+           AND (s.LY0000 = '0' AND p_mz = 1 OR s.LY0000 <> '0' AND p_zy = 1)
+           AND (p_rowdoctor = 0 OR s.YSGZH0 = p_ghid)
+           AND (p_ys IS NULL OR s.YSGZH0 = p_ys) AND (p_ks IS NULL OR s.KSBH00 = p_ks)
+           AND (p_yf IS NULL OR s.YFBMBH = p_yf)
+        UNION ALL
+        SELECT s.HS0000, s.YPJE00
+          FROM ZH_YPDAY_DRUG s
+         WHERE v_level = 2 AND s.YPNM00 = p_ypnm00 AND s.JZRQ00 BETWEEN p_start AND v_closed
+           AND (s.LY0000 = '0' AND p_mz = 1 OR s.LY0000 <> '0' AND p_zy = 1)
+        UNION ALL
+        SELECT 1, round(a.LSDJ00 * a.YPZSL0, 2)
+          FROM YF_MZCFMX a
+          JOIN YF_MZCF00 b ON b.CFLSH0 = a.CFLSH0
+          LEFT JOIN SF_BRXXB0 r ON r.GHID00 = b.GHID00
+         WHERE p_mz = 1 AND a.YPNM00 = p_ypnm00 AND a.SFZBY0 = 'N' AND coalesce(b.CFZT00, '0') <> '9'
+           AND b.JZRQ00 BETWEEN p_start AND p_stop
+           AND (b.JZRQ00 > v_after OR b.JZRQ00 = ANY ((SELECT days FROM gaps)::varchar[]))
+           AND (p_rowdoctor = 0 OR b.YSGZH0 = p_ghid)
+           AND (p_fbbh IS NULL OR r.FBBH00 = p_fbbh) AND (p_ybzx IS NULL OR r.YBZXLB = p_ybzx)
+           AND (p_ys IS NULL OR b.YSGZH0 = p_ys) AND (p_ks IS NULL OR b.GHKS00 = p_ks)
+           AND (p_yf IS NULL OR b.YFBMBH = p_yf)
+        UNION ALL
+        SELECT 1, round(a.LSDJ00 * a.YPZSL0, 2)
+          FROM YF_ZYCFMX a
+          JOIN YF_ZYCF00 b ON b.CFLSH0 = a.CFLSH0
+          LEFT JOIN ZY_BRXXB0 z ON z.ZYID00 = b.ZYID00
+         WHERE p_zy = 1 AND a.YPNM00 = p_ypnm00 AND a.SFZBY0 = 'N' AND coalesce(b.CFZT00, '0') <> '9'
+           AND b.JZRQ00 BETWEEN p_start AND p_stop
+           AND (b.JZRQ00 > v_after OR b.JZRQ00 = ANY ((SELECT days FROM gaps)::varchar[]))
+           AND (p_rowdoctor = 0 OR b.YSGZH0 = p_ghid)
+           AND (p_fbbh IS NULL OR z.FBBH00 = p_fbbh) AND (p_ybzx IS NULL OR z.YBZXLB = p_ybzx)
+           AND (p_ys IS NULL OR b.YSGZH0 = p_ys) AND (p_ks IS NULL OR b.DQKS00 = p_ks)
+           AND (p_yf IS NULL OR b.YFBMBH = p_yf)
+        UNION ALL
+        SELECT 1, round(a.LSDJ00 * a.YPZSL0, 2)
+          FROM YF_YZYPSQ a
+          LEFT JOIN ZY_BRXXB0 z ON z.ZYID00 = a.ZYID00
+         WHERE p_zy = 1 AND a.YPNM00 = p_ypnm00 AND a.JZRQ00 BETWEEN p_start AND p_stop
+           AND (a.JZRQ00 > v_after OR a.JZRQ00 = ANY ((SELECT days FROM gaps)::varchar[]))
+           AND (p_rowdoctor = 0 OR a.YSGZH0 = p_ghid)
+           AND (p_fbbh IS NULL OR z.FBBH00 = p_fbbh) AND (p_ybzx IS NULL OR z.YBZXLB = p_ybzx)
+           AND (p_ys IS NULL OR a.YSGZH0 = p_ys) AND (p_ks IS NULL OR a.DQKS00 = p_ks)
+           AND (p_yf IS NULL OR a.YFBMBH = p_yf))
+    SELECT coalesce(sum(l.n), 0), sum(l.amount) INTO lines, amount FROM l;
+END $$;
+
 -- The session's date range of a ranking: the "SUMSR" parameter row of the tag that ends the
 -- flag (or the package's tag).
 CREATE FUNCTION ZH_YPXS_RANGE(p_flag text, OUT startd text, OUT stopda text)
@@ -304,7 +405,7 @@ END $$;
 CREATE FUNCTION ZH_YPDAY_FORGET_PATIENTS() RETURNS trigger
 LANGUAGE plpgsql SET search_path FROM CURRENT AS $$
 DECLARE
-    closed text := to_char(ZH_RB_LAST_CLOSED(), 'YYYYMMDD');
+    today text;
     key text := CASE TG_ARGV[0] WHEN 'mz' THEN 'ghid00' ELSE 'zyid00' END;
     changed bigint[];
     days text[];
@@ -313,6 +414,7 @@ BEGIN
         PERFORM ZH_DAYSTORE_DROP('yp', NULL);
         RETURN NULL;
     END IF;
+    today := ZH_DAYSTORE_HOLD_TODAY();
     IF ZH_DAYSTORE_EMPTY('yp') THEN
         RETURN NULL;
     END IF;
@@ -331,11 +433,11 @@ BEGIN
         RETURN NULL;
     END IF;
     IF TG_ARGV[0] = 'mz' THEN
-        days := ARRAY(SELECT DISTINCT h.JZRQ00 FROM YF_MZCF00 h WHERE h.GHID00 = ANY (changed) AND h.JZRQ00 <= closed);
+        days := ARRAY(SELECT DISTINCT h.JZRQ00 FROM YF_MZCF00 h WHERE h.GHID00 = ANY (changed) AND h.JZRQ00 < today);
     ELSE
-        days := ARRAY(SELECT h.JZRQ00 FROM YF_ZYCF00 h WHERE h.ZYID00 = ANY (changed) AND h.JZRQ00 <= closed
+        days := ARRAY(SELECT h.JZRQ00 FROM YF_ZYCF00 h WHERE h.ZYID00 = ANY (changed) AND h.JZRQ00 < today
                       UNION
-                      SELECT a.JZRQ00 FROM YF_YZYPSQ a WHERE a.ZYID00 = ANY (changed) AND a.JZRQ00 <= closed);
+                      SELECT a.JZRQ00 FROM YF_YZYPSQ a WHERE a.ZYID00 = ANY (changed) AND a.JZRQ00 < today);
     END IF;
     PERFORM ZH_DAYSTORE_DROP('yp', days);
     RETURN NULL;

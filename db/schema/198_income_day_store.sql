@@ -22,7 +22,9 @@ CREATE TABLE ZH_SRDAY_SUM (
     ZXYS    integer,
     XMLB    char(1)     NOT NULL,
     XMBH    integer     NOT NULL,
-    JE      numeric     NOT NULL
+    JE      numeric     NOT NULL,
+    GG      numeric             -- the senior cadres' part of JE (fee category '05': the voucher's
+                                -- for outpatients, the admission's for inpatients), for the daily report
 );
 CREATE INDEX ZH_SRDAY_SUM_RQ ON ZH_SRDAY_SUM (RQ);
 
@@ -103,11 +105,15 @@ CREATE TABLE ZH_SRDAY_DONE (
 -- exclusively, a forgetting trigger shared, each until its transaction ends. A change still in
 -- flight when a day is summed makes the storer wait for its commit (and then see it); a
 -- trigger that comes while a storer is at work waits for the stored day to be committed (and
--- then forgets it).
+-- then forgets it). Changes of today's rows take their day's lock instead (ZH_RB_LOCK_TODAY),
+-- and a storer first waits for the writers of every day closed since, as the daily report's
+-- storer does (ZH_RB_WAIT_CLOSED): a change made before midnight and committed after its day
+-- closed is in the stored day.
 CREATE FUNCTION ZH_SRDAY_LOCK(p_store boolean) RETURNS void
 LANGUAGE plpgsql AS $$
 BEGIN
     IF p_store THEN
+        PERFORM ZH_RB_WAIT_CLOSED();
         PERFORM pg_advisory_xact_lock(1397900353);   -- "SRDA"
     ELSE
         PERFORM pg_advisory_xact_lock_shared(1397900353);
@@ -123,72 +129,79 @@ EXCEPTION WHEN others THEN
     RETURN false;
 END $$;
 
+-- A department's items of a day are few against its fee lines, which the planner cannot tell
+-- from the columns one by one: without these it takes every line of a year to be its own group
+-- and hands them all to one process to sum.
+CREATE STATISTICS SF_FYMX00_DAY_GROUPS (ndistinct) ON KDKS00, ZXKS00, KDYS00, ZXYS00, XMLB00, XMBH00 FROM SF_FYMX00;
+CREATE STATISTICS ZY_FYMX00_DAY_GROUPS (ndistinct) ON KDKS00, ZXKS00, KDYS00, ZXYS00, XMLB00, XMBH00 FROM ZY_FYMX00;
+
 -- Sums the days p_first..p_last (real days) of store p_kind into it, replacing whatever rows it
 -- had, in one statement over the range. The sums are first gathered into a scratch table: a
 -- query that fills a table may run in parallel, one that inserts may not, and a year of fee
 -- lines read by one process took several times what the statistics' own parallel reading takes.
+-- The outpatient and inpatient lines are read by one parallel statement, so the workers share
+-- both instead of reading them one after the other; more workers than a statistic's own run
+-- takes, as the storing is done once for every later run.
 -- The caller holds the lock exclusively.
 CREATE FUNCTION ZH_SRDAY_COMPUTE(p_first text, p_last text, p_kind text) RETURNS void
 LANGUAGE plpgsql SET jit = off SET work_mem = '64MB' SET enable_sort = off SET parallel_setup_cost = 0
-    SET parallel_tuple_cost = 0 AS $$
+    SET parallel_tuple_cost = 0 SET max_parallel_workers_per_gather = 4 AS $$
 DECLARE
     hi text := to_char(to_date(p_last, 'YYYYMMDD') + 1, 'YYYYMMDD');
+    store text := CASE p_kind WHEN 'F' THEN 'ZH_SRDAY_SUM' WHEN 'I' THEN 'ZH_SRDAY_ITEM' WHEN 'G' THEN 'ZH_SRDAY_GH'
+                              WHEN 'C' THEN 'ZH_SRDAY_CF' WHEN 'Z' THEN 'ZH_SRDAY_ZY' END;
+    sums text;
 BEGIN
-    IF p_kind = 'F' THEN
-        DELETE FROM ZH_SRDAY_SUM WHERE RQ >= p_first AND RQ < hi;
-        EXECUTE format($q$
-            CREATE TEMP TABLE zh_srday_new ON COMMIT DROP AS
-            SELECT b.CZRQ00 AS RQ, 1::smallint AS MZZY, f.KDKS00 AS KDKS, f.ZXKS00 AS ZXKS, f.KDYS00 AS KDYS,
-                   f.ZXYS00 AS ZXYS, f.XMLB00 AS XMLB, f.XMBH00 AS XMBH, sum(f.HJJE00) AS JE
-              FROM SF_BRFY00 b JOIN SF_FYMX00 f ON f.DJH000 = b.DJH000
-             WHERE b.CZRQ00 >= %1$L AND b.CZRQ00 < %2$L
-             GROUP BY 1, 3, 4, 5, 6, 7, 8
-            UNION ALL
-            SELECT b.CZRQ00, 2::smallint, f.KDKS00, f.ZXKS00, f.KDYS00, f.ZXYS00, f.XMLB00, f.XMBH00, sum(f.HJJE00)
-              FROM ZY_BRFY00 b JOIN ZY_FYMX00 f ON f.DJH000 = b.DJH000
-             WHERE b.CZRQ00 >= %1$L AND b.CZRQ00 < %2$L
-             GROUP BY 1, 3, 4, 5, 6, 7, 8
-            $q$, p_first, hi);
-        -- in day order, so that a range reads few pages
-        INSERT INTO ZH_SRDAY_SUM SELECT * FROM zh_srday_new ORDER BY RQ;
-        DROP TABLE zh_srday_new;
-    ELSIF p_kind = 'I' THEN
-        DELETE FROM ZH_SRDAY_ITEM WHERE RQ >= p_first AND RQ < hi;
-        INSERT INTO ZH_SRDAY_ITEM
-        SELECT RQ, MZZY, XMLB, XMBH, sum(JE)
-          FROM ZH_SRDAY_SUM
-         WHERE RQ >= p_first AND RQ < hi
-         GROUP BY 1, 2, 3, 4
-         ORDER BY 1;
-    ELSIF p_kind = 'G' THEN
-        DELETE FROM ZH_SRDAY_GH WHERE RQ >= p_first AND RQ < hi;
-        INSERT INTO ZH_SRDAY_GH
-        SELECT GHRQ00, GHKS00, JZYS00, GHLB00, FBBH00, YBLB00, count(*), count(*) FILTER (WHERE JZRQ00 IS NOT NULL)
-          FROM SF_BRXXB0
-         WHERE GHRQ00 >= p_first AND GHRQ00 < hi AND coalesce(THBZ00, '0') <> '1'
-         GROUP BY 1, 2, 3, 4, 5, 6;
-    ELSIF p_kind = 'C' THEN
-        DELETE FROM ZH_SRDAY_CF WHERE RQ >= p_first AND RQ < hi;
-        INSERT INTO ZH_SRDAY_CF
-        SELECT SRRQ00, GHKS00, YSGZH0, YPDLBH, count(*)
-          FROM YF_MZCF00
-         WHERE SRRQ00 >= p_first AND SRRQ00 < hi AND coalesce(CFZT00, '0') <> '9'
-         GROUP BY 1, 2, 3, 4;
-    ELSIF p_kind = 'Z' THEN
-        DELETE FROM ZH_SRDAY_ZY WHERE RQ >= p_first AND RQ < hi;
-        -- each admission once a day (hashed, where three distinct counts sorted the year's
-        -- vouchers three times); an admission has one department and class
-        INSERT INTO ZH_SRDAY_ZY
-        SELECT d.RQ, z.DQKS00, z.YBLB00, count(*), count(*) FILTER (WHERE d.js), count(*) FILTER (WHERE d.wjs)
-          FROM (SELECT CZRQ00 AS RQ, ZYID00, bool_or(JSID00 <> 0) AS js, bool_or(JSID00 = 0) AS wjs
-                  FROM ZY_BRFY00
-                 WHERE CZRQ00 >= p_first AND CZRQ00 < hi
-                 GROUP BY 1, 2) d
-          JOIN ZY_BRXXB0 z ON z.ZYID00 = d.ZYID00
-         GROUP BY 1, 2, 3;
-    ELSE
+    IF store IS NULL THEN
         RAISE EXCEPTION 'unknown day store "%"', p_kind;
     END IF;
+    sums := CASE p_kind
+        WHEN 'F' THEN $q$
+            SELECT RQ, MZZY, KDKS, ZXKS, KDYS, ZXYS, XMLB, XMBH, sum(JE) AS JE, sum(JE) FILTER (WHERE GG) AS GG
+              FROM (SELECT b.CZRQ00 AS RQ, 1::smallint AS MZZY, f.KDKS00 AS KDKS, f.ZXKS00 AS ZXKS, f.KDYS00 AS KDYS,
+                           f.ZXYS00 AS ZXYS, f.XMLB00 AS XMLB, f.XMBH00 AS XMBH, f.HJJE00 AS JE, b.FBBH00 = '05' AS GG
+                      FROM SF_BRFY00 b JOIN SF_FYMX00 f ON f.DJH000 = b.DJH000
+                     WHERE b.CZRQ00 >= %1$L AND b.CZRQ00 < %2$L
+                    UNION ALL
+                    SELECT b.CZRQ00, 2::smallint, f.KDKS00, f.ZXKS00, f.KDYS00, f.ZXYS00, f.XMLB00, f.XMBH00, f.HJJE00,
+                           z.FBBH00 = '05'
+                      FROM ZY_BRFY00 b JOIN ZY_FYMX00 f ON f.DJH000 = b.DJH000
+                      LEFT JOIN ZY_BRXXB0 z ON z.ZYID00 = b.ZYID00
+                     WHERE b.CZRQ00 >= %1$L AND b.CZRQ00 < %2$L) l
+             GROUP BY 1, 2, 3, 4, 5, 6, 7, 8 $q$
+        WHEN 'I' THEN $q$
+            SELECT RQ, MZZY, XMLB, XMBH, sum(JE) AS JE
+              FROM ZH_SRDAY_SUM
+             WHERE RQ >= %1$L AND RQ < %2$L
+             GROUP BY 1, 2, 3, 4 $q$
+        WHEN 'G' THEN $q$
+            SELECT GHRQ00 AS RQ, GHKS00 AS GHKS, JZYS00 AS JZYS, GHLB00 AS GHLB, FBBH00 AS FBBH, YBLB00 AS YBLB,
+                   count(*) AS N, count(*) FILTER (WHERE JZRQ00 IS NOT NULL) AS SJ
+              FROM SF_BRXXB0
+             WHERE GHRQ00 >= %1$L AND GHRQ00 < %2$L AND coalesce(THBZ00, '0') <> '1'
+             GROUP BY 1, 2, 3, 4, 5, 6 $q$
+        WHEN 'C' THEN $q$
+            SELECT SRRQ00 AS RQ, GHKS00 AS GHKS, YSGZH0 AS YSGZH, YPDLBH, count(*) AS N
+              FROM YF_MZCF00
+             WHERE SRRQ00 >= %1$L AND SRRQ00 < %2$L AND coalesce(CFZT00, '0') <> '9'
+             GROUP BY 1, 2, 3, 4 $q$
+        -- each admission once a day (hashed, where three distinct counts sorted the year's
+        -- vouchers three times); an admission has one department and class
+        ELSE $q$
+            SELECT d.RQ, z.DQKS00 AS DQKS, z.YBLB00 AS YBLB, count(*) AS N, count(*) FILTER (WHERE d.js) AS NJS,
+                   count(*) FILTER (WHERE d.wjs) AS NWJS
+              FROM (SELECT CZRQ00 AS RQ, ZYID00, bool_or(JSID00 <> 0) AS js, bool_or(JSID00 = 0) AS wjs
+                      FROM ZY_BRFY00
+                     WHERE CZRQ00 >= %1$L AND CZRQ00 < %2$L
+                     GROUP BY 1, 2) d
+              JOIN ZY_BRXXB0 z ON z.ZYID00 = d.ZYID00
+             GROUP BY 1, 2, 3 $q$ END;
+    EXECUTE format('CREATE TEMP TABLE zh_srday_new ON COMMIT DROP AS ' || sums, p_first, hi);
+    EXECUTE format('DELETE FROM %s WHERE RQ >= %L AND RQ < %L', store, p_first, hi);
+    -- as summed: sorting them into day order cost a third of the writing, and a range reads
+    -- its days through the index all the same
+    EXECUTE format('INSERT INTO %s SELECT * FROM zh_srday_new', store);
+    DROP TABLE zh_srday_new;
     INSERT INTO ZH_SRDAY_DONE
     SELECT to_char(g, 'YYYYMMDD'), p_kind FROM ZH_RB_DATES(to_date(p_first, 'YYYYMMDD'), to_date(p_last, 'YYYYMMDD')) g
     ON CONFLICT DO NOTHING;
@@ -227,7 +240,7 @@ END $$;
 -- Makes sure the months p_first..p_last ("YYYYMM", whole closed months) are summed into
 -- ZH_SRMONTH_SUM, storing their missing days first; all missing months in one statement.
 CREATE FUNCTION ZH_SRMONTH_ENSURE(p_first text, p_last text) RETURNS void
-LANGUAGE plpgsql SET jit = off SET work_mem = '64MB' AS $$
+LANGUAGE plpgsql SET jit = off SET work_mem = '64MB' SET parallel_setup_cost = 0 SET parallel_tuple_cost = 0 AS $$
 DECLARE
     missing text[];
 BEGIN
@@ -247,14 +260,18 @@ BEGIN
         RETURN;
     END IF;
     DELETE FROM ZH_SRMONTH_SUM WHERE YM = ANY (missing);
-    -- the day filter on the indexed day, the months' own test after it
-    INSERT INTO ZH_SRMONTH_SUM
-    SELECT left(RQ, 6), MZZY, KDKS, ZXKS, KDYS, ZXYS, XMLB, XMBH, sum(JE)
-      FROM ZH_SRDAY_SUM
-     WHERE RQ >= (SELECT min(m) FROM unnest(missing) m) || '01'
-       AND RQ < to_char(to_date((SELECT max(m) FROM unnest(missing) m), 'YYYYMM') + interval '1 month', 'YYYYMMDD')
-       AND left(RQ, 6) = ANY (missing)
-     GROUP BY 1, 2, 3, 4, 5, 6, 7, 8;
+    -- summed in parallel into a scratch table first, as the days are (ZH_SRDAY_COMPUTE); the
+    -- day filter on the indexed day, the months' own test after it
+    EXECUTE format($q$
+        CREATE TEMP TABLE zh_srmonth_new ON COMMIT DROP AS
+        SELECT left(RQ, 6) AS YM, MZZY, KDKS, ZXKS, KDYS, ZXYS, XMLB, XMBH, sum(JE) AS JE
+          FROM ZH_SRDAY_SUM
+         WHERE RQ >= %L AND RQ < %L AND left(RQ, 6) = ANY (%L::text[])
+         GROUP BY 1, 2, 3, 4, 5, 6, 7, 8 $q$,
+        (SELECT min(m) FROM unnest(missing) m) || '01',
+        to_char(to_date((SELECT max(m) FROM unnest(missing) m), 'YYYYMM') + interval '1 month', 'YYYYMMDD'), missing);
+    INSERT INTO ZH_SRMONTH_SUM SELECT * FROM zh_srmonth_new;
+    DROP TABLE zh_srmonth_new;
     INSERT INTO ZH_SRMONTH_DONE SELECT unnest(missing);
 END $$;
 
@@ -323,7 +340,7 @@ LANGUAGE plpgsql SET search_path FROM CURRENT AS $$
 DECLARE
     rows_sql text;
     days text[];
-    closed text := to_char(ZH_RB_LAST_CLOSED(), 'YYYYMMDD');
+    today text := to_char(ZH_TODAY(), 'YYYYMMDD');
 BEGIN
     IF TG_OP = 'TRUNCATE' THEN
         PERFORM ZH_SRDAY_LOCK(false);
@@ -348,12 +365,18 @@ BEGIN
         DELETE FROM ZH_SRMONTH_DONE;
         RETURN NULL;
     END IF;
-    -- only closed days are ever stored: changes of later days need not wait for a storer
-    IF EXISTS (SELECT 1 FROM unnest(days) d WHERE d <= closed) THEN
-        PERFORM ZH_SRDAY_LOCK(false);
-        DELETE FROM ZH_SRDAY_DONE WHERE RQ = ANY (days);
-        DELETE FROM ZH_SRMONTH_DONE WHERE YM IN (SELECT left(d, 6) FROM unnest(days) d);
+    -- Changes of today's rows (or later ones) need not wait for a storer, which never stores
+    -- today: they hold their day's lock, for which a storer waits once the day has closed. The
+    -- days are forgotten all the same: a session whose clock stands earlier may see a day as
+    -- open that another has stored.
+    IF EXISTS (SELECT 1 FROM unnest(days) d WHERE d >= today) THEN
+        PERFORM ZH_RB_LOCK_TODAY(ZH_TODAY());
     END IF;
+    IF EXISTS (SELECT 1 FROM unnest(days) d WHERE d < today) THEN
+        PERFORM ZH_SRDAY_LOCK(false);
+    END IF;
+    DELETE FROM ZH_SRDAY_DONE WHERE RQ = ANY (days);
+    DELETE FROM ZH_SRMONTH_DONE WHERE YM IN (SELECT left(d, 6) FROM unnest(days) d);
     RETURN NULL;
 END $$;
 
@@ -382,8 +405,8 @@ SELECT ZH_FORGET_TRIGGERS(v.tab, 'zh_srday', format('ZH_SRDAY_FORGET(%L, %L)', v
          'DJH000, XMLB00, XMBH00, HJJE00, KDKS00, KDYS00, ZXKS00, ZXYS00'),
         ('zy_fymx00', 'SELECT b.CZRQ00 FROM t JOIN ZY_BRFY00 b ON b.DJH000 = t.DJH000',
          'DJH000, XMLB00, XMBH00, HJJE00, KDKS00, KDYS00, ZXKS00, ZXYS00'),
-        ('sf_brfy00', 'SELECT CZRQ00 FROM t', 'DJH000, CZRQ00'),
+        ('sf_brfy00', 'SELECT CZRQ00 FROM t', 'DJH000, CZRQ00, FBBH00'),
         ('zy_brfy00', 'SELECT CZRQ00 FROM t', 'DJH000, ZYID00, CZRQ00, JSID00'),
         ('sf_brxxb0', 'SELECT GHRQ00 FROM t', 'GHRQ00, GHKS00, JZYS00, GHLB00, FBBH00, YBLB00, THBZ00, JZRQ00 IS NULL'),
-        ('zy_brxxb0', 'SELECT b.CZRQ00 FROM t JOIN ZY_BRFY00 b ON b.ZYID00 = t.ZYID00', 'ZYID00, DQKS00, YBLB00'),
+        ('zy_brxxb0', 'SELECT b.CZRQ00 FROM t JOIN ZY_BRFY00 b ON b.ZYID00 = t.ZYID00', 'ZYID00, DQKS00, YBLB00, FBBH00'),
         ('yf_mzcf00', 'SELECT SRRQ00 FROM t', 'SRRQ00, GHKS00, YSGZH0, YPDLBH, CFZT00')) v (tab, days, cols);

@@ -21,8 +21,8 @@ CREATE INDEX ZH_XMDAY_SUM_CZRQ00 ON ZH_XMDAY_SUM (CZRQ00);
 
 -- Drug lines given out and charged, by booking day (JZRQ00) and source ('0' outpatient
 -- prescriptions, '1' inpatient prescriptions, '2' drug requests of orders), drug, doctor,
--- department, pharmacy, and the patient's fee category and insurance centre: the quantity and
--- the amount (each line's retail price times quantity rounded to cents).
+-- department, pharmacy, and the patient's fee category and insurance centre: the quantity, the
+-- amount (each line's retail price times quantity rounded to cents) and the number of lines.
 CREATE TABLE ZH_YPDAY_DAY (
     JZRQ00 varchar(8) NOT NULL PRIMARY KEY
 );
@@ -36,9 +36,12 @@ CREATE TABLE ZH_YPDAY_SUM (
     FBBH00 varchar(4),
     YBZXLB varchar(10),
     YPZSL0 numeric,
-    YPJE00 numeric
+    YPJE00 numeric,
+    HS0000 integer NOT NULL
 );
 CREATE INDEX ZH_YPDAY_SUM_JZRQ00 ON ZH_YPDAY_SUM (JZRQ00);
+-- one drug's days, for the totals of a ranking row's detail
+CREATE INDEX ZH_YPDAY_SUM_YPNM00 ON ZH_YPDAY_SUM (YPNM00, JZRQ00);
 -- The same rolled up for the usual runs: without the patient's fee category and insurance
 -- centre (a run that filters neither), and by drug alone (a run by drug that filters no doctor,
 -- department, pharmacy or hospital either). Written and forgotten with ZH_YPDAY_SUM.
@@ -50,14 +53,18 @@ CREATE TABLE ZH_YPDAY_DOC (
     KSBH00 integer,
     YFBMBH integer,
     YPZSL0 numeric,
-    YPJE00 numeric
+    YPJE00 numeric,
+    HS0000 integer NOT NULL
 );
 CREATE INDEX ZH_YPDAY_DOC_JZRQ00 ON ZH_YPDAY_DOC (JZRQ00);
+CREATE INDEX ZH_YPDAY_DOC_YPNM00 ON ZH_YPDAY_DOC (YPNM00, JZRQ00);
 CREATE TABLE ZH_YPDAY_DRUG (
     JZRQ00 varchar(8)  NOT NULL,
     LY0000 char(1)     NOT NULL,
     YPNM00 integer,
     YPZSL0 numeric,
-    YPJE00 numeric
+    YPJE00 numeric,
+    HS0000 integer NOT NULL
 );
 CREATE INDEX ZH_YPDAY_DRUG_JZRQ00 ON ZH_YPDAY_DRUG (JZRQ00);
+CREATE INDEX ZH_YPDAY_DRUG_YPNM00 ON ZH_YPDAY_DRUG (YPNM00, JZRQ00);

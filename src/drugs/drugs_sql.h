@@ -259,12 +259,28 @@ inline QString rankingOutpatientPart(const char *where)
 
 // The rows of a detail statement once, with their count and amount beside every row
 // (DETAIL_LINES, DETAIL_SUM): the grid shows the first rows while the rest still arrive, and
-// its footer has the whole detail's figures.
+// its footer has the whole detail's figures. For the few lines of one registration.
 inline QString withDetailTotals(const QString &lines)
 {
     return QStringLiteral("with d as (") + lines
         + QStringLiteral(") select d.*, t.DETAIL_LINES, t.DETAIL_SUM from d"
                          " cross join (select count(*) as DETAIL_LINES, sum(YPJE00) as DETAIL_SUM from d) t");
+}
+
+// The rows of a range's detail statement as they come, with the count and amount of the whole
+// detail beside every row (DETAIL_LINES, DETAIL_SUM) from ZH_YPXS_DETAIL_TOTALS, which reads the
+// stored days from the day store: the first rows arrive before the last line has been read.
+// The limit is none (NULL), but one the server cannot know when it plans: it plans for the first
+// rows and does not compile the statement to machine code first, which took longer than
+// reading a year's lines.
+inline QString withStoredDetailTotals(const QString &lines)
+{
+    return QStringLiteral("select d.*, t.lines as DETAIL_LINES, t.amount as DETAIL_SUM from (") + lines
+        + QStringLiteral(") d cross join ZH_YPXS_DETAIL_TOTALS(cast(:start as text), cast(:stop as text),"
+                         " cast(:ypnm00 as integer), cast(:mz as integer), cast(:zy as integer), cast(:rowdoctor as integer),"
+                         " cast(:ghid00 as bigint), cast(:fbbh as text), cast(:ybzx as text), cast(:ys as integer),"
+                         " cast(:ks as integer), cast(:yf as integer)) t"
+                         " limit (select cast(null as bigint))");
 }
 
 // The lines of drug :ypnm00 booked from :start to :stop: the outpatient lines when :mz is 1, the
@@ -273,7 +289,7 @@ inline QString withDetailTotals(const QString &lines)
 // all). The drug is compared as the plain column, so that the drug's lines or the booking
 // dates, whichever are fewer, choose the rows.
 // YPSL00 is the quantity as a number.
-inline const SqlStatement RankingDetail{catalog(), "RankingDetail", withDetailTotals(rankingOutpatientPart(
+inline const SqlStatement RankingDetail{catalog(), "RankingDetail", withStoredDetailTotals(rankingOutpatientPart(
     "cast(:mz as integer) = 1 and a.YPNM00 = cast(:ypnm00 as integer) and a.SFZBY0 = 'N'"
     " and b.JZRQ00 between cast(:start as text) and cast(:stop as text) and coalesce(b.CFZT00, '0') <> '9'"
     " and (cast(:rowdoctor as integer) = 0 or b.YSGZH0 = cast(:ghid00 as bigint))")

@@ -373,22 +373,37 @@ void TFrm_FYCX::refillDetail()
         DBGridEh1->setRows(detailColumns(QString()), {});
         return;
     }
-    const SqlParams params{
-        {QStringLiteral("qsrq"), m_run.start},
-        {QStringLiteral("tzrq"), m_run.stop},
-        {QStringLiteral("fbbh"), m_run.feeCategory},
+    // The detail's items first, so that its statement names them: the rest of the previous
+    // detail is dropped before, as it would take the connection.
+    DBGridEh1->clear();
+    DBGridEh1->setColumns(detailColumns(QString()));
+    const SqlParams switches{
+        {QStringLiteral("sfxm"), m_run.chargeItem},
         {QStringLiteral("byitem"), m_run.byItem ? 1 : 0},
         {QStringLiteral("id"), id.toString()},
-        {QStringLiteral("sfxm"), m_run.chargeItem},
         {QStringLiteral("dj"), m_run.price},
-        {QStringLiteral("mz"), m_run.outpatient ? 1 : 0},
-        {QStringLiteral("zy"), m_run.inpatient ? 1 : 0},
     };
     // The first rows show at once and the rest arrive while the window runs; the footer shows
     // the whole detail's figures, which every row carries, until the grid holds every row and
     // sums what it shows (then also after a filter).
-    DBGridEh1->setColumns(detailColumns(QString()));
-    if (!ReadGuarded(QString(), [&](TfrmDB &) { openLoggedQuery(DBGridEh1, finance_sql::ChargeItemDetail, params); })) {
+    const bool opened = ReadGuarded(QString(), [&](TfrmDB &db) {
+        QStringList items;
+        {
+            QSqlQuery rows = db.open(finance_sql::ChargeItemDetailItems, switches);
+            while (rows.next())
+                items << QString::number(rows.value(0).toLongLong());
+        }
+        const SqlParams params{
+            {QStringLiteral("qsrq"), m_run.start},
+            {QStringLiteral("tzrq"), m_run.stop},
+            {QStringLiteral("fbbh"), m_run.feeCategory},
+            {QStringLiteral("items"), u'{' + items.join(u',') + u'}'},
+            {QStringLiteral("mz"), m_run.outpatient ? 1 : 0},
+            {QStringLiteral("zy"), m_run.inpatient ? 1 : 0},
+        };
+        openLoggedQuery(DBGridEh1, finance_sql::ChargeItemDetail, params);
+    });
+    if (!opened) {
         DBGridEh1->setRows(detailColumns(QString()), {});
         return;
     }

@@ -23,12 +23,7 @@ QString detailPart(const QString &from, const QString &patient, const QString &n
                " LEFT JOIN BM_BMBM00 zk ON zk.BMBH00 = b.ZXKS00 LEFT JOIN BM_YGBM00 zx ON zx.YGBH00 = b.ZXYS00"
                " where :%9 = 1 and a.CZRQ00 between :qsrq and :tzrq and b.XMLB00 = '0'"
                " and (CAST(:fbbh AS integer) = 0 or CASE WHEN %8 ~ '^[0-9]+$' THEN CAST(%8 AS integer) END = CAST(:fbbh AS integer))"
-               " and (CAST(:sfxm AS integer) > 0 and b.XMBH00 = CAST(:sfxm AS integer)"
-               " or CAST(:sfxm AS integer) <= 0"
-               " and (:byitem = 1 and b.XMBH00 = CAST(:id AS integer)"
-               " or :byitem <> 1 and b.XMBH00 in (select SFXMID from BM_YYSFXM where HSXMID = CAST(:id AS integer)))"
-               " and (CAST(:dj AS numeric) <= 0 or b.XMBH00 in (select SFXMID from BM_YYSFXM"
-               " where coalesce(SFJE00, 0) = 0 or SFJE00 >= CAST(:dj AS numeric))))")
+               " and b.XMBH00 = ANY(CAST(:items AS integer[]))")
         .arg(patient, name, hospitalNo, time, clerk, mark, from, feeCategory, switchName);
 }
 

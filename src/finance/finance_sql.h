@@ -28,14 +28,26 @@ inline const SqlStatement ChargeItemTotals{catalog(), "ChargeItemTotals", QStrin
     "select CAST(TEMP01 AS integer) SFXMID, trim(TEMP02) XMMC00, trim(TEMP03) BZ0000, trim(TEMP04) DW0000,"
     " CAST(TEMP05 AS numeric) DQDJ00, CAST(TEMP06 AS numeric) SFJE00 from BM_ZHTJ00_TEMP00"
     " where trim(FLAG00) = trim(:flag) order by SFJE00 desc, XMMC00")};
-// The charge lines behind one total line (:id, a charge item when :byitem is 1, else an
-// accounting item), of the booking range, the fee category (:fbbh, 0 all) and the price
-// threshold (:dj, 0 none; items without a price always pass); outpatient lines when :mz is 1,
-// inpatient lines when :zy is 1. With a charge item chosen for the run (:sfxm > 0) the lines
-// are that item's, whatever the total line stands for. Every row also carries the whole
-// detail's line count, amount and patients (DETAIL_LINES, DETAIL_SUM, DETAIL_PATIENTS).
-// The switches stay in one text: as a join the accounting item's IN lets the planner read a
-// large item's lines of every day before their dates, many times slower than the range's lines.
+// The charge items whose lines the detail of one total line lists, one per row: the charge item
+// chosen for the run (:sfxm > 0), whatever the total line stands for; else the total line's
+// (:id) item when :byitem is 1, or its accounting item's items, of those priced at least the
+// threshold (:dj, 0 none) or without a price. Read apart, so that the detail's planner sees the
+// items and reads a small item's lines by the item and a large one's by the booking days.
+inline const SqlStatement ChargeItemDetailItems{catalog(), "ChargeItemDetailItems", QStringLiteral(
+    "select CAST(:sfxm AS integer) SFXMID where CAST(:sfxm AS integer) > 0"
+    " union"
+    " select CAST(:id AS integer) where CAST(:sfxm AS integer) <= 0 and :byitem = 1"
+    " and (CAST(:dj AS numeric) <= 0 or exists (select 1 from BM_YYSFXM where SFXMID = CAST(:id AS integer)"
+    " and (coalesce(SFJE00, 0) = 0 or SFJE00 >= CAST(:dj AS numeric))))"
+    " union"
+    " select SFXMID from BM_YYSFXM where CAST(:sfxm AS integer) <= 0 and :byitem <> 1"
+    " and HSXMID = CAST(:id AS integer)"
+    " and (CAST(:dj AS numeric) <= 0 or coalesce(SFJE00, 0) = 0 or SFJE00 >= CAST(:dj AS numeric))"
+    " order by 1")};
+// The charge lines of the items :items (an integer array, as "{1,2}") of the booking range
+// (:qsrq, :tzrq) and the fee category (:fbbh, 0 all); outpatient lines when :mz is 1,
+// inpatient lines when :zy is 1. Every row also carries the whole detail's line count, amount
+// and patients (DETAIL_LINES, DETAIL_SUM, DETAIL_PATIENTS).
 QString chargeItemDetailText();
 inline const SqlStatement ChargeItemDetail{catalog(), "ChargeItemDetail", chargeItemDetailText()};
 

@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QWidget>
 
+#include <cstdio>
 #include <exception>
 #include <memory>
 
@@ -49,6 +51,37 @@ QWidget *createMainWindow()
         return nullptr;
     }
     return window.release();
+}
+
+// The start-up benchmark (bench/bench_signon_start) times process start to the painted
+// sign-on dialog from outside: with QUORVANE_BENCH_END_AT_SIGN_ON set, the program prints
+// "painted" after the dialog's first paint and then leaves its event loop, as the bare dialog it
+// is compared with does; nobody has signed on, so start-up ends there. Nothing else reads the
+// variable.
+class EndAfterFirstPaint : public QObject {
+public:
+    explicit EndAfterFirstPaint(QDialog *dialog) : QObject(dialog), m_dialog(dialog) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_dialog && event->type() == QEvent::Paint && !m_painted) {
+            m_painted = true;
+            std::puts("painted");
+            std::fflush(stdout);
+            // Once this paint is over: a 0-ms timer fires after the event has been handled.
+            QTimer::singleShot(0, m_dialog, [] { QCoreApplication::exit(0); });
+        }
+        return false;
+    }
+
+private:
+    QDialog *m_dialog;
+    bool m_painted = false;
+};
+
+void endSignOnAfterFirstPaintForBenchmark(QDialog &dialog)
+{
+    if (qEnvironmentVariableIsSet("QUORVANE_BENCH_END_AT_SIGN_ON"))
+        dialog.installEventFilter(new EndAfterFirstPaint(&dialog));
 }
 
 }  // namespace
@@ -99,6 +132,7 @@ StartupSteps defaultStartupSteps()
     s.checkForUpdate = [] { return CheckForUpdate(SysCode, 1); };
     s.signOn = [] {
         TfrmLogin dialog;
+        endSignOnAfterFirstPaintForBenchmark(dialog);
         dialog.exec();
     };
     s.loadUserSkin = [] { LoadUserSkin(); };

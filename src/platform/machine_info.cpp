@@ -3,8 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
-#include <QNetworkInterface>
+
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
 
 namespace {
 
@@ -18,12 +21,23 @@ bool sameName(const QString &path, const QString &wanted)
 
 QString GetLocalIP(const QString &fallback)
 {
-    const QList<QHostAddress> addresses = QNetworkInterface::allAddresses();
-    for (const QHostAddress &address : addresses) {
-        if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
-            return address.toString();
+    // The interfaces that are up, in the system's order (the network module's order too).
+    ifaddrs *list = nullptr;
+    if (::getifaddrs(&list) != 0)
+        return fallback;
+    QString found;
+    for (const ifaddrs *a = list; a && found.isEmpty(); a = a->ifa_next) {
+        if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET || !(a->ifa_flags & IFF_UP))
+            continue;
+        const in_addr ip = reinterpret_cast<const sockaddr_in *>(a->ifa_addr)->sin_addr;
+        if ((ntohl(ip.s_addr) >> 24) == 127)  // 127.0.0.0/8 is loopback
+            continue;
+        char text[INET_ADDRSTRLEN] = {};
+        if (::inet_ntop(AF_INET, &ip, text, sizeof text))
+            found = QString::fromLatin1(text);
     }
-    return fallback;
+    ::freeifaddrs(list);
+    return found.isEmpty() ? fallback : found;
 }
 
 bool IsProcessRunning(const QString &exeName)

@@ -1,14 +1,12 @@
 #pragma once
 // Detects a copy of the program that already runs for this user, and lets a second copy bring
-// the first one's window forward. A lock file (stale locks of crashed copies are taken over)
-// plus a local socket on which the running copy listens.
-#include <QLockFile>
+// the first one's window forward. A lock on a file, which the system lets go of with the
+// process (a crashed copy leaves none behind), plus a local socket on which the running copy
+// listens.
 #include <QObject>
 #include <QString>
 
-#include <memory>
-
-class QLocalServer;
+class SingleInstanceListener;
 
 class SingleInstanceGuard : public QObject {
     Q_OBJECT
@@ -32,8 +30,9 @@ Q_SIGNALS:
 
 private:
     QString m_serverName;
-    std::unique_ptr<QLockFile> m_lock;
-    QLocalServer *m_server = nullptr;
+    QString m_lockPath;
+    int m_lockFd = -1;  // open while the lock is held
+    SingleInstanceListener *m_server = nullptr;
     bool m_held = false;
 };
 

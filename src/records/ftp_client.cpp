@@ -6,7 +6,44 @@
 
 #include <curl/curl.h>
 
+#include "platform/system_library.h"
+
 namespace {
+
+// libcurl is loaded when the first client is made, not with the program: with the TLS,
+// Kerberos and LDAP libraries it pulls in, it would add a good part of the start-up before the
+// sign-on dialog. Not there: every client fails with "libcurl not available".
+struct CurlApi {
+    decltype(&curl_easy_init) easy_init = nullptr;
+    decltype(&curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&curl_easy_perform) easy_perform = nullptr;
+    decltype(&curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&curl_slist_append) slist_append = nullptr;
+    decltype(&curl_slist_free_all) slist_free_all = nullptr;
+};
+
+const CurlApi *curlApi()
+{
+    static const CurlApi *const api = []() -> const CurlApi * {
+        static CurlApi a;
+        SystemLibrary library(QStringLiteral("curl"), 4);  // libcurl.so.4
+        library.resolve(a.easy_init, "curl_easy_init");
+        library.resolve(a.easy_setopt, "curl_easy_setopt");
+        library.resolve(a.easy_perform, "curl_easy_perform");
+        library.resolve(a.easy_strerror, "curl_easy_strerror");
+        library.resolve(a.easy_cleanup, "curl_easy_cleanup");
+        library.resolve(a.slist_append, "curl_slist_append");
+        library.resolve(a.slist_free_all, "curl_slist_free_all");
+        return library.complete() ? &a : nullptr;
+    }();
+    return api;
+}
+
+// A handle exists only where the library was loaded, so the calls below find it there.
+const CurlApi &curl() { return *curlApi(); }
+
+void *newHandle() { return curlApi() ? curl().easy_init() : nullptr; }
 
 CURL *handle(void *p) { return static_cast<CURL *>(p); }
 
@@ -25,20 +62,20 @@ void wipe(QByteArray &secret)
 
 }  // namespace
 
-FtpClient::FtpClient() { m_curl = curl_easy_init(); }
+FtpClient::FtpClient() { m_curl = newHandle(); }
 
 FtpClient::~FtpClient() { disconnect(); }
 
 void FtpClient::setAccount(const QString &host, int port, const QString &user, QByteArray &password)
 {
     if (!m_curl)
-        m_curl = curl_easy_init();
+        m_curl = newHandle();
     m_host = host;
     m_port = port > 0 ? port : 21;
     if (m_curl) {
-        curl_easy_setopt(handle(m_curl), CURLOPT_USERNAME, user.toUtf8().constData());
+        curl().easy_setopt(handle(m_curl), CURLOPT_USERNAME, user.toUtf8().constData());
         // libcurl keeps its own copy; ours is wiped right away.
-        curl_easy_setopt(handle(m_curl), CURLOPT_PASSWORD, password.constData());
+        curl().easy_setopt(handle(m_curl), CURLOPT_PASSWORD, password.constData());
     }
     wipe(password);
 }
@@ -59,28 +96,28 @@ bool FtpClient::perform(const QByteArray &url, QIODevice *out)
     }
     CURL *c = handle(m_curl);
     char errorText[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp,ftps");
+    curl().easy_setopt(c, CURLOPT_URL, url.constData());
+    curl().easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+    curl().easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl().easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    curl().easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp,ftps");
     if (m_connectMs > 0) {
-        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(m_connectMs));
-        curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, long((m_connectMs + 999) / 1000));
+        curl().easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(m_connectMs));
+        curl().easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, long((m_connectMs + 999) / 1000));
     }
     if (m_stallSeconds > 0) {
-        curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(m_stallSeconds));
+        curl().easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl().easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(m_stallSeconds));
     }
-    curl_easy_setopt(c, CURLOPT_NOBODY, out ? 0L : 1L);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &writeTo);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, static_cast<void *>(out));
-    const CURLcode code = curl_easy_perform(c);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, static_cast<char *>(nullptr));
+    curl().easy_setopt(c, CURLOPT_NOBODY, out ? 0L : 1L);
+    curl().easy_setopt(c, CURLOPT_WRITEFUNCTION, &writeTo);
+    curl().easy_setopt(c, CURLOPT_WRITEDATA, static_cast<void *>(out));
+    const CURLcode code = curl().easy_perform(c);
+    curl().easy_setopt(c, CURLOPT_ERRORBUFFER, static_cast<char *>(nullptr));
     m_lastCode = int(code);
     if (code == CURLE_OK)
         return true;
-    m_error = QString::fromUtf8(curl_easy_strerror(code));
+    m_error = QString::fromUtf8(curl().easy_strerror(code));
     if (errorText[0])
         m_error += QStringLiteral(": ") + QString::fromUtf8(errorText).trimmed();
     return false;
@@ -111,11 +148,11 @@ bool FtpClient::makeFolder(const QString &folder)
     if (!m_curl)
         return false;
     const QByteArray command = "MKD " + folder.toUtf8();
-    curl_slist *quote = curl_slist_append(nullptr, command.constData());
-    curl_easy_setopt(handle(m_curl), CURLOPT_QUOTE, quote);
+    curl_slist *quote = curl().slist_append(nullptr, command.constData());
+    curl().easy_setopt(handle(m_curl), CURLOPT_QUOTE, quote);
     const bool ok = perform(ftpUrl(m_host, m_port, {}, true), nullptr);
-    curl_easy_setopt(handle(m_curl), CURLOPT_QUOTE, static_cast<curl_slist *>(nullptr));
-    curl_slist_free_all(quote);
+    curl().easy_setopt(handle(m_curl), CURLOPT_QUOTE, static_cast<curl_slist *>(nullptr));
+    curl().slist_free_all(quote);
     return ok;
 }
 
@@ -132,6 +169,6 @@ FtpClient::Fetch FtpClient::download(const QStringList &segments, QIODevice &out
 void FtpClient::disconnect()
 {
     if (m_curl)
-        curl_easy_cleanup(handle(m_curl));  // closes the connection, frees libcurl's copy of the account
+        curl().easy_cleanup(handle(m_curl));  // closes the connection, frees libcurl's copy of the account
     m_curl = nullptr;
 }

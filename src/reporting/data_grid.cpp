@@ -111,16 +111,13 @@ void GridModel::appendRows(const QList<GridRow> &rows)
     endInsertRows();
 }
 
-void GridModel::appendValues(const QList<QVariant> &values)
+void GridModel::showStagedRows(int count)
 {
-    const int columns = int(m_columns.size());
-    if (columns == 0 || values.size() < columns)
+    if (m_columns.isEmpty() || count <= 0)
         return;
-    const int count = int(values.size()) / columns;
     const int first = m_rows.rowCount();
     beginInsertRows({}, first, first + count - 1);
-    for (int r = 0; r < count; ++r)
-        m_rows.appendRow(values.constData() + qsizetype(r) * columns, columns);
+    m_rows.commitRows(count);
     endInsertRows();
 }
 
@@ -1042,13 +1039,12 @@ void DataGrid::fetchBatch(int limit)
     if (!m_loading)
         return;
     const int columns = m_model->columnCount();
-    QList<QVariant> values;  // the batch, row after row, until the model takes it in
-    values.reserve(qsizetype(limit) * columns);
     int rows = 0;
     bool more = false;
+    // The values go straight into the model's rows and show together once the batch is read.
     while (m_query.next()) {
         for (int c = 0; c < columns; ++c)
-            values.append(m_fieldOf.at(c) >= 0 ? m_query.value(m_fieldOf.at(c)) : QVariant());
+            m_model->stageValue(c, m_fieldOf.at(c) >= 0 ? m_query.value(m_fieldOf.at(c)) : QVariant());
         if (++rows == limit) {
             more = true;
             break;
@@ -1059,6 +1055,7 @@ void DataGrid::fetchBatch(int limit)
         // the rest of the stream. Read again, this time into a held result that later
         // statements cannot take away.
         m_streaming = false;
+        m_model->dropStagedRows();
         try {
             m_query = RequireDataModule().open(m_sql, m_params);
         } catch (const DbError &e) {
@@ -1070,7 +1067,7 @@ void DataGrid::fetchBatch(int limit)
         fetchBatch(limit);
         return;
     }
-    m_model->appendValues(values);
+    m_model->showStagedRows(rows);
     if (more) {
         m_batchTimer->start();
         return;
@@ -1148,6 +1145,7 @@ GridPrintSource DataGrid::printSource() const
     const bool unfiltered = std::none_of(GridFilterList().cbegin(), GridFilterList().cend(),
                                          [this](const TFieldList &entry) { return entry.active && entry.grid == this; });
     source.model = unfiltered ? static_cast<const QAbstractItemModel *>(m_model) : m_proxy;
+    source.rows = unfiltered ? &m_model->rows() : nullptr;
     source.textsShowAsValues = true;
     source.frozenColumns = 0;
     source.titleFont = titleFont();

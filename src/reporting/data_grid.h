@@ -105,10 +105,14 @@ public:
 
     void setRows(const QList<GridRow> &rows);
     void appendRows(const QList<GridRow> &rows);
-    // Appends rows given as `count` values each, one after the other (a batch of a query).
-    void appendValues(const QList<QVariant> &values);
+    // A batch of a query taken in without copies: each row's values staged in column order,
+    // then shown together.
+    void stageValue(int column, const QVariant &value) { m_rows.stageValue(column, value); }
+    void showStagedRows(int count);
+    void dropStagedRows() { m_rows.dropStagedRows(); }
     void clearRows();
     QVariant value(int row, int column) const { return m_rows.value(row, column); }
+    const GridRowStore &rows() const { return m_rows; }
     // The value as a number: any value of a number column (decimal texts exactly), a number
     // value of any column; nullopt for NULL and what is no number.
     std::optional<ExactNumber> number(int row, int column) const;

@@ -76,6 +76,27 @@ QString formatDisplayNumber(double value, const QString &format)
     return f.percent ? text + u'%' : text;
 }
 
+DisplayNumberLength::DisplayNumberLength(const QString &format) : m_asWritten(format.isEmpty())
+{
+    const DisplayFormat f = readDisplayFormat(format);
+    m_maxDecimals = f.maxDecimals;
+    m_grouping = f.grouping;
+    m_percent = f.percent;
+}
+
+int DisplayNumberLength::atMost(bool negative, int wholeDigits, int scale) const
+{
+    if (m_asWritten)
+        return int(negative) + std::max(1, wholeDigits) + (scale > 0 ? 1 + scale : 0);
+    const int shift = m_percent ? 2 : 0;
+    int whole = wholeDigits + shift;
+    if (scale - shift > m_maxDecimals)  // rounding may carry into a new place
+        ++whole;
+    whole = std::max(1, whole);
+    return int(negative) + whole + (m_grouping ? (whole - 1) / 3 : 0) + (m_maxDecimals > 0 ? 1 + m_maxDecimals : 0)
+           + int(m_percent);
+}
+
 std::optional<QString> formatCellNumber(const QVariant &value, const QString &format)
 {
     switch (value.typeId()) {

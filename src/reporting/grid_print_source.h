@@ -12,6 +12,7 @@
 #include "data/exact_number.h"
 
 class QAbstractItemModel;
+class GridRowStore;
 
 struct GridPrintColumn {
     int modelColumn = 0;          // column of the model holding the values
@@ -34,6 +35,9 @@ struct GridPrintSource {
     // A text value shows as itself (the data grid's model): printing and export take the text
     // from the value instead of asking the model for the shown one.
     bool textsShowAsValues = false;
+    // The rows the model shows, row for row, when it shows them as held: printing and the export
+    // read a column of one kind from here instead of through the model. Null otherwise.
+    const GridRowStore *rows = nullptr;
 
     // The title levels of a column ("a|b" gives {"a","b"}).
     static QStringList titleLevels(const QString &title);
@@ -56,3 +60,18 @@ inline const QString ExactNumberDefaultFormat = QStringLiteral("0.00");
 // two decimals when the format is empty; other numbers by the format, or plainly without one.
 // Nullopt when the value is no number.
 std::optional<QString> formatCellNumber(const QVariant &value, const QString &format);
+
+// At most how many characters formatDisplayNumber gives for an exact number in one format, so
+// that measuring can pass over most figures without formatting them.
+class DisplayNumberLength {
+public:
+    explicit DisplayNumberLength(const QString &format);
+    // For a number of `wholeDigits` digits before the point and `scale` after it.
+    int atMost(bool negative, int wholeDigits, int scale) const;
+
+private:
+    bool m_asWritten = true;  // no format: every place as written
+    int m_maxDecimals = 0;
+    bool m_grouping = false;
+    bool m_percent = false;
+};

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -48,6 +49,62 @@ std::optional<ExactNumber> cellNumber(const QVariant &v, const GridPrintColumn &
     }
 }
 
+// A trimmed decimal text ("-12.50", "+7", "3"): its double and its digits before and after
+// the point. No value for anything else (exponents, blanks, a lone point); without
+// `withValue` only whether it is one (value 0).
+struct PlainDecimal {
+    std::optional<double> value;
+    bool negative = false;
+    int wholeDigits = 0;
+    int scale = 0;
+};
+PlainDecimal plainDecimal(QStringView t, bool withValue = true)
+{
+    PlainDecimal result;
+    const auto digit = [&t](qsizetype i) { return t[i].unicode() >= u'0' && t[i].unicode() <= u'9'; };
+    qsizetype i = !t.isEmpty() && (t[0] == u'-' || t[0] == u'+') ? 1 : 0;
+    const qsizetype first = i;
+    while (i < t.size() && digit(i))
+        ++i;
+    if (i == first)
+        return result;
+    result.negative = t[0] == u'-';
+    result.wholeDigits = int(i - first);
+    if (i < t.size() && t[i] == u'.') {
+        const qsizetype fraction = ++i;
+        while (i < t.size() && digit(i))
+            ++i;
+        if (i == fraction)
+            return result;
+        result.scale = int(i - fraction);
+    }
+    if (i != t.size())
+        return result;
+    if (!withValue) {
+        result.value = 0;
+        return result;
+    }
+    // Plain ASCII by now: read as the C library reads it, nearest double, as QString would.
+    char bytes[64];
+    const qsizetype from = t[0] == u'+' ? 1 : 0;
+    const qsizetype length = t.size() - from;
+    if (length < qsizetype(sizeof bytes)) {
+        for (qsizetype k = 0; k < length; ++k)
+            bytes[k] = char(t[from + k].unicode());
+        double d = 0;
+        const auto [end, error] = std::from_chars(bytes, bytes + length, d);
+        if (error == std::errc() && end == bytes + length) {
+            result.value = d;
+            return result;
+        }
+    }
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    if (ok)
+        result.value = d;
+    return result;
+}
+
 // The double of a value that is plainly a number: a double, a whole number, or a decimal text
 // ("-12.50") of a number column; the same double its exact value gives, without building it.
 // Nullopt for anything else (the exact path decides).
@@ -65,29 +122,20 @@ std::optional<double> plainDouble(const QVariant &v, const GridPrintColumn &colu
         if (!column.number || v.isNull())
             return std::nullopt;
         const QString text = v.toString();
-        const QStringView t = QStringView(text).trimmed();
-        qsizetype i = !t.isEmpty() && (t[0] == u'-' || t[0] == u'+') ? 1 : 0;
-        const qsizetype first = i;
-        while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128)
-            ++i;
-        if (i == first)
-            return std::nullopt;
-        if (i < t.size() && t[i] == u'.') {
-            const qsizetype fraction = ++i;
-            while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128)
-                ++i;
-            if (i == fraction)
-                return std::nullopt;
-        }
-        if (i != t.size())
-            return std::nullopt;
-        bool ok = false;
-        const double d = t.toDouble(&ok);
-        return ok ? std::optional<double>(d) : std::nullopt;
+        return plainDecimal(QStringView(text).trimmed()).value;
     }
     default:
         return std::nullopt;
     }
+}
+
+// Digits, "." and "-" only (IsNumeric), read in place.
+bool isNumericText(QStringView text)
+{
+    for (const QChar c : text)
+        if (!((c >= u'0' && c <= u'9') || c == u'.' || c == u'-'))
+            return false;
+    return true;
 }
 
 }  // namespace
@@ -194,6 +242,106 @@ GridSheetCell gridSheetCell(const GridPrintSource &source, int row, const GridPr
 }
 
 namespace {
+// The grid's held column behind a print column; null when its values go through the model.
+const GridRowStore::Column *heldColumn(const GridPrintSource &source, const GridPrintColumn &column)
+{
+    if (!source.rows || !source.textsShowAsValues || column.modelColumn < 0
+        || column.modelColumn >= source.rows->columnCount())
+        return nullptr;
+    const GridRowStore::Column &held = source.rows->column(column.modelColumn);
+    return held.kind == GridRowStore::Column::Unknown ? nullptr : &held;
+}
+
+// A held whole number (in a column of mixed kinds, or beyond the signed range, a value of
+// its own), with the double a spreadsheet takes: the nearest one, as its exact value gives.
+struct WholeNumber {
+    bool negative = false;
+    quint64 magnitude = 0;
+    double value = 0;
+    int digits() const
+    {
+        int n = 1;
+        for (quint64 m = magnitude; m >= 10; m /= 10)
+            ++n;
+        return n;
+    }
+};
+std::optional<WholeNumber> wholeNumber(const GridRowStore::Column &held, size_t row)
+{
+    const auto fromSigned = [](qint64 v) {
+        return WholeNumber{v < 0, v < 0 ? 0 - quint64(v) : quint64(v), double(v)};
+    };
+    if (held.kind == GridRowStore::Column::Integer)
+        return fromSigned(held.integers[row]);
+    if (held.kind != GridRowStore::Column::Variant)
+        return std::nullopt;
+    const QVariant &v = held.variants[row];
+    if (v.isNull())
+        return std::nullopt;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::LongLong:
+        return fromSigned(v.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::ULongLong: {
+        const quint64 u = v.toULongLong();
+        return WholeNumber{false, u, double(u)};
+    }
+    default:
+        return std::nullopt;
+    }
+}
+}  // namespace
+
+GridSheetColumnReader::GridSheetColumnReader(const GridPrintSource &source, const GridPrintColumn &column)
+    : m_source(&source), m_column(&column), m_held(heldColumn(source, column))
+{
+}
+
+GridSheetColumnReader::Cell GridSheetColumnReader::read(int row)
+{
+    // The held values give what gridSheetCell makes of them; NULLs, non-finite doubles,
+    // decimal texts in other notations and values of other kinds take its own way.
+    Cell cell;
+    if (m_held && !m_held->nulls[size_t(row)]) {
+        if (const std::optional<WholeNumber> whole = wholeNumber(*m_held, size_t(row))) {
+            cell.isNumber = cell.numeric = true;
+            cell.value = whole->value;
+            return cell;
+        }
+        if (m_held->kind == GridRowStore::Column::Double) {
+            cell.value = m_held->doubles[size_t(row)];
+            if (std::isfinite(cell.value)) {
+                cell.isNumber = cell.numeric = true;
+                return cell;
+            }
+        } else if (m_held->kind == GridRowStore::Column::Text) {
+            const QStringView text = m_held->text(size_t(row)).trimmed();
+            if (!m_column->number) {
+                cell.text = text;
+                cell.numeric = isNumericText(text);
+                return cell;
+            }
+            if (const std::optional<double> d = plainDecimal(text).value) {
+                cell.isNumber = cell.numeric = true;
+                cell.value = *d;
+                return cell;
+            }
+        }
+    }
+    GridSheetCell slow = gridSheetCell(*m_source, row, *m_column, true);
+    cell = Cell{};
+    cell.isNumber = slow.isNumber;
+    cell.numeric = slow.numeric;
+    cell.value = slow.value;
+    m_text = std::move(slow.text);
+    cell.text = m_text;
+    return cell;
+}
+
+namespace {
 constexpr double SheetPageUnitsPerPixel = 254.0 / 96.0;
 constexpr int SheetCellPadding = 8;  // the page layout's room between a cell's frame and its text
 
@@ -222,12 +370,15 @@ QList<int> fittedColumnWidths(const GridPrintSource &source)
     int widestChar = 0;
     for (const QChar ch : figureChars)
         widestChar = std::max(widestChar, PageDocument::textWidth(QString(ch), font));
+    const int noText = sheetWidthFor(QString(), font);
+    const auto figuresBound = [&](qsizetype length) {
+        return noText + int(std::ceil(widestChar * length / SheetPageUnitsPerPixel * SheetUnitsPerScreenPixel));
+    };
     const auto figureBound = [&](const QString &text) {
         for (const QChar ch : text)
             if (!figureChars.contains(ch))
                 return std::numeric_limits<int>::max();
-        return sheetWidthFor(QString(), font) + int(std::ceil(widestChar * text.size() / SheetPageUnitsPerPixel
-                                                              * SheetUnitsPerScreenPixel));
+        return figuresBound(text.size());
     };
     QList<int> widths;
     for (const GridPrintColumn &column : source.columns)
@@ -240,10 +391,63 @@ QList<int> fittedColumnWidths(const GridPrintSource &source)
         const QString footer = column.footerText.trimmed();
         if (!footer.isEmpty())
             widths[c] = std::max(widths[c], sheetWidthFor(footer, font));
-        for (int r = 0; r < rows; ++r) {
+        const auto fit = [&](const QString &text) {
+            if (figureBound(text) > widths[c])
+                widths[c] = std::max(widths[c], sheetWidthFor(text, font));
+        };
+        const auto measure = [&](int r) {
             const GridSheetCell cell = gridSheetCell(source, r, column);
-            if (cell.numeric && figureBound(cell.text) > widths[c])
-                widths[c] = std::max(widths[c], sheetWidthFor(cell.text, font));
+            if (cell.numeric)
+                fit(cell.text);
+        };
+        // A held column is looked at in place: a cell that is no figure is passed over, and
+        // a figure whose longest possible text fits already needs no formatting. Anything
+        // else is measured as printed.
+        const GridRowStore::Column *held = heldColumn(source, column);
+        const bool formatted = column.number || !column.displayFormat.isEmpty();
+        // Exact decimal texts show in two places where the column gives no format.
+        const DisplayNumberLength textLength(column.displayFormat.isEmpty() ? ExactNumberDefaultFormat
+                                                                            : column.displayFormat);
+        const DisplayNumberLength wholeLength(column.displayFormat);
+        for (int r = 0; r < rows; ++r) {
+            if (!held || held->nulls[size_t(r)]) {
+                measure(r);
+                continue;
+            }
+            if (const std::optional<WholeNumber> whole = wholeNumber(*held, size_t(r))) {
+                if (formatted
+                    && figuresBound(wholeLength.atMost(whole->negative, whole->digits(), 0)) <= widths[c])
+                    continue;
+                measure(r);
+                continue;
+            }
+            switch (held->kind) {
+            case GridRowStore::Column::Double: {
+                const double d = held->doubles[size_t(r)];
+                if (!formatted || !std::isfinite(d))
+                    break;
+                const QString text = *formatCellNumber(QVariant(d), column.displayFormat);
+                if (text.contains(u'e', Qt::CaseInsensitive))  // an exponent: as printed
+                    break;
+                fit(text);
+                continue;
+            }
+            case GridRowStore::Column::Text: {
+                const QStringView text = held->text(size_t(r)).trimmed();
+                if (!column.number) {
+                    if (isNumericText(text) && figuresBound(text.size()) > widths[c])
+                        fit(text.toString());
+                    continue;
+                }
+                const PlainDecimal n = plainDecimal(text, false);
+                if (n.value && figuresBound(textLength.atMost(n.negative, n.wholeDigits, n.scale)) <= widths[c])
+                    continue;
+                break;
+            }
+            default:
+                break;
+            }
+            measure(r);
         }
     }
     return widths;

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include "reporting/grid_print_source.h"
+#include "reporting/grid_rows.h"
 #include "reporting/page_document.h"
 #include "reporting/sheet_model.h"
 
@@ -98,6 +99,27 @@ struct GridSheetCell {
     bool numeric = false;
 };
 GridSheetCell gridSheetCell(const GridPrintSource &source, int row, const GridPrintColumn &column, bool spreadsheetOnly = false);
+
+// Reads one column's records for a spreadsheet writer: the cells gridSheetCell gives with
+// `spreadsheetOnly`, a text as a view that holds until the next read. A column the grid holds
+// in one kind (whole numbers, doubles, texts) is read from its rows without a value per cell.
+class GridSheetColumnReader {
+public:
+    GridSheetColumnReader(const GridPrintSource &source, const GridPrintColumn &column);
+    struct Cell {
+        bool isNumber = false;
+        bool numeric = false;  // right-aligned
+        double value = 0;
+        QStringView text;
+    };
+    Cell read(int row);
+
+private:
+    const GridPrintSource *m_source;
+    const GridPrintColumn *m_column;
+    const GridRowStore::Column *m_held = nullptr;
+    QString m_text;
+};
 
 // Grids with more rows than this are laid out page by page as the pages are asked for.
 inline constexpr int GridReportPagedRows = 5000;

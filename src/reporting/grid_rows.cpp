@@ -40,6 +40,33 @@ void GridRowStore::appendRow(const QVariant *values, int count)
     ++m_rows;
 }
 
+void GridRowStore::dropStagedRows()
+{
+    const size_t rows = size_t(m_rows);
+    for (Column &c : m_columns) {
+        if (c.nulls.size() <= rows)
+            continue;
+        c.nulls.resize(rows);
+        switch (c.kind) {
+        case Column::Unknown:
+            break;
+        case Column::Integer:
+            c.integers.resize(rows);
+            break;
+        case Column::Double:
+            c.doubles.resize(rows);
+            break;
+        case Column::Text:
+            c.ends.resize(rows);
+            c.chars.resize(rows == 0 ? 0 : c.ends.back());
+            break;
+        case Column::Variant:
+            c.variants.resize(rows);
+            break;
+        }
+    }
+}
+
 QVariant GridRowStore::value(int row, int column) const
 {
     if (row < 0 || row >= m_rows || column < 0 || column >= columnCount())
@@ -92,6 +119,7 @@ GridRowStore::Column::Kind kindOf(QMetaType type)
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
+    case QMetaType::ULongLong:  // those beyond the signed range make the column one of variants
     case QMetaType::Short:
     case QMetaType::UShort:
         return Column::Integer;
@@ -151,6 +179,9 @@ void GridRowStore::Column::append(const QVariant &value)
     } else if (kind != Variant && value.metaType() != valueType) {
         toVariants();
     }
+    if (kind == Integer && valueType.id() == QMetaType::ULongLong
+        && value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+        toVariants();  // beyond what the column holds as whole numbers
     nulls.push_back(false);
     switch (kind) {
     case Integer:
@@ -194,6 +225,8 @@ QVariant GridRowStore::Column::at(size_t row) const
             return QVariant::fromValue(short(integers[row]));
         case QMetaType::UShort:
             return QVariant::fromValue(ushort(integers[row]));
+        case QMetaType::ULongLong:
+            return QVariant(qulonglong(integers[row]));
         default:
             return QVariant(qlonglong(integers[row]));
         }

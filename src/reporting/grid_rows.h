@@ -6,6 +6,7 @@
 // these rows; nothing copies them.
 #include <QList>
 #include <QMetaType>
+#include <QStringView>
 #include <QVariant>
 
 #include <vector>
@@ -20,6 +21,11 @@ public:
 
     // Appends one row of `count` values (missing ones are NULL).
     void appendRow(const QVariant *values, int count);
+    // Rows taken in value by value, every column in turn, and counted only by commitRows: a
+    // model announces rows before they show, and the values need no copy in between.
+    void stageValue(int column, const QVariant &value) { m_columns[size_t(column)].append(value); }
+    void commitRows(int count) { m_rows += count; }
+    void dropStagedRows();
     QVariant value(int row, int column) const;
     bool isNull(int row, int column) const { return m_columns[size_t(column)].nulls[size_t(row)]; }
 
@@ -46,8 +52,16 @@ public:
 
         void append(const QVariant &value);
         QVariant at(size_t row) const;
+        // A text column's value in place, without building a QString.
+        QStringView text(size_t row) const
+        {
+            const quint32 begin = row == 0 ? 0 : ends[row - 1];
+            return QStringView(chars.data() + begin, qsizetype(ends[row] - begin));
+        }
         void toVariants();
     };
+    // One column as held, for readers that take its values by kind (printing, the export).
+    const Column &column(int column) const { return m_columns[size_t(column)]; }
 
 private:
     std::vector<Column> m_columns;

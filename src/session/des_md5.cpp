@@ -6,6 +6,8 @@
 #include <openssl/evp.h>
 #include <openssl/provider.h>
 
+#include "platform/system_library.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -163,28 +165,71 @@ QByteArray ownEcb(const QByteArray &blocks, const QByteArray &key8, bool encrypt
 
 // --- OpenSSL: a private library context, so the legacy provider changes nothing process-wide ---
 
+// libcrypto is loaded with the first cipher run, not with the program. Not there, or lacking a
+// function: the cipher is unavailable and runs on its own implementation.
+struct DesCryptoApi {
+    decltype(&OSSL_LIB_CTX_new) lib_ctx_new = nullptr;
+    decltype(&OSSL_LIB_CTX_free) lib_ctx_free = nullptr;
+    decltype(&OSSL_PROVIDER_load) provider_load = nullptr;
+    decltype(&OSSL_PROVIDER_unload) provider_unload = nullptr;
+    decltype(&EVP_CIPHER_fetch) cipher_fetch = nullptr;
+    decltype(&EVP_CIPHER_free) cipher_free = nullptr;
+    decltype(&EVP_CIPHER_CTX_new) cipher_ctx_new = nullptr;
+    decltype(&EVP_CIPHER_CTX_free) cipher_ctx_free = nullptr;
+    decltype(&EVP_CipherInit_ex2) cipher_init = nullptr;
+    decltype(&EVP_CIPHER_CTX_set_padding) cipher_set_padding = nullptr;
+    decltype(&EVP_CipherUpdate) cipher_update = nullptr;
+    decltype(&EVP_CipherFinal_ex) cipher_final = nullptr;
+    decltype(&ERR_clear_error) clear_error = nullptr;
+
+    // Null when libcrypto cannot be loaded or lacks one of them.
+    static const DesCryptoApi *load()
+    {
+        static DesCryptoApi a;
+        SystemLibrary library(QStringLiteral("crypto"), 3);
+        library.resolve(a.lib_ctx_new, "OSSL_LIB_CTX_new");
+        library.resolve(a.lib_ctx_free, "OSSL_LIB_CTX_free");
+        library.resolve(a.provider_load, "OSSL_PROVIDER_load");
+        library.resolve(a.provider_unload, "OSSL_PROVIDER_unload");
+        library.resolve(a.cipher_fetch, "EVP_CIPHER_fetch");
+        library.resolve(a.cipher_free, "EVP_CIPHER_free");
+        library.resolve(a.cipher_ctx_new, "EVP_CIPHER_CTX_new");
+        library.resolve(a.cipher_ctx_free, "EVP_CIPHER_CTX_free");
+        library.resolve(a.cipher_init, "EVP_CipherInit_ex2");
+        library.resolve(a.cipher_set_padding, "EVP_CIPHER_CTX_set_padding");
+        library.resolve(a.cipher_update, "EVP_CipherUpdate");
+        library.resolve(a.cipher_final, "EVP_CipherFinal_ex");
+        library.resolve(a.clear_error, "ERR_clear_error");
+        return library.complete() ? &a : nullptr;
+    }
+};
+
 class OpenSslDes {
 public:
-    OpenSslDes()
+    OpenSslDes() : m_api(DesCryptoApi::load())
     {
-        m_ctx = OSSL_LIB_CTX_new();
+        if (!m_api)
+            return;
+        m_ctx = m_api->lib_ctx_new();
         if (m_ctx) {
-            m_legacy = OSSL_PROVIDER_load(m_ctx, "legacy");
-            m_default = OSSL_PROVIDER_load(m_ctx, "default");
+            m_legacy = m_api->provider_load(m_ctx, "legacy");
+            m_default = m_api->provider_load(m_ctx, "default");
             if (m_legacy && m_default)
-                m_cipher = EVP_CIPHER_fetch(m_ctx, "DES-ECB", nullptr);
+                m_cipher = m_api->cipher_fetch(m_ctx, "DES-ECB", nullptr);
         }
         if (!m_cipher)
-            ERR_clear_error();
+            m_api->clear_error();
     }
     ~OpenSslDes()
     {
-        EVP_CIPHER_free(m_cipher);
+        if (!m_api)
+            return;
+        m_api->cipher_free(m_cipher);
         if (m_default)
-            OSSL_PROVIDER_unload(m_default);
+            m_api->provider_unload(m_default);
         if (m_legacy)
-            OSSL_PROVIDER_unload(m_legacy);
-        OSSL_LIB_CTX_free(m_ctx);
+            m_api->provider_unload(m_legacy);
+        m_api->lib_ctx_free(m_ctx);
     }
     OpenSslDes(const OpenSslDes &) = delete;
     OpenSslDes &operator=(const OpenSslDes &) = delete;
@@ -195,19 +240,21 @@ public:
     {
         if (!m_cipher)
             return false;
-        std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> c(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+        std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> c(m_api->cipher_ctx_new(),
+                                                                          m_api->cipher_ctx_free);
         QByteArray result(blocks.size() + 8, Qt::Uninitialized);
         auto *dst = reinterpret_cast<unsigned char *>(result.data());
         int written = 0;
         int tail = 0;
-        const bool ok = c && EVP_CipherInit_ex2(c.get(), m_cipher, reinterpret_cast<const unsigned char *>(key8.constData()), nullptr,
-                                                encrypt ? 1 : 0, nullptr) == 1
-                        && EVP_CIPHER_CTX_set_padding(c.get(), 0) == 1
-                        && EVP_CipherUpdate(c.get(), dst, &written, reinterpret_cast<const unsigned char *>(blocks.constData()),
-                                            int(blocks.size())) == 1
-                        && EVP_CipherFinal_ex(c.get(), dst + written, &tail) == 1;
+        const bool ok = c && m_api->cipher_init(c.get(), m_cipher, reinterpret_cast<const unsigned char *>(key8.constData()),
+                                                nullptr, encrypt ? 1 : 0, nullptr) == 1
+                        && m_api->cipher_set_padding(c.get(), 0) == 1
+                        && m_api->cipher_update(c.get(), dst, &written,
+                                                reinterpret_cast<const unsigned char *>(blocks.constData()), int(blocks.size()))
+                               == 1
+                        && m_api->cipher_final(c.get(), dst + written, &tail) == 1;
         if (!ok || written + tail != blocks.size()) {
-            ERR_clear_error();
+            m_api->clear_error();
             return false;
         }
         result.resize(blocks.size());
@@ -216,6 +263,7 @@ public:
     }
 
 private:
+    const DesCryptoApi *m_api = nullptr;
     OSSL_LIB_CTX *m_ctx = nullptr;
     OSSL_PROVIDER *m_legacy = nullptr;
     OSSL_PROVIDER *m_default = nullptr;

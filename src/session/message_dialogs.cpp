@@ -6,7 +6,7 @@
 #include <QFontMetricsF>
 #include <QApplication>
 #include <QGuiApplication>
-#include <QHostInfo>
+#include <QSysInfo>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -67,7 +67,7 @@ ErrorReportSender ErrorReportSender::current()
     ErrorReportSender s;
     s.userId = CurUserId;
     // The user's name joins once the sign-on state carries it.
-    s.hostName = QHostInfo::localHostName();
+    s.hostName = QSysInfo::machineHostName();
     s.sysCode = SysCode;
     return s;
 }

@@ -17,6 +17,7 @@
 
 #include "platform/ini_file.h"
 #include "platform/program_folder.h"
+#include "platform/system_library.h"
 #include "session/message_service.h"
 #include "session/sign_on_state.h"
 
@@ -68,28 +69,54 @@ std::optional<QByteArray> readLimited(const QString &path)
     return f.readAll();
 }
 
-struct PkeyFree {
-    void operator()(EVP_PKEY *key) const { EVP_PKEY_free(key); }
-};
-struct MdCtxFree {
-    void operator()(EVP_MD_CTX *ctx) const { EVP_MD_CTX_free(ctx); }
+// libcrypto is loaded for the check, not with the program. Not there, or lacking a function:
+// no signature verifies, so nothing is installed.
+struct VerifyApi {
+    decltype(&BIO_new_mem_buf) bio_new_mem_buf = nullptr;
+    decltype(&BIO_free) bio_free = nullptr;
+    decltype(&PEM_read_bio_PUBKEY) read_pubkey = nullptr;
+    decltype(&EVP_PKEY_get_id) pkey_id = nullptr;
+    decltype(&EVP_PKEY_free) pkey_free = nullptr;
+    decltype(&EVP_MD_CTX_new) md_ctx_new = nullptr;
+    decltype(&EVP_MD_CTX_free) md_ctx_free = nullptr;
+    decltype(&EVP_DigestVerifyInit) verify_init = nullptr;
+    decltype(&EVP_DigestVerify) verify = nullptr;
+
+    bool load()
+    {
+        SystemLibrary library(QStringLiteral("crypto"), 3);
+        library.resolve(bio_new_mem_buf, "BIO_new_mem_buf");
+        library.resolve(bio_free, "BIO_free");
+        library.resolve(read_pubkey, "PEM_read_bio_PUBKEY");
+        library.resolve(pkey_id, "EVP_PKEY_get_id");
+        library.resolve(pkey_free, "EVP_PKEY_free");
+        library.resolve(md_ctx_new, "EVP_MD_CTX_new");
+        library.resolve(md_ctx_free, "EVP_MD_CTX_free");
+        library.resolve(verify_init, "EVP_DigestVerifyInit");
+        library.resolve(verify, "EVP_DigestVerify");
+        return library.complete();
+    }
 };
 
 // True when `signature` is the Ed25519 signature of `data` by the PEM public key `keyPem`.
 bool ed25519Verifies(const QByteArray &keyPem, const QByteArray &data, const QByteArray &signature)
 {
-    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(keyPem.constData(), int(keyPem.size())), &BIO_free);
+    VerifyApi api;
+    if (!api.load())
+        return false;
+    std::unique_ptr<BIO, decltype(&BIO_free)> bio(api.bio_new_mem_buf(keyPem.constData(), int(keyPem.size())),
+                                                 api.bio_free);
     if (!bio)
         return false;
-    std::unique_ptr<EVP_PKEY, PkeyFree> key(PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr));
-    if (!key || EVP_PKEY_id(key.get()) != EVP_PKEY_ED25519)
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(api.read_pubkey(bio.get(), nullptr, nullptr, nullptr),
+                                                            api.pkey_free);
+    if (!key || api.pkey_id(key.get()) != EVP_PKEY_ED25519)
         return false;
-    std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
-    if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(api.md_ctx_new(), api.md_ctx_free);
+    if (!ctx || api.verify_init(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
         return false;
-    return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char *>(signature.constData()),
-                            size_t(signature.size()), reinterpret_cast<const unsigned char *>(data.constData()),
-                            size_t(data.size()))
+    return api.verify(ctx.get(), reinterpret_cast<const unsigned char *>(signature.constData()), size_t(signature.size()),
+                      reinterpret_cast<const unsigned char *>(data.constData()), size_t(data.size()))
         == 1;
 }
 

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHostInfo>
+#include <QSysInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <exception>
+#include <utility>
 
 #include "controls/enter_key.h"
 #include "signon/card_reader.h"
@@ -46,6 +47,9 @@ const QString kLeaveQuestion = QStringLiteral("真得要退出该系统吗?");
 const QString kLeaveCaption = QStringLiteral("退出系统");
 
 const QColor kTitleColours[] = {QColor(0, 0, 255), QColor(0, 128, 128), QColor(255, 0, 0)};
+
+// The automatic sign-on's check starts at the dialog's first paint, at the latest after this.
+constexpr int kAutomaticCheckLatestMs = 500;
 
 }  // namespace
 
@@ -223,7 +227,7 @@ void TfrmLogin::FormShow()
             RestartTimer(TimerCheckIC, CardPollFirstMs);
             edtPasswd->setFocus();
         }
-        LocalHostName = QHostInfo::localHostName();
+        LocalHostName = QSysInfo::machineHostName();
         m_deptCodes.clear();
         m_attempts = 0;
 
@@ -232,19 +236,44 @@ void TfrmLogin::FormShow()
             edtUser->setText(automatic.loginNumber);
             edtPasswd->setText(automatic.password);
             edtPasswd->setFocus();
-            // What the Enter in the password field does, once the dialog is up: focus moves on
-            // to the department list, and leaving the field checks the password.
-            QTimer::singleShot(0, this, [this] {
-                if (finished())
-                    return;
-                {
-                    const QScopedValueRollback<bool> quiet(m_checking, true);
-                    cmbDept->setFocus();
-                }
-                edtPasswdExit();
-            });
+            // The check connects to the database, which takes a while: on screen, the dialog is
+            // painted first (a timer posted now would run before the first paint), so the user
+            // sees whose sign-on runs; a window the system does not expose waits no longer than
+            // kAutomaticCheckLatestMs. Off screen there is nothing to wait for.
+            if (isVisible()) {
+                m_checkAfterPaint = true;
+                QTimer::singleShot(kAutomaticCheckLatestMs, this, [this] {
+                    if (std::exchange(m_checkAfterPaint, false))
+                        postAutomaticCheck();
+                });
+            } else {
+                postAutomaticCheck();
+            }
         }
     });
+}
+
+void TfrmLogin::postAutomaticCheck()
+{
+    // What the Enter in the password field does, once the dialog is up: focus moves on to the
+    // department list, and leaving the field checks the password.
+    QTimer::singleShot(0, this, [this] {
+        if (finished())
+            return;
+        {
+            const QScopedValueRollback<bool> quiet(m_checking, true);
+            cmbDept->setFocus();
+        }
+        edtPasswdExit();
+    });
+}
+
+bool TfrmLogin::event(QEvent *event)
+{
+    const bool handled = QDialog::event(event);
+    if (event->type() == QEvent::Paint && std::exchange(m_checkAfterPaint, false))
+        postAutomaticCheck();  // runs once this paint, the fields' included, is on screen
+    return handled;
 }
 
 bool TfrmLogin::FormKeyDown(int key)

@@ -82,6 +82,7 @@ public:
     int cardHolder() const { return m_cardHolder; }
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -95,6 +96,7 @@ private:
     void setUserEditable(bool editable);
     void showStatus(int result);
     void postAutomaticConfirmation();
+    void postAutomaticCheck();
     bool finished() const;
     // The program ends after a refusal: the session records are released first.
     void endProgram(bool closeSession);
@@ -125,4 +127,6 @@ private:
     bool m_shown = false;
     bool m_checking = false;
     bool m_done = false;
+    // The automatic sign-on's check waits for the dialog's first paint.
+    bool m_checkAfterPaint = false;
 };

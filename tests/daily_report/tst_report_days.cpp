@@ -220,6 +220,48 @@ private Q_SLOTS:
         QCOMPARE(o.shown, o.counted);
     }
 
+    // The report's stored days take their fee lines from the income statistics' day store
+    // where it holds them: a voucher that turns to the senior cadres' fee category shows in
+    // their part of the day once the income statistics have stored the day again, and the day
+    // is stored as it is computed afresh.
+    void feeCategoryChangeShowsInTheSeniorCadresPart()
+    {
+        const QString day = daysBack(6);
+        const SqlParams params{{QStringLiteral("d"), day}};
+        const QString voucher = value(QStringLiteral("SELECT min(b.DJH000) FROM SF_BRFY00 b WHERE b.CZRQ00 = :d"
+                                                     " AND coalesce(b.FBBH00, '') <> '05'"
+                                                     " AND EXISTS (SELECT 1 FROM SF_FYMX00 f WHERE f.DJH000 = b.DJH000)"),
+                                      params).toString();
+        QVERIFY(!voucher.isEmpty());
+        const QString shownSql = QStringLiteral("SELECT mz_gg_ze FROM ZH_RB_DAY WHERE yyid00 = '0' AND tjrq00 = :d");
+        const QString countedSql = QStringLiteral("SELECT coalesce(sum(f.HJJE00), 0) FROM SF_BRFY00 b JOIN SF_FYMX00 f ON f.DJH000 = b.DJH000"
+                                                  " WHERE b.CZRQ00 = :d AND b.FBBH00 = '05'");
+        // an income statistic from the day on, which stores those days in its day store (the
+        // report stores again every day from a change on)
+        const auto incomeRun = [&] {
+            run(QStringLiteral("SELECT count(*) FROM ZH_SR_LINES(:d, '00:00:00', :y, '23:59:59', '0', 'KDKS', NULL, 'PJ', '%', NULL, '')"),
+                {{QStringLiteral("d"), day}, {QStringLiteral("y"), daysBack(1)}});
+        };
+        incomeRun();
+        unstore(day);
+        outpatientIncome(day);
+        const double before = value(countedSql, params).toDouble();
+        QCOMPARE(value(shownSql, params).toDouble(), before);
+
+        const QString category = value(QStringLiteral("SELECT FBBH00 FROM SF_BRFY00 WHERE DJH000 = :v"), {{QStringLiteral("v"), voucher}}).toString();
+        run(QStringLiteral("UPDATE SF_BRFY00 SET FBBH00 = '05' WHERE DJH000 = :v"), {{QStringLiteral("v"), voucher}});
+        incomeRun();
+        outpatientIncome(day);
+        const QVariant stored = storedAsComputed(day);
+        const double shown = value(shownSql, params).toDouble(), counted = value(countedSql, params).toDouble();
+        run(QStringLiteral("UPDATE SF_BRFY00 SET FBBH00 = :c WHERE DJH000 = :v"),
+            {{QStringLiteral("c"), category.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(category)},
+             {QStringLiteral("v"), voucher}});
+        QVERIFY(counted > before);
+        QCOMPARE(shown, counted);
+        QCOMPARE(stored, QVariant(true));
+    }
+
     // The closed days follow the hospital's time zone, whatever the session's: a session far
     // east of the hospital must not store the hospital's today.
     void closedDaysFollowTheHospitalsTimeZone()

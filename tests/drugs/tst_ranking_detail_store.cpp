@@ -115,6 +115,22 @@ class TestRankingDetailStore : public QObject {
         db.ExecSQLText(QStringLiteral("Commit"));
         return out;
     }
+    // The detail's lines of a booking range with the columns its filters read, counted here.
+    static QString detailLines(const QString &start, const QString &stop)
+    {
+        return QStringLiteral(
+                   "SELECT m.YPNM00 AS ypnm, h.YSGZH0 AS doc, h.GHKS00 AS dept, h.YFBMBH AS yf, r.FBBH00 AS fee,"
+                   " r.YBZXLB AS centre, 'mz' AS src, round(m.LSDJ00 * m.YPZSL0, 2) AS amt"
+                   " FROM qvs.YF_MZCFMX m JOIN qvs.YF_MZCF00 h ON h.CFLSH0 = m.CFLSH0 LEFT JOIN qvs.SF_BRXXB0 r ON r.GHID00 = h.GHID00"
+                   " WHERE h.JZRQ00 BETWEEN '%1' AND '%2' AND coalesce(h.CFZT00, '0') <> '9' AND m.SFZBY0 = 'N'"
+                   " UNION ALL SELECT m.YPNM00, h.YSGZH0, h.DQKS00, h.YFBMBH, z.FBBH00, z.YBZXLB, 'zy', round(m.LSDJ00 * m.YPZSL0, 2)"
+                   " FROM qvs.YF_ZYCFMX m JOIN qvs.YF_ZYCF00 h ON h.CFLSH0 = m.CFLSH0 LEFT JOIN qvs.ZY_BRXXB0 z ON z.ZYID00 = h.ZYID00"
+                   " WHERE h.JZRQ00 BETWEEN '%1' AND '%2' AND coalesce(h.CFZT00, '0') <> '9' AND m.SFZBY0 = 'N'"
+                   " UNION ALL SELECT a.YPNM00, a.YSGZH0, a.DQKS00, a.YFBMBH, z.FBBH00, z.YBZXLB, 'zy', round(a.LSDJ00 * a.YPZSL0, 2)"
+                   " FROM qvs.YF_YZYPSQ a LEFT JOIN qvs.ZY_BRXXB0 z ON z.ZYID00 = a.ZYID00 WHERE a.JZRQ00 BETWEEN '%1' AND '%2'")
+            .arg(start, stop);
+    }
+
     void compareRanges()
     {
         for (const auto &[from, to] : QList<QPair<int, int>>{{3, 3}, {9, 2}, {40, 0}, {1, 0}}) {
@@ -225,6 +241,82 @@ private Q_SLOTS:
         QCOMPARE(detail->rowCount(), want);
         QCOMPARE(detail->footerText(detail->findColumn(QStringLiteral("YPMC00"))), QString::number(want));
         QCOMPARE(exact(detail->footerText(detail->findColumn(QStringLiteral("YPJE00")))).toString(), amount.toString());
+    }
+
+    // The range detail's count and amount beside its rows, for its footer before the last row
+    // arrived: over stored days, a stored day forgotten since, and today (never stored), with
+    // each filter, the same as the lines counted here and as the rows it returns.
+    void detailTotalsMatchTheLines_data()
+    {
+        QTest::addColumn<QString>("filter");  // a filter of detailLines(), with its parameter
+        QTest::newRow("all") << QString();
+        QTest::newRow("outpatient") << QStringLiteral("mz");
+        QTest::newRow("inpatient") << QStringLiteral("zy");
+        QTest::newRow("row doctor") << QStringLiteral("rowdoctor");
+        QTest::newRow("doctor") << QStringLiteral("ys");
+        QTest::newRow("department") << QStringLiteral("ks");
+        QTest::newRow("pharmacy") << QStringLiteral("yf");
+        QTest::newRow("fee class") << QStringLiteral("fbbh");
+        QTest::newRow("insurance centre") << QStringLiteral("ybzx");
+    }
+    void detailTotalsMatchTheLines()
+    {
+        QFETCH(QString, filter);
+        const QString start = day(60), stop = day(0);
+        // the closed days stored as a run stores them
+        procedureFigures(start, stop, false);
+        QVERIFY(admin(QStringLiteral("SELECT count(*) FROM qvs.ZH_YPDAY_DAY WHERE JZRQ00 BETWEEN '%1' AND '%2'").arg(start, stop)).toInt() > 50);
+        const QString all = detailLines(start, stop);
+        const QString drug = admin(QStringLiteral("SELECT ypnm FROM (%1) l GROUP BY ypnm ORDER BY count(*) DESC, ypnm LIMIT 1").arg(all)).toString();
+        // a line added on a stored day forgets that day
+        QVERIFY(m_fx.admin(inSchema(QStringLiteral(
+            "INSERT INTO qvs.YF_MZCF00 (CFLSH0, GHID00, GHKS00, YSGZH0, YFBMBH, CFZT00, SRRQ00, JZRQ00, CFZJE0)"
+            " VALUES (987650004, (SELECT min(GHID00) FROM qvs.SF_BRXXB0), 111, 1009, 151, '1', '%1', '%1', 0);"
+            "INSERT INTO qvs.YF_MZCFMX (CFLSH0, CFID00, YPNM00, YPZSL0, LSDJ00, SFZBY0) VALUES (987650004, 1, %2, 4, 1.115, 'N')")
+                                        .arg(day(30), drug))));
+        m_fx.addUndo(inSchema(QStringLiteral("DELETE FROM qvs.YF_MZCFMX WHERE CFLSH0 = 987650004; DELETE FROM qvs.YF_MZCF00 WHERE CFLSH0 = 987650004")));
+        QCOMPARE(admin(QStringLiteral("SELECT count(*) FROM qvs.ZH_YPDAY_DAY WHERE JZRQ00 = '%1'").arg(day(30))).toInt(), 0);
+
+        SqlParams params{{QStringLiteral("ypnm00"), drug}, {QStringLiteral("ghid00"), QVariant()},
+                         {QStringLiteral("fbbh"), QVariant()}, {QStringLiteral("ybzx"), QVariant()},
+                         {QStringLiteral("ys"), QVariant()}, {QStringLiteral("ks"), QVariant()}, {QStringLiteral("yf"), QVariant()},
+                         {QStringLiteral("mz"), filter == u"zy" ? 0 : 1}, {QStringLiteral("zy"), filter == u"mz" ? 0 : 1},
+                         {QStringLiteral("rowdoctor"), filter == u"rowdoctor" ? 1 : 0},
+                         {QStringLiteral("start"), start}, {QStringLiteral("stop"), stop}};
+        QString where = QStringLiteral("ypnm = %1").arg(drug);
+        if (filter == u"mz" || filter == u"zy") {
+            where += QStringLiteral(" AND src = '%1'").arg(filter);
+        } else if (!filter.isEmpty()) {
+            const QString column = QMap<QString, QString>{{QStringLiteral("rowdoctor"), QStringLiteral("doc")},
+                                                          {QStringLiteral("ys"), QStringLiteral("doc")},
+                                                          {QStringLiteral("ks"), QStringLiteral("dept")},
+                                                          {QStringLiteral("yf"), QStringLiteral("yf")},
+                                                          {QStringLiteral("fbbh"), QStringLiteral("fee")},
+                                                          {QStringLiteral("ybzx"), QStringLiteral("centre")}}.value(filter);
+            // the value with the most lines of the drug
+            const QString value = admin(QStringLiteral("SELECT %1 FROM (%2) l WHERE ypnm = %3 AND %1 IS NOT NULL"
+                                                       " GROUP BY 1 ORDER BY count(*) DESC, 1 LIMIT 1").arg(column, all, drug)).toString();
+            QVERIFY(!value.isEmpty());
+            params.insert(filter == u"rowdoctor" ? QStringLiteral("ghid00") : filter, value);
+            where += QStringLiteral(" AND %1 = '%2'").arg(column, value);
+        }
+        const int want = admin(QStringLiteral("SELECT count(*) FROM (%1) l WHERE %2").arg(all, where)).toInt();
+        const ExactNumber amount = exact(admin(QStringLiteral("SELECT sum(amt) FROM (%1) l WHERE %2").arg(all, where)));
+        QVERIFY(want > 0);
+
+        QSqlQuery q = m_fx.dm().open(drugs_sql::RankingDetail, params);
+        int rows = 0;
+        ExactNumber sum;
+        while (q.next()) {
+            if (rows++ == 0) {
+                QCOMPARE(q.value(QStringLiteral("DETAIL_LINES")).toInt(), want);
+                const ExactNumber total = exact(q.value(QStringLiteral("DETAIL_SUM")));
+                QVERIFY2(total == amount, qPrintable(total.toString() + u'/' + amount.toString()));
+            }
+            sum += exact(q.value(QStringLiteral("YPJE00")));
+        }
+        QCOMPARE(rows, want);
+        QVERIFY2(sum == amount, qPrintable(sum.toString() + u'/' + amount.toString()));
     }
 
     // Closed days come from the day store, the others from the lines: the same figures as the

@@ -1,8 +1,9 @@
 // The charge-item analysis beyond its totals: the detail of a run with a charge item chosen or
-// a price threshold, the clerk of the inpatient lines, a long detail shown before its last row
-// arrived with the whole detail's footer, one statement per press, and the day store behind the
-// totals: the same figures as the lines over several ranges, after lines are added, changed and
-// removed, and with a second workstation changing lines while days are stored.
+// a price threshold, the detail under every combination of the run's switches, the clerk of the
+// inpatient lines, a long detail shown before its last row arrived with the whole detail's
+// footer, one statement per press, and the day store behind the totals: the same figures as the
+// lines over several ranges, after lines are added, changed and removed, and with a second
+// workstation changing lines while days are stored.
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QPushButton>
@@ -227,6 +228,98 @@ private Q_SLOTS:
         QCOMPARE(cheaperLeftOut, !byItem);
     }
 
+    // The detail reads its items first and then their lines: for every combination of the
+    // run's switches each total row's detail holds the lines counted here from the tables, the
+    // items chosen as the run chose them, with the patients in its footer.
+    void detailFollowsTheSwitches_data()
+    {
+        QTest::addColumn<bool>("byItem");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<bool>("chooseItem");
+        QTest::addColumn<bool>("mz");
+        QTest::addColumn<bool>("zy");
+        QTest::addColumn<int>("feeCategory");
+        QTest::newRow("by accounting item") << false << QString() << false << true << true << 0;
+        QTest::newRow("by accounting item, priced") << false << QStringLiteral("10") << false << true << true << 0;
+        QTest::newRow("by charge item") << true << QString() << false << true << true << 0;
+        QTest::newRow("by charge item, priced") << true << QStringLiteral("10") << false << true << true << 0;
+        QTest::newRow("item chosen, by accounting item") << false << QString() << true << true << true << 0;
+        QTest::newRow("item chosen, by charge item, priced") << true << QStringLiteral("10") << true << true << true << 0;
+        QTest::newRow("outpatient only") << false << QString() << false << true << false << 0;
+        QTest::newRow("inpatient only") << true << QString() << false << false << true << 0;
+        QTest::newRow("fee category") << false << QString() << false << true << true << 3;
+    }
+    void detailFollowsTheSwitches()
+    {
+        QFETCH(bool, byItem);
+        QFETCH(QString, price);
+        QFETCH(bool, chooseItem);
+        QFETCH(bool, mz);
+        QFETCH(bool, zy);
+        QFETCH(int, feeCategory);
+        // The range's lines of the kinds and the fee category asked for, with their item's row.
+        const QString kinds = mz && zy ? QStringLiteral("'0', '1'") : mz ? QStringLiteral("'0'") : QStringLiteral("'1'");
+        const QString lines = inSchema(QStringLiteral(
+                                           "SELECT l.*, i.HSXMID, i.SFJE00 FROM (%1) l LEFT JOIN qvs.BM_YYSFXM i ON i.SFXMID = l.XMBH00"
+                                           " WHERE l.kind IN (%2) AND (%3 = 0 OR l.fee = %3)")
+                                           .arg(chargeLines().arg(ymd(m_start), ymd(m_stop)), kinds)
+                                           .arg(feeCategory));
+        QString item;
+        if (chooseItem) {
+            // a priced item with lines, so that a threshold under its price keeps it
+            item = value(QStringLiteral("SELECT XMBH00 FROM (%1) l WHERE coalesce(SFJE00, 0) >= 10"
+                                        " GROUP BY XMBH00 ORDER BY count(*) DESC, 1 LIMIT 1").arg(lines))
+                       .toString();
+            QVERIFY(!item.isEmpty());
+        }
+
+        auto screen = screenFor(m_start, m_stop, byItem);
+        screen->control<QCheckBox>(QStringLiteral("CheckBoxMZ"))->setChecked(mz);
+        screen->control<QCheckBox>(QStringLiteral("CheckBoxZY"))->setChecked(zy);
+        screen->control<TUserMaskEdit>(QStringLiteral("UMEditDJ"))->setText(price);
+        if (chooseItem) {
+            auto *edit = screen->control<TInputEditBDE>(QStringLiteral("InputEditBDESFXM"));
+            edit->setText(QStringLiteral("项目"));
+            edit->setSelectedValues({QStringLiteral("项目"), item});
+        }
+        if (feeCategory != 0) {
+            auto *edit = screen->control<TInputEditBDE>(QStringLiteral("InputEditBDEFB"));
+            edit->setText(QStringLiteral("费别"));
+            edit->setSelectedValues({QStringLiteral("费别"), QString::number(feeCategory)});
+        }
+        MessageRecorder messages;
+        press(*screen);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.texts().join(u'\n')));
+        DataGrid *totals = screen->totalsGrid();
+        DataGrid *detail = screen->detailGrid();
+        QVERIFY(totals->rowCount() > 0);
+        const QString priced = price.isEmpty() ? QStringLiteral("true")
+                                               : QStringLiteral("(coalesce(SFJE00, 0) = 0 OR SFJE00 >= %1)").arg(price);
+        for (int t = 0; t < totals->rowCount() && t < 4; ++t) {
+            totals->setCurrentCell(t, 0);
+            detail->finishLoading();
+            const QString id = cellOf(totals, t, QStringLiteral("SFXMID")).toString();
+            const QString match = chooseItem ? QStringLiteral("XMBH00 = %1").arg(item)
+                                  : byItem   ? QStringLiteral("XMBH00 = %1 AND %2").arg(id, priced)
+                                             : QStringLiteral("HSXMID = %1 AND %2").arg(id, priced);
+            QStringList want;
+            QSqlQuery q = m_fx.dm().open(QStringLiteral("SELECT DJH000, XMBH00, HJJE00 FROM (%1) l WHERE %2").arg(lines, match));
+            while (q.next())
+                want << QStringLiteral("%1/%2/%3").arg(q.value(0).toString(), q.value(1).toString(), itemAmount(q.value(2)).toString());
+            QStringList got;
+            for (int r = 0; r < detail->rowCount(); ++r)
+                got << QStringLiteral("%1/%2/%3").arg(cellOf(detail, r, QStringLiteral("DJH000")).toString(),
+                                                      cellOf(detail, r, QStringLiteral("XMBH00")).toString(),
+                                                      itemAmount(cellOf(detail, r, QStringLiteral("HJJE00"))).toString());
+            want.sort();
+            got.sort();
+            QVERIFY2(!want.isEmpty() || t > 0, qPrintable(id));
+            QCOMPARE(got, want);
+            QCOMPARE(screen->patientCount(),
+                     value(QStringLiteral("SELECT count(DISTINCT BRID00) FROM (%1) l WHERE %2").arg(lines, match)).toString());
+        }
+    }
+
     // Every inpatient voucher names its clerk, and the detail shows him under 记账人.
     void inpatientClerk()
     {
@@ -389,6 +482,45 @@ private Q_SLOTS:
             QCOMPARE(procedureTotals(day, day, true), want);
             QVERIFY(want.value(item) != QString());
         }
+    }
+
+    // A line written just before midnight in a transaction that commits after its day has
+    // closed: a workstation storing that day in between waits for the commit, so the stored day
+    // has the line. Both clocks stand at the hospital's time the test sets.
+    void storeWaitsForAChangeAcrossMidnight()
+    {
+        const QDate day = m_fx.today().addDays(-7);
+        const QString ymdDay = ymd(day);
+        const QString item = admin(QStringLiteral("SELECT min(SFXMID) FROM qvs.BM_YYSFXM")).toString();
+        m_fx.addUndo(inSchema(QStringLiteral("DELETE FROM qvs.SF_FYMX00 WHERE DJH000 = 987650005;"
+                                             " DELETE FROM qvs.SF_BRFY00 WHERE DJH000 = 987650005")));
+        // another day stored, so that the store is not empty (a change of an empty store takes
+        // the storers' lock, which would hide the fault)
+        const QString other = ymd(day.addDays(-3));
+        QVERIFY(m_fx.admin(inSchema(QStringLiteral("DELETE FROM qvs.ZH_XMDAY_SUM WHERE CZRQ00 = '%1';"
+                                                   " DELETE FROM qvs.ZH_XMDAY_DAY WHERE CZRQ00 = '%1'").arg(ymdDay))));
+        procedureTotals(other, other, true);
+        QCOMPARE(admin(QStringLiteral("SELECT count(*) FROM qvs.ZH_XMDAY_DAY WHERE CZRQ00 = '%1'").arg(other)).toInt(), 1);
+        const QString beforeMidnight = day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:00");
+        const QString afterClosing = day.addDays(1).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:31:00");
+        TfrmDB &db = m_fx.dm();
+        db.execute(QStringLiteral("SELECT set_config('quorvane.clock', :c, false)"), {{QStringLiteral("c"), beforeMidnight}});
+        db.execute(QStringLiteral("INSERT INTO SF_BRFY00 (DJH000, BRID00, XM0000, FBBH00, CZRQ00, HJJE00)"
+                                  " VALUES (987650005, 1, '测试', '01', :d, 33.33)"),
+                   {{QStringLiteral("d"), ymdDay}});
+        db.execute(QStringLiteral("INSERT INTO SF_FYMX00 (DJH000, XMXH00, XMLB00, XMBH00, HJJE00, CZRQ00)"
+                                  " VALUES (987650005, 1, '0', cast(:i as integer), 33.33, :d)"),
+                   {{QStringLiteral("d"), ymdDay}, {QStringLiteral("i"), item}});
+        QVERIFY(db.inTransaction());
+        qvtest::SecondSession storer(m_fx.db(), QStringLiteral("charge_item_midnight"),
+                                     {QStringLiteral("SELECT set_config('quorvane.clock', %1, false)").arg(qvtest::sqlText(afterClosing)),
+                                      QStringLiteral("SELECT count(*) FROM (SELECT ZH_XMDAY_STORE(%1, %1)) x").arg(qvtest::sqlText(ymdDay))});
+        QVERIFY(storer.doneOrWaiting());
+        db.execute(QStringLiteral("SELECT set_config('quorvane.clock', '', false)"));
+        db.ExecSQLText(QStringLiteral("Commit"));
+        QCOMPARE(storer.finish(), QString());
+        QCOMPARE(admin(QStringLiteral("SELECT count(*) FROM qvs.ZH_XMDAY_DAY WHERE CZRQ00 = '%1'").arg(ymdDay)).toInt(), 1);
+        QCOMPARE(procedureTotals(ymdDay, ymdDay, true), lineTotals(ymdDay, ymdDay, true));
     }
 };
 

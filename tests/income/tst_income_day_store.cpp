@@ -302,6 +302,58 @@ private Q_SLOTS:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(wholeDayByDepartment(4, 4), countedByDepartment(4, 4));
     }
+
+    // A change written just before midnight, in a transaction that commits after its day has
+    // closed: a workstation storing that day in between waits for the commit, so the stored
+    // day has the change. Both clocks stand at the hospital's time the test sets.
+    void changeAcrossMidnight()
+    {
+        const QString day = daysBack(6);
+        const QString line = feeLineOf(day);
+        QVERIFY(!line.isEmpty());
+        run(QStringLiteral("DELETE FROM ZH_SRDAY_DONE WHERE RQ = :d"), {{QStringLiteral("d"), day}});
+        const SqlParams d{{QStringLiteral("d"), day}};
+        const QString beforeMidnight = value(QStringLiteral("SELECT to_char(to_date(:d, 'YYYYMMDD'), 'YYYY-MM-DD') || ' 23:59:00'"), d).toString();
+        const QString afterClosing = value(QStringLiteral("SELECT to_char(to_date(:d, 'YYYYMMDD') + 1, 'YYYY-MM-DD') || ' 00:31:00'"), d).toString();
+        value(QStringLiteral("SELECT set_config('quorvane.clock', :c, false)"), {{QStringLiteral("c"), beforeMidnight}});
+        m_dm->execute(QStringLiteral("UPDATE SF_FYMX00 SET HJJE00 = HJJE00 + 100 WHERE ") + line);
+        qvtest::SecondSession storer(*m_db, QStringLiteral("tst-income-store-midnight"),
+                                     {QStringLiteral("SELECT set_config('quorvane.clock', %1, false)").arg(qvtest::sqlText(afterClosing)),
+                                      QStringLiteral("SELECT count(*) FROM ZH_SR_LINES(%1, '00:00:00', %1, '23:59:59', '0', 'KDKS',"
+                                                     " NULL, 'PJ', '%', NULL, '')")
+                                          .arg(qvtest::sqlText(day))});
+        QVERIFY(storer.doneOrWaiting());
+        value(QStringLiteral("SELECT set_config('quorvane.clock', '', false)"));
+        m_dm->ExecSQLText(QStringLiteral("Commit"));
+        const QString error = storer.finish();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(stored(day));
+        QCOMPARE(wholeDayByDepartment(6, 6), countedByDepartment(6, 6));
+    }
+
+    // Two workstations store the same days at once: the second waits for the first and then
+    // finds them stored, so no day's sums are stored twice.
+    void twoWorkstationsStoreTheSameDays()
+    {
+        const SqlParams days{{QStringLiteral("a"), daysBack(20)}, {QStringLiteral("b"), daysBack(14)}};
+        run(QStringLiteral("DELETE FROM ZH_SRDAY_DONE WHERE RQ BETWEEN :a AND :b"), days);
+        const QString call = QStringLiteral("SELECT count(*) FROM ZH_SR_LINES(%1, '00:00:00', %2, '23:59:59', '0', 'KDKS', NULL, 'PJ',"
+                                            " '%', NULL, '')")
+                                 .arg(qvtest::sqlText(daysBack(20)), qvtest::sqlText(daysBack(14)));
+        m_dm->execute(call);
+        QVERIFY(m_dm->inTransaction());
+        qvtest::SecondSession other(*m_db, QStringLiteral("tst-income-store-other"), {call});
+        QVERIFY(other.doneOrWaiting());
+        m_dm->ExecSQLText(QStringLiteral("Commit"));
+        const QString error = other.finish();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM (SELECT RQ, MZZY, KDKS, ZXKS, KDYS, ZXYS, XMLB, XMBH FROM ZH_SRDAY_SUM"
+                                      " WHERE RQ BETWEEN :a AND :b GROUP BY 1, 2, 3, 4, 5, 6, 7, 8 HAVING count(*) > 1) x"),
+                       days).toInt(),
+                 0);
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM ZH_SRDAY_DONE WHERE RQ BETWEEN :a AND :b AND KIND = 'F'"), days).toInt(), 7);
+        QCOMPARE(wholeDayByDepartment(20, 14), countedByDepartment(20, 14));
+    }
 };
 
 QV_TEST(TestIncomeDayStore);

@@ -5,11 +5,13 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "reporting/data_grid.h"
 #include "reporting/grid_filter.h"
 #include "reporting/grid_printer.h"
+#include "reporting/xlsx_export.h"
 #include "support/database_fixture.h"
 #include "support/print_checks.h"
 #include "support/test_registry.h"
@@ -335,6 +337,134 @@ private Q_SLOTS:
         QCOMPARE(source.frozenColumns, 1);
         QCOMPARE(source.titleDepth(), 2);
         QCOMPARE(source.model->rowCount(), 2);
+    }
+
+    // Printing and the export read the grid's held rows in place; each kind of value must come
+    // out exactly as it does through the model: cells, number or text, formats, and the widths
+    // that the widest figures give a column, at every column width.
+    void heldRowsPrintAsThroughTheModel_data()
+    {
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QMetaType>("type");  // the column's, as the query gives it
+        QTest::addColumn<QString>("format");
+        const QVariant nothing;
+        QTest::newRow("whole numbers") << QVariantList{7, -25, 1234567, std::numeric_limits<int>::min(), nothing}
+                                       << QMetaType::fromType<int>() << "#,##0.00";
+        QTest::newRow("bigint as the driver gives it") << QVariantList{qulonglong(1000001), qulonglong(0), nothing}
+                                                       << QMetaType::fromType<qulonglong>() << "#,##0";
+        QTest::newRow("bigint, unsigned")
+            << QVariantList{qulonglong(7), std::numeric_limits<qulonglong>::max(), qulonglong(1000000001)}
+            << QMetaType::fromType<qulonglong>() << "";
+        QTest::newRow("long long, extremes")
+            << QVariantList{std::numeric_limits<qlonglong>::min(), qlonglong(9007199254740993), qlonglong(-1)}
+            << QMetaType::fromType<qlonglong>() << "0.0%";
+        QTest::newRow("doubles") << QVariantList{0.1, -1234.5, 1e20, 1e-7, 124.625, qInf(), nothing}
+                                 << QMetaType::fromType<double>() << "";
+        QTest::newRow("doubles, percent") << QVariantList{0.125, -2.5, 99999.9} << QMetaType::fromType<double>()
+                                          << "#,##0.0%";
+        QTest::newRow("decimal texts") << QVariantList{"12.50", "-0.005", "+7", " 3.10 ", "1.2E3", "99999.995",
+                                                       "-99999999999.99", "0.1000000000000000055511151231257827", "",
+                                                       QVariant(QMetaType::fromType<QString>())}
+                                       << QMetaType::fromType<double>() << "#,##0.00";
+        QTest::newRow("decimal texts, no format") << QVariantList{"0.1", "-123456789.125", "7"}
+                                                  << QMetaType::fromType<double>() << "";
+        QTest::newRow("decimal texts, percent") << QVariantList{"0.12345", "-1.5", "999.999"}
+                                                << QMetaType::fromType<double>() << "0.00%";
+        QTest::newRow("texts") << QVariantList{"内科", "-3.20", "", "  1234567890123 ", "20240101", "１２", "1,234"}
+                               << QMetaType::fromType<QString>() << "";
+        QTest::newRow("mixed kinds") << QVariantList{"内科", 5, 2.5, qulonglong(12345678901), QDate(2024, 3, 5), "-1"}
+                                     << QMetaType::fromType<QString>() << "";
+    }
+    void heldRowsPrintAsThroughTheModel()
+    {
+        QFETCH(QVariantList, values);
+        QFETCH(QMetaType, type);
+        QFETCH(QString, format);
+        GridColumn column = textColumn("V", "数值|值");
+        column.type = type;
+        column.displayFormat = format;
+        QList<GridRow> rows;
+        for (int r = 0; r < values.size(); ++r)
+            rows.append({QStringLiteral("行%1").arg(r), values[r]});
+        DataGrid grid(QStringLiteral("DbgHeld"));
+        grid.setRows({textColumn("XM", "姓名"), column}, rows);
+        GridPrintSource held = grid.printSource();
+        QVERIFY(held.rows);
+        GridPrintSource viaModel = held;
+        viaModel.rows = nullptr;
+
+        for (int width = 1; width <= 160; ++width) {
+            held.columns[1].width = viaModel.columns[1].width = width;
+            Sheet got, want;
+            QCOMPARE(fillGridSheet(got, held, {}), GridSheetResult::Built);
+            QCOMPARE(fillGridSheet(want, viaModel, {}), GridSheetResult::Built);
+            QCOMPARE(got.columnWidth(1), want.columnWidth(1));
+            if (width > 1)
+                continue;
+            for (int r = 0; r < want.rowCount(); ++r) {
+                QCOMPARE(got.text(r, 1), want.text(r, 1));
+                QCOMPARE(got.cell(r, 1).value.has_value(), want.cell(r, 1).value.has_value());
+                QVERIFY(got.format(r, 1) == want.format(r, 1));
+            }
+        }
+
+        QTemporaryDir dir;
+        const QString gotFile = dir.filePath(QStringLiteral("held.xlsx")), wantFile = dir.filePath(QStringLiteral("model.xlsx"));
+        QString error;
+        QVERIFY2(ExportGridToXlsx(gotFile, held, {}, &error), qPrintable(error));
+        QVERIFY2(ExportGridToXlsx(wantFile, viaModel, {}, &error), qPrintable(error));
+        for (const char *member : {"xl/worksheets/sheet1.xml", "xl/styles.xml"}) {
+            const QByteArray want = qvtest::unzipMember(wantFile, QString::fromLatin1(member));
+            QVERIFY(!want.isEmpty());
+            QCOMPARE(qvtest::unzipMember(gotFile, QString::fromLatin1(member)), want);
+        }
+    }
+
+    // A query's batch is staged in the held rows before the model shows it; a batch given up
+    // (the stream lost and not read again) leaves the rows shown before it as they were.
+    void stagedRowsShowOnlyWhenCommitted()
+    {
+        GridRowStore rows;
+        rows.reset(3);
+        const QVariant first[] = {QStringLiteral("内科"), 1, 2.5};
+        rows.appendRow(first, 3);
+        for (const QVariantList &staged : {QVariantList{"外科", 2, QVariant()}, QVariantList{5, "x", "y"}})
+            for (int c = 0; c < 3; ++c)
+                rows.stageValue(c, staged[c]);
+        QCOMPARE(rows.rowCount(), 1);
+        rows.dropStagedRows();
+        const QVariant next[] = {QStringLiteral("儿科"), 3, 4.0};
+        rows.appendRow(next, 3);
+        QCOMPARE(rows.rowCount(), 2);
+        for (int c = 0; c < 3; ++c) {
+            QCOMPARE(rows.value(0, c), first[c]);
+            QCOMPARE(rows.value(1, c), next[c]);
+        }
+        rows.stageValue(0, QStringLiteral("眼科"));
+        rows.stageValue(1, 4);
+        rows.stageValue(2, QVariant());
+        rows.commitRows(1);
+        QCOMPARE(rows.rowCount(), 3);
+        QCOMPARE(rows.value(2, 0).toString(), QStringLiteral("眼科"));
+        QVERIFY(rows.isNull(2, 2));
+    }
+
+    // Unsigned whole numbers are held compactly while they fit a signed one, and keep their
+    // type and value either way.
+    void unsignedNumbersKeepTheirValues()
+    {
+        const QVariantList values{qulonglong(5), std::numeric_limits<qulonglong>::max(), QVariant(), qulonglong(6)};
+        for (const qsizetype count : {qsizetype(1), values.size()}) {
+            GridRowStore rows;
+            rows.reset(1);
+            for (qsizetype r = 0; r < count; ++r)
+                rows.appendRow(&values[r], 1);
+            for (qsizetype r = 0; r < count; ++r) {
+                QCOMPARE(rows.value(int(r), 0), values[r]);
+                QCOMPARE(rows.value(int(r), 0).isNull(), values[r].isNull());
+            }
+            QCOMPARE(rows.value(0, 0).typeId(), QMetaType::ULongLong);
+        }
     }
 
     void hundredThousandRowsOpenAndScroll()

@@ -2,6 +2,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,6 +13,7 @@
 #include "reporting/canvas_rows.h"
 #include "reporting/grid_printer.h"
 #include "reporting/page_document.h"
+#include "platform/system_library.h"
 #include "reporting/xlsx_export.h"
 #include "support/message_recorder.h"
 #include "support/print_checks.h"
@@ -145,6 +147,27 @@ private Q_SLOTS:
         QCOMPARE(formatDisplayNumber(-1234.5, QStringLiteral("#,##0.00")), QStringLiteral("-1,234.50"));
         QCOMPARE(formatDisplayNumber(-0.001, QStringLiteral("0.00")), QStringLiteral("0.00"));
         QCOMPARE(formatDisplayNumber(0.125, QStringLiteral("0.0%")), QStringLiteral("12.5%"));
+    }
+
+    // Measuring passes over a figure whose longest possible text fits: that length must never
+    // fall short of the text shown, whatever the rounding, grouping or percent.
+    void displayNumberLengthHoldsEveryText()
+    {
+        const QStringList numbers{"0", "-0.00", "7", "-1", "9.995", "99999.995", "-999999.9999", "0.005", "0.0001",
+                                  "999.5", "9999999", "123456789012345678901234.5", "-99.999", "1000.0049"};
+        const QStringList formats{"", "0", "0.00", "0.000", "#,##0.00", "#,##0.##", "0.0%", "#,##0.0%", "0%"};
+        for (const QString &format : formats) {
+            const DisplayNumberLength length(format);
+            for (const QString &text : numbers) {
+                const qsizetype point = text.indexOf(u'.');
+                const bool negative = text.startsWith(u'-');
+                const int whole = int((point < 0 ? text.size() : point) - int(negative));
+                const int scale = point < 0 ? 0 : int(text.size() - point - 1);
+                const QString shown = formatDisplayNumber(*ExactNumber::fromText(text), format);
+                QVERIFY2(length.atMost(negative, whole, scale) >= shown.size(),
+                         qPrintable(QStringLiteral("%1 as %2 shows %3").arg(text, format, shown)));
+            }
+        }
     }
 
     // Every row is printed once, pages are numbered against the total, and the footer lines
@@ -362,13 +385,35 @@ private Q_SLOTS:
         QVERIFY(qvtest::unzipMember(file, QStringLiteral("xl/styles.xml")).contains("formatCode=\"#,##0.00\""));
     }
 
+    void writeErrorsAreReported_data()
+    {
+        QTest::addColumn<bool>("libraryMissing");
+        QTest::newRow("folder missing") << false;
+        QTest::newRow("libxlsxwriter missing") << true;
+    }
     void writeErrorsAreReported()
     {
+        QFETCH(bool, libraryMissing);
         GridFixture grid(2);
         QString error;
-        const QString path = QStringLiteral("/nonexistent-folder/统计.xlsx");
+        QTemporaryDir dir;
+        const QString path = libraryMissing ? dir.filePath(QStringLiteral("统计.xlsx"))
+                                            : QStringLiteral("/nonexistent-folder/统计.xlsx");
+        if (libraryMissing)
+            SystemLibrary::redirect(QStringLiteral("xlsxwriter"), QStringLiteral("quorvane-no-such-xlsxwriter"));
+        const auto restore = qScopeGuard([] { SystemLibrary::redirect(QStringLiteral("xlsxwriter"), {}); });
         QVERIFY(!ExportGridToXlsx(path, grid.source, reportTexts(), &error));
         QVERIFY(error.contains(path));
+        if (libraryMissing) {
+            QVERIFY2(error.contains(QStringLiteral("libxlsxwriter not available")), qPrintable(error));
+            QVERIFY(!QFile::exists(path));
+            error.clear();
+            Sheet sheet;
+            sheet.resize(1, 1);
+            sheet.setText(0, 0, QStringLiteral("x"));
+            QVERIFY(!ExportSheetToXlsx(path, sheet, &error));
+            QVERIFY2(error.contains(QStringLiteral("libxlsxwriter not available")), qPrintable(error));
+        }
 
         MessageRecorder messages;
         TfrmPrintGrid window(grid.source, reportTexts());

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <openssl/evp.h>
@@ -21,6 +22,7 @@
 #include <unistd.h>
 
 #include "platform/ini_file.h"
+#include "platform/system_library.h"
 #include "session/sign_on_state.h"
 #include "signon/auto_update.h"
 #include "support/fixture_files.h"
@@ -298,6 +300,8 @@ private Q_SLOTS:
         QTest::newRow("list climbs out with ..") << "dot-dot" << "../outside.so";
         QTest::newRow("absolute path in the list") << "absolute" << "/etc/passwd";
         QTest::newRow("manifest line climbs out") << "manifest dot-dot" << "../outside.so";
+        // A workstation without libcrypto cannot check the signature: nothing is installed.
+        QTest::newRow("no libcrypto") << "no crypto" << "share:UpdateManifest.sig";
     }
     void unsignedFilesStopTheUpdate()
     {
@@ -334,6 +338,9 @@ private Q_SLOTS:
             file = m_share + file.mid(6);
         if (file.startsWith(u"home:"))
             file = m_home + file.mid(5);
+        if (kind == u"no crypto")
+            SystemLibrary::redirect(QStringLiteral("crypto"), QStringLiteral("quorvane-no-such-crypto"));
+        const auto restore = qScopeGuard([] { SystemLibrary::redirect(QStringLiteral("crypto"), {}); });
 
         MessageRecorder messages;
         QVERIFY(!CheckForUpdate(QStringLiteral("B"), 1));

@@ -40,6 +40,30 @@ using qvtest::writeOwnerOnlyFile;
 QLineEdit *edit(const TfrmLogin &d, const char *name) { return d.findChild<QLineEdit *>(QLatin1String(name)); }
 QString status(const TfrmLogin &d) { return d.findChild<QLabel *>(QStringLiteral("Label8"))->text(); }
 
+// What the sign-on dialog held when its first paint reached the screen.
+class SignOnAtFirstPaint : public QObject {
+public:
+    explicit SignOnAtFirstPaint(TfrmLogin *d) : m_d(d) { d->installEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_d && event->type() == QEvent::Paint && !painted) {
+            painted = true;
+            attempts = m_d->attempts();
+            accepted = LoginAccepted;
+            user = edit(*m_d, "edtUser")->text();
+            title = m_d->findChild<QLabel *>(QStringLiteral("Label6"))->text();
+        }
+        return false;
+    }
+    bool painted = false;
+    int attempts = -1;
+    bool accepted = false;
+    QString user, title;
+
+private:
+    TfrmLogin *m_d;
+};
+
 }  // namespace
 
 class TestLoginDialog : public QObject {
@@ -546,6 +570,27 @@ private Q_SLOTS:
         QCOMPARE(LoginName, QStringLiteral("QL001"));
         QCOMPARE(CurDeptNo, QStringLiteral("101"));
         QCOMPARE(d->attempts(), 1);
+        QVERIFY(messages.isEmpty());
+    }
+
+    // On screen, the automatic sign-on shows its dialog, its user filled in, before the check
+    // connects to the database; then it signs on by itself as before.
+    void automaticSignOnChecksAfterTheFirstPaint()
+    {
+        writeProfile(QStringLiteral("[LOGIN]\nAUTOLOGIN=Y\nAUTOUSER= ql001 \nAUTOPASS=%1\n")
+                         .arg(EncryptPassword(QStringLiteral("QV"), m_password)));
+        MessageRecorder messages;
+        TfrmLogin d;
+        SignOnAtFirstPaint first(&d);
+        d.show();
+        QTRY_VERIFY(LoginAccepted);
+        QVERIFY(first.painted);
+        QCOMPARE(first.attempts, 0);
+        QVERIFY(!first.accepted);
+        QCOMPARE(first.user, QStringLiteral("ql001"));
+        QCOMPARE(first.title, AppTitle);
+        QCOMPARE(LoginName, QStringLiteral("QL001"));
+        QCOMPARE(d.attempts(), 1);
         QVERIFY(messages.isEmpty());
     }
 
