@@ -176,12 +176,14 @@ int main(int argc, char **argv)
                 outpatient.run().setRebuildPending(true);
                 outpatient.LoadOutpatientReport(yesterday, yesterday);  // untimed: see the top of the file
                 outpatient.run().setRebuildPending(true);
-                // The run's own statements, as the page sends them: the parameter row replaced and
-                // committed, then the procedure, its rows read and deleted, and the commit.
+                // The run's own statements, as the page sends them: the session check, the
+                // parameter row replaced and committed, the category list for the columns of the
+                // new grouping, then the procedure, its rows read and deleted, and the commit.
                 const SqlParams runFlagParam{{QStringLiteral("flag"), runFlag}};
                 const QString campus = db.queryValue(QStringLiteral("SELECT TEMP90 FROM BM_ZHTJ00_TEMP00 WHERE FLAG00 = :f"),
                                                      {{QStringLiteral("f"), parameterFlag}}).toString();
                 const QList<Statement> statements{
+                    {kit_sql::BackendPid, {}},
                     begin,
                     {kit_sql::DeleteFlagRows, {{QStringLiteral("flag"), parameterFlag}}},
                     {kit_sql::InsertParameterRowEx,
@@ -190,6 +192,7 @@ int main(int argc, char **argv)
                       {QStringLiteral("stopti"), QStringLiteral("23:59:59")}, {QStringLiteral("YYID00"), campus},
                       {QStringLiteral("BRYBLB"), QStringLiteral("%")}, {QStringLiteral("TJBMBH"), QStringLiteral("0")}}},
                     commit,
+                    {daily_report_sql::OutpatientCategories, {}},
                     begin,
                     {daily_report_sql::OutpatientRun, {{QStringLiteral("flag"), runFlag}, {QStringLiteral("grouping"), grouping}}},
                     {daily_report_sql::OutpatientResult, runFlagParam},

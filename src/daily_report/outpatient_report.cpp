@@ -213,7 +213,9 @@ OutpatientRun::OutpatientRun(DataGrid *grid, Caller caller)
 bool OutpatientRun::Load(const QString &start, const QString &stop, const QString &campusCode)
 {
     m_campusPattern = OutpatientCampusPattern(campusCode);
-    const bool written = RunGuarded(QString(), [&](TfrmDB &) {
+    // The parameter row is replaced as its own unit of work: a guard around it would only add
+    // a savepoint and its release, two round trips.
+    const bool written = ReadGuarded(QString(), [&](TfrmDB &) {
         SetStatDateRangeEx(ReportKey::Outpatient, start, m_variation.startTime, stop, m_variation.stopTime,
                            m_campusPattern, QStringLiteral("%"), QString(), QString(), QStringLiteral("0"));
     });
