@@ -42,16 +42,16 @@ QString patientFeeText(FeeClass feeClass, PatientKind kind);
 const QString &PatientFeeQuery(FeeClass feeClass, PatientKind kind);
 
 inline const SqlStatement OutpatientDrugFees{catalog(), "OutpatientDrugFees",
-    patientFeeText(FeeClass::Drugs, PatientKind::Outpatient)};
+    []() -> QString { return patientFeeText(FeeClass::Drugs, PatientKind::Outpatient); }};
 inline const SqlStatement InpatientDrugFees{catalog(), "InpatientDrugFees",
-    patientFeeText(FeeClass::Drugs, PatientKind::Inpatient)};
+    []() -> QString { return patientFeeText(FeeClass::Drugs, PatientKind::Inpatient); }};
 inline const SqlStatement OutpatientTreatmentFees{catalog(), "OutpatientTreatmentFees",
-    patientFeeText(FeeClass::Treatment, PatientKind::Outpatient)};
+    []() -> QString { return patientFeeText(FeeClass::Treatment, PatientKind::Outpatient); }};
 inline const SqlStatement InpatientTreatmentFees{catalog(), "InpatientTreatmentFees",
-    patientFeeText(FeeClass::Treatment, PatientKind::Inpatient)};
+    []() -> QString { return patientFeeText(FeeClass::Treatment, PatientKind::Inpatient); }};
 inline const SqlStatement OutpatientMaterialFees{catalog(), "OutpatientMaterialFees",
-    patientFeeText(FeeClass::Materials, PatientKind::Outpatient)};
+    []() -> QString { return patientFeeText(FeeClass::Materials, PatientKind::Outpatient); }};
 inline const SqlStatement InpatientMaterialFees{catalog(), "InpatientMaterialFees",
-    patientFeeText(FeeClass::Materials, PatientKind::Inpatient)};
+    []() -> QString { return patientFeeText(FeeClass::Materials, PatientKind::Inpatient); }};
 
 }  // namespace analyses_sql

@@ -28,7 +28,7 @@ const QList<LoggedTable> &LoggedTables();
 // (audit_logs_sql.cpp), e.g.
 //   case a.CZTABLE when 'BM_BRXXB0' then '病人基本信息' ... when 'IC_YHXX00' then 'IC卡用户信息表(换卡)' end
 QString operationLogText();
-inline const SqlStatement OperationLog{catalog(), "OperationLog", operationLogText()};
+inline const SqlStatement OperationLog{catalog(), "OperationLog", []() -> QString { return operationLogText(); }};
 
 // Outpatient fee-category changes of the days :fromDate to :toDate ("YYYYMMDD").
 inline const SqlStatement FeeCategoryChanges{catalog(), "FeeCategoryChanges", QStringLiteral(

@@ -43,30 +43,36 @@ QString lookupPositionKey(const QString &field);
 // Lookups as the edit and its list build them, for the statement test.
 inline const SqlStatement LookupEmployeesByPinyinOrCode{
     catalog(), "LookupEmployeesByPinyinOrCode",
-    lookupSql({.fields = {QStringLiteral("zwxm00"), QStringLiteral("ygbh00"), QStringLiteral("pysm00"),
-                          QStringLiteral("wbsm00")},
-               .tables = QStringLiteral("bm_ygbm00"),
-               .matchFields = {QStringLiteral("pysm00"), QStringLiteral("ygbh00")},
-               .filter = QStringLiteral("czbz00<>'2'"),
-               .order = {QStringLiteral("bmbh00"), QStringLiteral("ygbh00"), QStringLiteral("pysm00"),
-                         QStringLiteral("xkh000 DESC")},
-               .limit = 30})};
+    []() -> QString {
+        return lookupSql({.fields = {QStringLiteral("zwxm00"), QStringLiteral("ygbh00"), QStringLiteral("pysm00"),
+                                     QStringLiteral("wbsm00")},
+                          .tables = QStringLiteral("bm_ygbm00"),
+                          .matchFields = {QStringLiteral("pysm00"), QStringLiteral("ygbh00")},
+                          .filter = QStringLiteral("czbz00<>'2'"),
+                          .order = {QStringLiteral("bmbh00"), QStringLiteral("ygbh00"), QStringLiteral("pysm00"),
+                                    QStringLiteral("xkh000 DESC")},
+                          .limit = 30});
+    }};
 inline const SqlStatement LookupDiseasesByPosition{
     catalog(), "LookupDiseasesByPosition",
-    lookupSql({.fields = {QStringLiteral("JBMC00"), QStringLiteral("ICD900")},
-               .tables = QStringLiteral("XT_ICD900"),
-               .matchFields = {QStringLiteral("ICD900"), QStringLiteral("PYSM00"), QStringLiteral("WBSM00")},
-               .filter = {},
-               .order = {lookupPositionKey(QStringLiteral("JBMC00")), QStringLiteral("JBMC00")},
-               .limit = 5})};
+    []() -> QString {
+        return lookupSql({.fields = {QStringLiteral("JBMC00"), QStringLiteral("ICD900")},
+                          .tables = QStringLiteral("XT_ICD900"),
+                          .matchFields = {QStringLiteral("ICD900"), QStringLiteral("PYSM00"), QStringLiteral("WBSM00")},
+                          .filter = {},
+                          .order = {lookupPositionKey(QStringLiteral("JBMC00")), QStringLiteral("JBMC00")},
+                          .limit = 5});
+    }};
 inline const SqlStatement LookupJoinedDictionary{
     catalog(), "LookupJoinedDictionary",
-    lookupSql({.fields = {QStringLiteral("a.zwxm00"), QStringLiteral("b.bmmc00")},
-               .tables = QStringLiteral("his.bm_ygbm00 a, bm_bmbm00 b"),
-               .matchFields = {QStringLiteral("a.pysm00")},
-               .filter = QStringLiteral("a.bmbh00=b.bmbh00"),
-               .order = {QStringLiteral("b.pxxh00"), QStringLiteral("a.pysm00")},
-               .limit = -1})};
+    []() -> QString {
+        return lookupSql({.fields = {QStringLiteral("a.zwxm00"), QStringLiteral("b.bmmc00")},
+                          .tables = QStringLiteral("his.bm_ygbm00 a, bm_bmbm00 b"),
+                          .matchFields = {QStringLiteral("a.pysm00")},
+                          .filter = QStringLiteral("a.bmbh00=b.bmbh00"),
+                          .order = {QStringLiteral("b.pxxh00"), QStringLiteral("a.pysm00")},
+                          .limit = -1});
+    }};
 
 // --- report dates --------------------------------------------------------------------------
 

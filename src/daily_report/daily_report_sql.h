@@ -32,7 +32,7 @@ inline const SqlStatement CampusIndicators{catalog(), "CampusIndicators", QStrin
 inline const QString WithNewHighs = QStringLiteral(
     "SELECT r.*, h.highs, h.failure FROM %1 r CROSS JOIN LATERAL ZH_RB_NEW_HIGHS(:start, :stop, r.V_ZSR000) h");
 inline const SqlStatement IndicatorsAndHighs{catalog(), "IndicatorsAndHighs",
-    WithNewHighs.arg(QStringLiteral("SP_ZH_ZHRBXX(:start, :stop)"))};
+    []() -> QString { return WithNewHighs.arg(QStringLiteral("SP_ZH_ZHRBXX(:start, :stop)")); }};
 
 // --- campus summary (page 7) and indicator trend chart (Tfrm_rbzst) ---------------------------
 // The trend tables brought up to the last closed day before a series is read.
@@ -133,7 +133,8 @@ inline const SqlStatement OutpatientRun{catalog(), "OutpatientRun", QStringLiter
     "SELECT SP_ZH_MZXXCX(:flag, :grouping)")};
 // The procedure's rows, every field of its layout (built in daily_report_sql.cpp).
 QString outpatientResultText();
-inline const SqlStatement OutpatientResult{catalog(), "OutpatientResult", outpatientResultText()};
+inline const SqlStatement OutpatientResult{catalog(), "OutpatientResult",
+    []() -> QString { return outpatientResultText(); }};
 
 // --- inpatient report (page 2) --------------------------------------------------------------
 // The inpatient statistics of the session's "SUMZYRB" range under a new result number;
@@ -188,11 +189,14 @@ inline QString inpatientReportText(bool departments, bool doctors)
                " ORDER BY coalesce(b.PXXH00, CASE a.BMBH00 WHEN -9999 THEN -9999 WHEN 9999 THEN 9999 ELSE 8888 END),"
                " a.BMBH00") + order;
 }
-inline const SqlStatement InpatientWards{catalog(), "InpatientWards", inpatientReportText(false, false)};
-inline const SqlStatement InpatientDepartments{catalog(), "InpatientDepartments", inpatientReportText(true, false)};
-inline const SqlStatement InpatientDoctors{catalog(), "InpatientDoctors", inpatientReportText(false, true)};
+inline const SqlStatement InpatientWards{catalog(), "InpatientWards",
+    []() -> QString { return inpatientReportText(false, false); }};
+inline const SqlStatement InpatientDepartments{catalog(), "InpatientDepartments",
+    []() -> QString { return inpatientReportText(true, false); }};
+inline const SqlStatement InpatientDoctors{catalog(), "InpatientDoctors",
+    []() -> QString { return inpatientReportText(false, true); }};
 inline const SqlStatement InpatientDepartmentDoctors{catalog(), "InpatientDepartmentDoctors",
-                                                     inpatientReportText(true, true)};
+                                                     []() -> QString { return inpatientReportText(true, true); }};
 
 // --- payment report (page 4), cashier hand-in lists and sheet --------------------------------
 // The payments of the session's "SUMJK" period: outpatient VW_ZH_BRJFJK, inpatient
@@ -230,26 +234,41 @@ inline QString withTotal(const QString &from, const QString &cashiers)
 }  // namespace payment_text
 
 // Summary: whole hospital, outpatient, inpatient.
-inline const SqlStatement PaymentSummary{catalog(), "PaymentSummary", QStringLiteral(
-    "select -7 as BMBH00, '全院' as BMMC00, ") + payment_text::figures() + QStringLiteral(" from ") + payment_text::bothViews()
-    + QStringLiteral(" union all select -8, '门诊', ") + payment_text::figures() + QStringLiteral(" from VW_ZH_BRJFJK")
-    + QStringLiteral(" union all select -9, '住院', ") + payment_text::figures() + QStringLiteral(" from VW_ZH_ZYBRJFJK")
-    + QStringLiteral(" order by 1 desc")};
+inline const SqlStatement PaymentSummary{catalog(), "PaymentSummary",
+    []() -> QString {
+        return QStringLiteral(
+            "select -7 as BMBH00, '全院' as BMMC00, ") + payment_text::figures() + QStringLiteral(" from ") + payment_text::bothViews()
+            + QStringLiteral(" union all select -8, '门诊', ") + payment_text::figures() + QStringLiteral(" from VW_ZH_BRJFJK")
+            + QStringLiteral(" union all select -9, '住院', ") + payment_text::figures() + QStringLiteral(" from VW_ZH_ZYBRJFJK")
+            + QStringLiteral(" order by 1 desc");
+    }};
 // Cashier detail by kind: 0 both, 1 outpatient, 2 inpatient; all cashiers or one.
-inline const SqlStatement PaymentCashiersBoth{catalog(), "PaymentCashiersBoth", payment_text::withTotal(
-    payment_text::bothViews(), payment_text::cashierRows(payment_text::Outpatient, false) + QStringLiteral(" union all ")
-                                   + payment_text::cashierRows(payment_text::Inpatient, false))};
-inline const SqlStatement PaymentCashierBoth{catalog(), "PaymentCashierBoth", QStringLiteral("select * from (")
-    + payment_text::cashierRows(payment_text::Outpatient, true) + QStringLiteral(" union all ")
-    + payment_text::cashierRows(payment_text::Inpatient, true) + QStringLiteral(") r order by YGBH00")};
-inline const SqlStatement PaymentCashiersOutpatient{catalog(), "PaymentCashiersOutpatient", payment_text::withTotal(
-    payment_text::Outpatient, payment_text::cashierRows(payment_text::Outpatient, false))};
+inline const SqlStatement PaymentCashiersBoth{catalog(), "PaymentCashiersBoth",
+    []() -> QString {
+        return payment_text::withTotal(
+            payment_text::bothViews(), payment_text::cashierRows(payment_text::Outpatient, false) + QStringLiteral(" union all ")
+                                           + payment_text::cashierRows(payment_text::Inpatient, false));
+    }};
+inline const SqlStatement PaymentCashierBoth{catalog(), "PaymentCashierBoth",
+    []() -> QString {
+        return QStringLiteral("select * from (")
+            + payment_text::cashierRows(payment_text::Outpatient, true) + QStringLiteral(" union all ")
+            + payment_text::cashierRows(payment_text::Inpatient, true) + QStringLiteral(") r order by YGBH00");
+    }};
+inline const SqlStatement PaymentCashiersOutpatient{catalog(), "PaymentCashiersOutpatient",
+    []() -> QString {
+        return payment_text::withTotal(
+            payment_text::Outpatient, payment_text::cashierRows(payment_text::Outpatient, false));
+    }};
 inline const SqlStatement PaymentCashierOutpatient{catalog(), "PaymentCashierOutpatient",
-    payment_text::cashierRows(payment_text::Outpatient, true)};
-inline const SqlStatement PaymentCashiersInpatient{catalog(), "PaymentCashiersInpatient", payment_text::withTotal(
-    payment_text::Inpatient, payment_text::cashierRows(payment_text::Inpatient, false))};
+    []() -> QString { return payment_text::cashierRows(payment_text::Outpatient, true); }};
+inline const SqlStatement PaymentCashiersInpatient{catalog(), "PaymentCashiersInpatient",
+    []() -> QString {
+        return payment_text::withTotal(
+            payment_text::Inpatient, payment_text::cashierRows(payment_text::Inpatient, false));
+    }};
 inline const SqlStatement PaymentCashierInpatient{catalog(), "PaymentCashierInpatient",
-    payment_text::cashierRows(payment_text::Inpatient, true)};
+    []() -> QString { return payment_text::cashierRows(payment_text::Inpatient, true); }};
 
 // Hand-in lists: the payment lines handed in during the period (inpatient VW_ZH_ZYJFJKMX,
 // outpatient VW_ZH_MZJFJK), all or those of the cashier named :CZYXM0; their totals by
@@ -276,25 +295,25 @@ inline QString records(const QString &view, const QString &param = QStringLitera
 }
 }  // namespace handin_text
 inline const SqlStatement HandinLinesInpatient{catalog(), "HandinLinesInpatient",
-    handin_text::lines(QStringLiteral("VW_ZH_ZYJFJKMX"), false)};
+    []() -> QString { return handin_text::lines(QStringLiteral("VW_ZH_ZYJFJKMX"), false); }};
 inline const SqlStatement HandinLinesInpatientOfCashier{catalog(), "HandinLinesInpatientOfCashier",
-    handin_text::lines(QStringLiteral("VW_ZH_ZYJFJKMX"), true)};
+    []() -> QString { return handin_text::lines(QStringLiteral("VW_ZH_ZYJFJKMX"), true); }};
 inline const SqlStatement HandinLinesOutpatient{catalog(), "HandinLinesOutpatient",
-    handin_text::lines(QStringLiteral("VW_ZH_MZJFJK"), false)};
+    []() -> QString { return handin_text::lines(QStringLiteral("VW_ZH_MZJFJK"), false); }};
 inline const SqlStatement HandinLinesOutpatientOfCashier{catalog(), "HandinLinesOutpatientOfCashier",
-    handin_text::lines(QStringLiteral("VW_ZH_MZJFJK"), true)};
+    []() -> QString { return handin_text::lines(QStringLiteral("VW_ZH_MZJFJK"), true); }};
 inline const SqlStatement HandinTotalsInpatient{catalog(), "HandinTotalsInpatient",
-    handin_text::totals(QStringLiteral("VW_ZH_ZYJFJKMX"), false)};
+    []() -> QString { return handin_text::totals(QStringLiteral("VW_ZH_ZYJFJKMX"), false); }};
 inline const SqlStatement HandinTotalsInpatientOfCashier{catalog(), "HandinTotalsInpatientOfCashier",
-    handin_text::totals(QStringLiteral("VW_ZH_ZYJFJKMX"), true)};
+    []() -> QString { return handin_text::totals(QStringLiteral("VW_ZH_ZYJFJKMX"), true); }};
 inline const SqlStatement HandinTotalsOutpatient{catalog(), "HandinTotalsOutpatient",
-    handin_text::totals(QStringLiteral("VW_ZH_MZJFJK"), false)};
+    []() -> QString { return handin_text::totals(QStringLiteral("VW_ZH_MZJFJK"), false); }};
 inline const SqlStatement HandinTotalsOutpatientOfCashier{catalog(), "HandinTotalsOutpatientOfCashier",
-    handin_text::totals(QStringLiteral("VW_ZH_MZJFJK"), true)};
+    []() -> QString { return handin_text::totals(QStringLiteral("VW_ZH_MZJFJK"), true); }};
 inline const SqlStatement HandinRecordsInpatient{catalog(), "HandinRecordsInpatient",
-    handin_text::records(QStringLiteral("vw_zy_jkb000"))};
+    []() -> QString { return handin_text::records(QStringLiteral("vw_zy_jkb000")); }};
 inline const SqlStatement HandinRecordsOutpatient{catalog(), "HandinRecordsOutpatient",
-    handin_text::records(QStringLiteral("vw_sf_jkb000"))};
+    []() -> QString { return handin_text::records(QStringLiteral("vw_sf_jkb000")); }};
 
 // The inpatient cashier sheet of hand-in :JKDH00.
 inline const SqlStatement SheetItems{catalog(), "SheetItems", QStringLiteral(
@@ -303,7 +322,7 @@ inline const SqlStatement SheetPeriod{catalog(), "SheetPeriod", QStringLiteral(
     "select min(JFRQ00 || ' ' || JFSJ00) as KSSJ, max(JFRQ00 || ' ' || JFSJ00) as JSSJ"
     " from zy_brjfb0 where jkbid0 = cast(:JKDH00 as bigint)")};
 inline const SqlStatement SheetRecords{catalog(), "SheetRecords",
-    handin_text::records(QStringLiteral("VW_ZY_JKB000"), QStringLiteral("JKDH00"))};
+    []() -> QString { return handin_text::records(QStringLiteral("VW_ZY_JKB000"), QStringLiteral("JKDH00")); }};
 inline const SqlStatement SheetMatrix{catalog(), "SheetMatrix", QStringLiteral(
     "select jflbid, zffs00, JFBZ00, sum(jfje00) as JFJE00 from zy_brjfb0 where jkbid0 = cast(:JKDH00 as bigint)"
     " and JFBZ00 <> '2' group by jflbid, zffs00, JFBZ00")};
@@ -334,9 +353,12 @@ inline const SqlStatement BedRows{catalog(), "BedRows", QStringLiteral(
 inline const QString BedListColumns = QStringLiteral(
     "SELECT CH0000, ZYH000, XM0000, XB0000, CWF000, concat(RYRQ00, ' ', RYSJ00) AS RYRQSJ, CZYXM0,"
     " RYRQ00, RYSJ00, RYCWH0, CWYJ00, RYBQ00, LBBH00, FBMC00, BQH000 FROM VW_BM_BRMXBM_CWJM00");
-inline const SqlStatement BedList{catalog(), "BedList", BedListColumns + QStringLiteral(" ORDER BY CH0000")};
+inline const SqlStatement BedList{catalog(), "BedList",
+    []() -> QString { return BedListColumns + QStringLiteral(" ORDER BY CH0000"); }};
 inline const SqlStatement WardBedList{catalog(), "WardBedList",
-    BedListColumns + QStringLiteral(" WHERE BQH000 = CAST(:BMBH00 AS integer) ORDER BY CH0000")};
+    []() -> QString {
+        return BedListColumns + QStringLiteral(" WHERE BQH000 = CAST(:BMBH00 AS integer) ORDER BY CH0000");
+    }};
 
 // Operation cases of a date range with the patient's birth date and sex, the requesting
 // department's and the surgeon's names; by patient category and department.

@@ -1,6 +1,7 @@
 #include "daily_report/outpatient_report.h"
 
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHash>
 #include <QHBoxLayout>
@@ -14,11 +15,17 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <utility>
+
 #include "daily_report/daily_report_sql.h"
 #include "data/data_module.h"
 #include "kit/guarded_work.h"
 #include "kit/kit_sql.h"
 #include "kit/stat_services.h"
+#include "reporting/grid_print_source.h"
 #include "session/message_service.h"
 #include "session/parameter_store.h"
 #include "session/shared_settings.h"
@@ -90,33 +97,80 @@ QVariant countValue(const QVariant &value)
     return ok ? QVariant(number) : value;
 }
 
-// Widens each shown outpatientColumn to its title (with room for a numbered sort marker beside it) and to
-// the widest figure it shows, so nothing is cut to "…" or wrapped; columns are only widened.
-void fitColumnsToFigures(DataGrid *grid)
+// The characters a shown figure is made of, "%" apart: a text of them alone is at most as wide
+// as as many of the widest one (and its "%" signs), so most figures need no measuring.
+const QString kFigureChars = QStringLiteral("0123456789.,-+");
+
+// The characters of a text made of figure characters and "%" signs alone, and how many of
+// them are "%"; nothing for any other text.
+std::optional<std::pair<int, int>> figureText(QStringView text)
 {
-    const QAbstractItemModel *model = grid->model();
-    const QFontMetrics values(grid->view()->font());
-    const QFontMetrics titles(grid->header()->font());
-    const int cellMargin = 2 * (grid->view()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid->view()) + 1) + 4;
-    constexpr int markerRoom = 30;  // the title's arrow and its number
-    // Figures repeat ("0", "0.00", the same counts): each text is measured once.
-    QHash<QString, int> advances;
-    const auto advance = [&](const QString &text) {
-        auto it = advances.constFind(text);
-        if (it == advances.constEnd())
-            it = advances.insert(text, values.horizontalAdvance(text));
-        return *it;
-    };
-    for (int c = 0; c < grid->columnCount(); ++c) {
-        if (!grid->isColumnVisible(c))
-            continue;
-        const QString title = grid->title(c);
-        int need = titles.horizontalAdvance(title.section(u'|', -1)) + markerRoom;
-        for (int r = 0, rows = model->rowCount(); r < rows; ++r)
-            need = std::max(need, advance(model->index(r, c).data().toString()) + cellMargin);
-        if (grid->columnWidth(c) < need)
-            grid->setColumnWidth(c, need);
+    int percents = 0;
+    for (const QChar ch : text) {
+        if (ch == u'%')
+            ++percents;
+        else if (!kFigureChars.contains(ch))
+            return std::nullopt;
     }
+    return std::pair{int(text.size()), percents};
+}
+
+// A plain decimal text ("-12.30") as its sign and places before and after the point; nothing
+// for any other text (spaces, exponents), which is measured as shown.
+struct PlainDecimal {
+    bool negative = false;
+    int whole = 0;
+    int scale = 0;
+};
+std::optional<PlainDecimal> plainDecimal(QStringView text)
+{
+    PlainDecimal d;
+    qsizetype i = 0;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+        d.negative = text[i++] == u'-';
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const char16_t ch = text[i].unicode();
+        if (ch >= u'0' && ch <= u'9')
+            ++(point ? d.scale : d.whole);
+        else if (ch == u'.' && !point)
+            point = true;
+        else
+            return std::nullopt;
+    }
+    if (d.whole + d.scale == 0)
+        return std::nullopt;
+    return d;
+}
+
+int decimalDigits(qint64 value)
+{
+    int n = 1;
+    for (quint64 m = value < 0 ? 0 - quint64(value) : quint64(value); m >= 10; m /= 10)
+        ++n;
+    return n;
+}
+
+// Texts measured in a font, kept for the next runs; a new font starts afresh.
+int cachedWidth(auto &cache, const QFontMetrics &metrics, const QString &text)
+{
+    auto it = cache.widths.constFind(text);
+    if (it == cache.widths.constEnd()) {
+        if (cache.widths.size() >= 4096)  // names of every clinic and doctor, and to spare
+            cache.widths.clear();
+        it = cache.widths.insert(text, metrics.horizontalAdvance(text));
+    }
+    return *it;
+}
+
+// Whether a shown column is the built one; its type apart (see showsColumns).
+bool sameColumn(const GridColumn &built, const GridColumn &shown)
+{
+    return built.fieldName == shown.fieldName && built.title == shown.title && built.width == shown.width
+           && built.visible == shown.visible && built.alignment == shown.alignment
+           && built.displayFormat == shown.displayFormat && built.footerKind == shown.footerKind
+           && built.footerText == shown.footerText && built.titleColor == shown.titleColor
+           && built.cellColor == shown.cellColor && built.dataOnly == shown.dataOnly;
 }
 
 bool isRealCategory(const OutpatientCategory &category)
@@ -255,12 +309,43 @@ bool OutpatientRun::rebuildColumns(bool showLast)
                         .arg(kMaxRealCategories)
                         .arg(set.foldedCategories));
     }
-    m_grid->setFrozenColumns(0);
-    m_grid->setColumns(set.columns);
+    if (showsColumns(set.columns)) {
+        // The columns on show already (a grouping chosen again, the section opened once more):
+        // resetting the grid would only rebuild its views, titles and frozen part as they are.
+        // The rows go as setColumns would take them; the widths go back to the design when
+        // the next result is fitted.
+        m_grid->clear();
+        m_designedWidths = true;
+    } else {
+        m_grid->setFrozenColumns(0);
+        m_grid->setColumns(set.columns);
+        m_designedWidths = false;
+    }
     m_grid->setFrozenColumns(set.frozen);
     // The last result stays on show under the new columns, as far as they name its fields.
     if (showLast)
         showResult();
+    return true;
+}
+
+bool OutpatientRun::showsColumns(const QList<GridColumn> &columns) const
+{
+    const GridModel *model = m_grid->model();
+    // Sort markers, a query of the grid's own, hidden or moved columns: those are left to setColumns.
+    if (m_grid->hasQuery() || m_grid->isLoading() || !m_grid->sortMarkers().isEmpty()
+        || model->columnCount() != columns.size() || m_grid->columnCount() != columns.size())
+        return false;
+    for (int c = 0; c < columns.size(); ++c) {
+        const GridColumn &built = columns.at(c), &shown = model->column(c);
+        if (!sameColumn(built, shown) || m_grid->visualIndex(c) != c || m_grid->isColumnVisible(c) != built.visible)
+            return false;
+        // A column built without a type takes its field's from the result (showResult), so
+        // the type it has from the last result is as good as none where the result has the field.
+        if (built.type != shown.type
+            && (built.type.isValid()
+                || !m_result.fields.contains(built.fieldName, Qt::CaseInsensitive)))
+            return false;
+    }
     return true;
 }
 
@@ -343,9 +428,84 @@ void OutpatientRun::showResult()
     m_grid->model()->appendRows(std::move(rows));
     if (m_grid->sortMode() == DataGrid::SortMode::InMemory && !m_grid->sortMarkers().isEmpty())
         m_grid->setSortMarkers(m_grid->sortMarkers());
-    fitColumnsToFigures(m_grid);
+    fitColumnsToFigures();
     // Rows set here rather than by the grid's own query: tell its listeners as that would.
     Q_EMIT m_grid->loadFinished();
+}
+
+void OutpatientRun::fitColumnsToFigures()
+{
+    const bool designed = std::exchange(m_designedWidths, false);
+    const GridModel *model = m_grid->model();
+    const GridRowStore &held = model->rows();
+    const QFont titleFont = m_grid->header()->font();
+    const QFont valueFont = m_grid->view()->font();
+    if (m_titleWidths.font != titleFont)
+        m_titleWidths = {titleFont, {}, 0, 0};
+    if (m_valueWidths.figureAdvance <= 0 || m_valueWidths.font != valueFont) {
+        m_valueWidths = {valueFont, {}, 0, 0};
+        const QFontMetricsF figures(valueFont);
+        for (const QChar ch : kFigureChars)
+            m_valueWidths.figureAdvance = std::max(m_valueWidths.figureAdvance, figures.horizontalAdvance(ch));
+        m_valueWidths.percentAdvance = figures.horizontalAdvance(u'%');
+    }
+    const QFontMetrics values(valueFont);
+    const QFontMetrics titles(titleFont);
+    const int cellMargin = 2 * (m_grid->view()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_grid->view()) + 1) + 4;
+    constexpr int markerRoom = 30;  // the title's arrow and its number
+    // At most how wide a text of `length` figure characters, `percents` of them "%", shows; a
+    // pixel for rounding to spare.
+    const auto figuresWidth = [this](int length, int percents) {
+        const double percent = std::max(m_valueWidths.figureAdvance, m_valueWidths.percentAdvance);
+        return int(std::ceil(m_valueWidths.figureAdvance * (length - percents) + percent * percents)) + 1;
+    };
+    for (int c = 0; c < m_grid->columnCount(); ++c) {
+        const GridColumn &column = model->column(c);
+        const int from = designed ? column.width : m_grid->columnWidth(c);
+        int need = from;
+        if (m_grid->isColumnVisible(c)) {
+            need = std::max(need, cachedWidth(m_titleWidths, titles, m_grid->title(c).section(u'|', -1)) + markerRoom);
+            // Each cell is looked at as held: a figure whose longest possible text fits already
+            // needs neither formatting nor measuring; anything else is measured as shown.
+            const GridRowStore::Column &cells = held.column(c);
+            const bool figures = GridModel::isNumericType(column.type);
+            const DisplayNumberLength wholeLength(column.displayFormat);
+            // Exact decimal texts show two places where the column gives no format.
+            const DisplayNumberLength decimalLength(column.displayFormat.isEmpty() ? ExactNumberDefaultFormat
+                                                                                   : column.displayFormat);
+            const int formatPercents = column.displayFormat.contains(u'%') ? 1 : 0;
+            // A format with texts of its own ("0.00元") shows more than figures: measured.
+            const bool figureFormat = std::all_of(column.displayFormat.cbegin(), column.displayFormat.cend(),
+                                                  [](QChar ch) { return QStringView(u"#0,.%").contains(ch); });
+            for (int r = 0, rows = held.rowCount(); r < rows; ++r) {
+                if (cells.nulls[size_t(r)]) {  // shown empty
+                    need = std::max(need, cellMargin);
+                    continue;
+                }
+                // figure characters at most and the "%" among them; nothing: not known without the text
+                std::optional<std::pair<int, int>> length;
+                if (cells.kind == GridRowStore::Column::Integer && figureFormat) {
+                    const qint64 v = cells.integers[size_t(r)];
+                    length = std::pair{wholeLength.atMost(v < 0, decimalDigits(v), 0), formatPercents};
+                } else if (cells.kind == GridRowStore::Column::Text) {
+                    const QStringView text = cells.text(size_t(r));
+                    if (!figures)
+                        length = figureText(text);
+                    else if (const std::optional<PlainDecimal> d = plainDecimal(text); d && figureFormat)
+                        length = std::pair{decimalLength.atMost(d->negative, d->whole, d->scale), formatPercents};
+                }
+                if (length && figuresWidth(length->first, length->second) + cellMargin <= need)
+                    continue;
+                // A text column shows its text as it is.
+                const QString shown = cells.kind == GridRowStore::Column::Text && !figures
+                                          ? cells.text(size_t(r)).toString()
+                                          : model->index(r, c).data().toString();
+                need = std::max(need, cachedWidth(m_valueWidths, values, shown) + cellMargin);
+            }
+        }
+        if (m_grid->columnWidth(c) != need)
+            m_grid->setColumnWidth(c, need);
+    }
 }
 
 // --- page 1 -------------------------------------------------------------------------------------

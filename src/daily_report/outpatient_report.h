@@ -4,6 +4,8 @@
 // writes the parameter row "SUMDATE", runs SP_ZH_MZXXCX, reads its rows from BM_ZHTJ00_TEMP00
 // into the grid and deletes them. The finance hub's outpatient fee analysis runs the same
 // pattern with its own columns (Caller::FinanceHub).
+#include <QFont>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -93,9 +95,24 @@ private:
     // False after an error, which has been shown; `showLast` shows the last result under the
     // new columns.
     bool rebuildColumns(bool showLast);
+    // Whether the grid shows `columns` as setColumns would leave them (rows and widths apart):
+    // then a rebuild keeps them rather than resetting the grid and its views.
+    bool showsColumns(const QList<GridColumn> &columns) const;
     // The procedure's run under `flag` (the session checked), its rows read into the grid.
     bool runAnalysis(const QString &flag);
     void showResult();
+    // Widens each shown column to its title (with room for a numbered sort marker beside it) and
+    // to the widest text it shows, so nothing is cut to "…" or wrapped; columns are only widened
+    // (from their designed widths after a rebuild that kept them).
+    void fitColumnsToFigures();
+
+    // Widths of texts in one font, kept from run to run: the titles and names come back each time.
+    struct TextWidths {
+        QFont font;
+        QHash<QString, int> widths;
+        double figureAdvance = 0;  // of the widest figure character; 0: not measured yet
+        double percentAdvance = 0;
+    };
 
     DataGrid *m_grid;
     Caller m_caller;
@@ -104,6 +121,9 @@ private:
     QString m_campusPattern = QStringLiteral("%");
     OutpatientVariation m_variation;
     Result m_result;
+    bool m_designedWidths = false;  // a rebuild kept the columns: the next fit starts from the design
+    TextWidths m_titleWidths;
+    TextWidths m_valueWidths;
     bool m_foldWarned = false;  // the warning about folded categories comes once
 };
 

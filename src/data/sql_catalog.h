@@ -8,12 +8,16 @@
 //     namespace daily_report_sql {
 //     QV_SQL_CATALOG("daily_report")
 //     inline const SqlStatement Categories{catalog(), "Categories", QStringLiteral("select ...")};
+//     inline const SqlStatement Ranking{catalog(), "Ranking", []() -> QString { return rankingText(10); }};
 //     }
 //
-// A statement converts to the text it holds, so it is handed to TfrmDB as it stands.
+// A text put together by a builder is given as a function: it is built on first use, so that
+// the program does not build hundreds of texts while it starts. A statement converts to the
+// text it holds, so it is handed to TfrmDB as it stands.
 #include <QList>
 #include <QString>
 
+#include <mutex>
 #include <utility>
 
 class SqlStatement;
@@ -40,16 +44,28 @@ public:
     {
         catalog.add(this);
     }
+    // The text is `build()`, built on first use (by whichever thread comes first).
+    SqlStatement(SqlCatalog &catalog, const char *name, QString (*build)()) : m_name(name), m_build(build)
+    {
+        catalog.add(this);
+    }
     SqlStatement(const SqlStatement &) = delete;
     SqlStatement &operator=(const SqlStatement &) = delete;
 
     const char *name() const { return m_name; }
-    const QString &text() const { return m_text; }
-    operator const QString &() const { return m_text; }
+    const QString &text() const
+    {
+        if (m_build)
+            std::call_once(m_built, [this] { m_text = m_build(); });
+        return m_text;
+    }
+    operator const QString &() const { return text(); }
 
 private:
     const char *m_name;
-    QString m_text;
+    QString (*m_build)() = nullptr;
+    mutable std::once_flag m_built;
+    mutable QString m_text;
 };
 
 // Declares the area's catalog(), the one its statements register with.

@@ -60,8 +60,10 @@ inline const SqlStatement OutTypes{catalog(), "OutTypes",
     " AND Z.JZRQ00 || Z.JZSJ00 >= :t1 AND Z.JZRQ00 || Z.JZSJ00 <= :t2"                                        \
     " AND Z.YKBMBH" QV_STORES                                                                                 \
     " GROUP BY Z.CRBMBH, Z.ZY0000 ORDER BY Z.CRBMBH, Z.ZY0000"
-inline const SqlStatement InStats{catalog(), "InStats", QStringLiteral(QV_STATS("R", "SLJE00", "SLSL00"))};
-inline const SqlStatement OutStats{catalog(), "OutStats", QStringLiteral(QV_STATS("C", "FCJE00", "FCSL00"))};
+inline const SqlStatement InStats{catalog(), "InStats",
+    []() -> QString { return QStringLiteral(QV_STATS("R", "SLJE00", "SLSL00")); }};
+inline const SqlStatement OutStats{catalog(), "OutStats",
+    []() -> QString { return QStringLiteral(QV_STATS("C", "FCJE00", "FCSL00")); }};
 #undef QV_STATS
 
 // --- stock-in and stock-out ledgers --------------------------------------------------------
@@ -77,11 +79,15 @@ inline const SqlStatement OutParties{catalog(), "OutParties",
     " AND JZRQ00 || JZSJ00 >= :t1 AND JZRQ00 || JZSJ00 <= :t2"                                                \
     " AND JZXZ00 = '" kind "' AND YKBMBH" QV_STORES " ORDER BY MXZLSH"
 inline const SqlStatement InLedger{catalog(), "InLedger",
-    QStringLiteral("SELECT RCLXMC, YPMC00, YPGG00, JZRQ00, JZSJ00, CRBMBH, ZY0000, JZDW00, ZHL000, GJDJ00, SLDJ00,"
-                   " SLSL00, SLJE00, GJDJ00 AS SLGJDJ" QV_LEDGER("R"))};
+    []() -> QString {
+        return QStringLiteral("SELECT RCLXMC, YPMC00, YPGG00, JZRQ00, JZSJ00, CRBMBH, ZY0000, JZDW00, ZHL000, GJDJ00, SLDJ00,"
+                              " SLSL00, SLJE00, GJDJ00 AS SLGJDJ" QV_LEDGER("R"));
+    }};
 inline const SqlStatement OutLedger{catalog(), "OutLedger",
-    QStringLiteral("SELECT RCLXMC, YPMC00, YPGG00, JZRQ00, JZSJ00, CRBMBH, ZY0000, JZDW00, GJDJ00, FCDJ00, FCSL00,"
-                   " FCJE00, GJDJ00 AS FCGJDJ" QV_LEDGER("C"))};
+    []() -> QString {
+        return QStringLiteral("SELECT RCLXMC, YPMC00, YPGG00, JZRQ00, JZSJ00, CRBMBH, ZY0000, JZDW00, GJDJ00, FCDJ00, FCSL00,"
+                              " FCJE00, GJDJ00 AS FCGJDJ" QV_LEDGER("C"));
+    }};
 #undef QV_LEDGER
 
 // --- pharmacy report -----------------------------------------------------------------------

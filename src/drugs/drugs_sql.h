@@ -46,10 +46,16 @@ inline const SqlStatement Pharmacies{catalog(), "Pharmacies", QStringLiteral(
 // time; from the pharmacies of kind :kind ('2', '3'; NULL any) or the one pharmacy :yfbm (NULL
 // any). One row per ward name.
 QString wardIncomeText(const QString &dateColumn, const QString &timeColumn);
-inline const SqlStatement WardIncomeByIssue{catalog(), "WardIncomeByIssue", wardIncomeText(
-    QStringLiteral("FYRQ00"), QStringLiteral("FYSJ00"))};
-inline const SqlStatement WardIncomeByBilling{catalog(), "WardIncomeByBilling", wardIncomeText(
-    QStringLiteral("JZRQ00"), QStringLiteral("JZSJ00"))};
+inline const SqlStatement WardIncomeByIssue{catalog(), "WardIncomeByIssue",
+    []() -> QString {
+        return wardIncomeText(
+            QStringLiteral("FYRQ00"), QStringLiteral("FYSJ00"));
+    }};
+inline const SqlStatement WardIncomeByBilling{catalog(), "WardIncomeByBilling",
+    []() -> QString {
+        return wardIncomeText(
+            QStringLiteral("JZRQ00"), QStringLiteral("JZSJ00"));
+    }};
 
 // --- Drug top-N ranking, its top-ten prescribing doctors, the special-drug ranking -----------
 // The top-N ranking and its doctors read the charged lines of VW_ZH_QYYPXXST from :start to
@@ -88,8 +94,10 @@ inline QString topDrugsText(const char *dateColumn)
                " from k where k.PX0000 <= cast(:pms as integer) order by k.PX0000")
         .arg(QLatin1String(dateColumn));
 }
-inline const SqlStatement TopDrugsByCharging{catalog(), "TopDrugsByCharging", topDrugsText("JZRQ00")};
-inline const SqlStatement TopDrugsByDispensing{catalog(), "TopDrugsByDispensing", topDrugsText("FYRQ00")};
+inline const SqlStatement TopDrugsByCharging{catalog(), "TopDrugsByCharging",
+    []() -> QString { return topDrugsText("JZRQ00"); }};
+inline const SqlStatement TopDrugsByDispensing{catalog(), "TopDrugsByDispensing",
+    []() -> QString { return topDrugsText("FYRQ00"); }};
 
 // The ten doctors who prescribed most of the drug :ypnm (DDD value :ddd, 0 none), with an
 // employee row and a department, by :basis as above (DDDs summed per prescription; a drug
@@ -149,8 +157,10 @@ inline QString topDoctorsText(const char *dateColumn)
                " order by t.PX0000")
         .arg(QLatin1String(dateColumn), slices);
 }
-inline const SqlStatement TopDoctorsByCharging{catalog(), "TopDoctorsByCharging", topDoctorsText("JZRQ00")};
-inline const SqlStatement TopDoctorsByDispensing{catalog(), "TopDoctorsByDispensing", topDoctorsText("FYRQ00")};
+inline const SqlStatement TopDoctorsByCharging{catalog(), "TopDoctorsByCharging",
+    []() -> QString { return topDoctorsText("JZRQ00"); }};
+inline const SqlStatement TopDoctorsByDispensing{catalog(), "TopDoctorsByDispensing",
+    []() -> QString { return topDoctorsText("FYRQ00"); }};
 
 // The special-drug ranking into the scratch rows of :flag; the session's "SUMSR" row gives the
 // range. :sxbh00 the attribute and :ybzxlb the insurance centre, "-1" for all.
@@ -201,12 +211,21 @@ inline QString rankingSelectText(const char *innerOrder, const char *outerOrder)
                " order by %1, r.GHID00 limit cast(:n as integer)) x order by %2, x.GHID00")
         .arg(QLatin1String(innerOrder), QLatin1String(outerOrder));
 }
-inline const SqlStatement RankingByAmount{catalog(), "RankingByAmount", rankingSelectText(
-    "r.YPJE00 desc, r.YPZSL0 desc", "x.YPJE00 desc, x.YPZSL0 desc")};
-inline const SqlStatement RankingByQuantity{catalog(), "RankingByQuantity", rankingSelectText(
-    "r.YPZSL0 desc, r.YPJE00 desc", "x.YPZSL0 desc, x.YPJE00 desc")};
-inline const SqlStatement RankingByDoctor{catalog(), "RankingByDoctor", rankingSelectText(
-    "r.YPZSL0 desc, r.YPJE00 desc", "x.YSXM00, x.YPZSL0 desc, x.YPJE00 desc")};
+inline const SqlStatement RankingByAmount{catalog(), "RankingByAmount",
+    []() -> QString {
+        return rankingSelectText(
+            "r.YPJE00 desc, r.YPZSL0 desc", "x.YPJE00 desc, x.YPZSL0 desc");
+    }};
+inline const SqlStatement RankingByQuantity{catalog(), "RankingByQuantity",
+    []() -> QString {
+        return rankingSelectText(
+            "r.YPZSL0 desc, r.YPJE00 desc", "x.YPZSL0 desc, x.YPJE00 desc");
+    }};
+inline const SqlStatement RankingByDoctor{catalog(), "RankingByDoctor",
+    []() -> QString {
+        return rankingSelectText(
+            "r.YPZSL0 desc, r.YPJE00 desc", "x.YSXM00, x.YPZSL0 desc, x.YPJE00 desc");
+    }};
 
 // The prescription lines behind a ranking row, from three sources that give the same columns:
 // outpatient and inpatient prescription lines (a) under their prescriptions (b), and the wards'
@@ -289,30 +308,36 @@ inline QString withStoredDetailTotals(const QString &lines)
 // all). The drug is compared as the plain column, so that the drug's lines or the booking
 // dates, whichever are fewer, choose the rows.
 // YPSL00 is the quantity as a number.
-inline const SqlStatement RankingDetail{catalog(), "RankingDetail", withStoredDetailTotals(rankingOutpatientPart(
-    "cast(:mz as integer) = 1 and a.YPNM00 = cast(:ypnm00 as integer) and a.SFZBY0 = 'N'"
-    " and b.JZRQ00 between cast(:start as text) and cast(:stop as text) and coalesce(b.CFZT00, '0') <> '9'"
-    " and (cast(:rowdoctor as integer) = 0 or b.YSGZH0 = cast(:ghid00 as bigint))")
-    + QStringLiteral(" union all ") + rankingDetailPart(
-    "b.CFLSH0", "b", "CFDW00", rankingPrescriptionUsage(), "住院处方", "b.ZYH000", "b.BRXM00", "b", "z", "DQKS00",
-    "YF_ZYCFMX a join YF_ZYCF00 b on b.CFLSH0 = a.CFLSH0 left join ZY_BRXXB0 z on z.ZYID00 = b.ZYID00",
-    "cast(:zy as integer) = 1 and a.YPNM00 = cast(:ypnm00 as integer) and a.SFZBY0 = 'N'"
-    " and b.JZRQ00 between cast(:start as text) and cast(:stop as text) and coalesce(b.CFZT00, '0') <> '9'"
-    " and (cast(:rowdoctor as integer) = 0 or b.YSGZH0 = cast(:ghid00 as bigint))")
-    + QStringLiteral(" union all ") + rankingDetailPart(
-    "a.CKDH00", "a", "QLDW00", rankingUsageText("a", "trim(a.YPYFMC), ' ', trim(a.XMYFMC)",
-                                                "trim(a.PCMC00), ' ', trim(a.YPYFMC), ' ', trim(a.YFSMMC)"),
-    "医嘱", "a.ZYH000", "a.BRXM00", "z", "z", "DQKS00",
-    "YF_YZYPSQ a left join ZY_BRXXB0 z on z.ZYID00 = a.ZYID00",
-    "cast(:zy as integer) = 1 and a.YPNM00 = cast(:ypnm00 as integer)"
-    " and a.JZRQ00 between cast(:start as text) and cast(:stop as text)"
-    " and (cast(:rowdoctor as integer) = 0 or a.YSGZH0 = cast(:ghid00 as bigint))"))};
+inline const SqlStatement RankingDetail{catalog(), "RankingDetail",
+    []() -> QString {
+        return withStoredDetailTotals(rankingOutpatientPart(
+            "cast(:mz as integer) = 1 and a.YPNM00 = cast(:ypnm00 as integer) and a.SFZBY0 = 'N'"
+            " and b.JZRQ00 between cast(:start as text) and cast(:stop as text) and coalesce(b.CFZT00, '0') <> '9'"
+            " and (cast(:rowdoctor as integer) = 0 or b.YSGZH0 = cast(:ghid00 as bigint))")
+            + QStringLiteral(" union all ") + rankingDetailPart(
+            "b.CFLSH0", "b", "CFDW00", rankingPrescriptionUsage(), "住院处方", "b.ZYH000", "b.BRXM00", "b", "z", "DQKS00",
+            "YF_ZYCFMX a join YF_ZYCF00 b on b.CFLSH0 = a.CFLSH0 left join ZY_BRXXB0 z on z.ZYID00 = b.ZYID00",
+            "cast(:zy as integer) = 1 and a.YPNM00 = cast(:ypnm00 as integer) and a.SFZBY0 = 'N'"
+            " and b.JZRQ00 between cast(:start as text) and cast(:stop as text) and coalesce(b.CFZT00, '0') <> '9'"
+            " and (cast(:rowdoctor as integer) = 0 or b.YSGZH0 = cast(:ghid00 as bigint))")
+            + QStringLiteral(" union all ") + rankingDetailPart(
+            "a.CKDH00", "a", "QLDW00", rankingUsageText("a", "trim(a.YPYFMC), ' ', trim(a.XMYFMC)",
+                                                        "trim(a.PCMC00), ' ', trim(a.YPYFMC), ' ', trim(a.YFSMMC)"),
+            "医嘱", "a.ZYH000", "a.BRXM00", "z", "z", "DQKS00",
+            "YF_YZYPSQ a left join ZY_BRXXB0 z on z.ZYID00 = a.ZYID00",
+            "cast(:zy as integer) = 1 and a.YPNM00 = cast(:ypnm00 as integer)"
+            " and a.JZRQ00 between cast(:start as text) and cast(:stop as text)"
+            " and (cast(:rowdoctor as integer) = 0 or a.YSGZH0 = cast(:ghid00 as bigint))"));
+    }};
 
 // The outpatient lines of drug :ypnm00 on registration :ghid00, whatever their date, with the
 // picked filters as above.
-inline const SqlStatement RankingRegistrationDetail{catalog(), "RankingRegistrationDetail", withDetailTotals(rankingOutpatientPart(
-    "a.YPNM00 = cast(:ypnm00 as integer) and b.GHID00 = cast(:ghid00 as bigint) and a.SFZBY0 = 'N'"
-    " and coalesce(b.CFZT00, '0') <> '9'"))};
+inline const SqlStatement RankingRegistrationDetail{catalog(), "RankingRegistrationDetail",
+    []() -> QString {
+        return withDetailTotals(rankingOutpatientPart(
+            "a.YPNM00 = cast(:ypnm00 as integer) and b.GHID00 = cast(:ghid00 as bigint) and a.SFZBY0 = 'N'"
+            " and coalesce(b.CFZT00, '0') <> '9'"));
+    }};
 
 // The class state of the rankings: the rank mode (no row: "Y"), the default row limit and the
 // user's membership of the unlimited group and of group "00".
@@ -487,14 +512,22 @@ inline QString reprintLinesText(const char *view)
                           " where v.CFLSH0 = cast(:CFLSH0 as bigint) and v.CFID00 > 0 order by v.CFID00")
         .arg(QLatin1String(view));
 }
-inline const SqlStatement ReprintOutpatientHerbalHeader{catalog(), "ReprintOutpatientHerbalHeader", reprintHeaderText("VW_YF_MZZYDY_BZ")};
-inline const SqlStatement ReprintOutpatientHerbalLines{catalog(), "ReprintOutpatientHerbalLines", reprintLinesText("VW_YF_MZZYMX_BZ")};
-inline const SqlStatement ReprintInpatientHerbalHeader{catalog(), "ReprintInpatientHerbalHeader", reprintHeaderText("VW_YF_ZYZYDY_BZ")};
-inline const SqlStatement ReprintInpatientHerbalLines{catalog(), "ReprintInpatientHerbalLines", reprintLinesText("VW_YF_ZYZYMX_BZ")};
-inline const SqlStatement ReprintOutpatientHeader{catalog(), "ReprintOutpatientHeader", reprintHeaderText("VW_YF_MZXYDY_BZ")};
-inline const SqlStatement ReprintOutpatientLines{catalog(), "ReprintOutpatientLines", reprintLinesText("VW_YF_MZXYMX_BZ")};
-inline const SqlStatement ReprintInpatientHeader{catalog(), "ReprintInpatientHeader", reprintHeaderText("VW_YF_ZYXYDY_BZ")};
-inline const SqlStatement ReprintInpatientLines{catalog(), "ReprintInpatientLines", reprintLinesText("VW_YF_ZYXYMX_BZ")};
+inline const SqlStatement ReprintOutpatientHerbalHeader{catalog(), "ReprintOutpatientHerbalHeader",
+    []() -> QString { return reprintHeaderText("VW_YF_MZZYDY_BZ"); }};
+inline const SqlStatement ReprintOutpatientHerbalLines{catalog(), "ReprintOutpatientHerbalLines",
+    []() -> QString { return reprintLinesText("VW_YF_MZZYMX_BZ"); }};
+inline const SqlStatement ReprintInpatientHerbalHeader{catalog(), "ReprintInpatientHerbalHeader",
+    []() -> QString { return reprintHeaderText("VW_YF_ZYZYDY_BZ"); }};
+inline const SqlStatement ReprintInpatientHerbalLines{catalog(), "ReprintInpatientHerbalLines",
+    []() -> QString { return reprintLinesText("VW_YF_ZYZYMX_BZ"); }};
+inline const SqlStatement ReprintOutpatientHeader{catalog(), "ReprintOutpatientHeader",
+    []() -> QString { return reprintHeaderText("VW_YF_MZXYDY_BZ"); }};
+inline const SqlStatement ReprintOutpatientLines{catalog(), "ReprintOutpatientLines",
+    []() -> QString { return reprintLinesText("VW_YF_MZXYMX_BZ"); }};
+inline const SqlStatement ReprintInpatientHeader{catalog(), "ReprintInpatientHeader",
+    []() -> QString { return reprintHeaderText("VW_YF_ZYXYDY_BZ"); }};
+inline const SqlStatement ReprintInpatientLines{catalog(), "ReprintInpatientLines",
+    []() -> QString { return reprintLinesText("VW_YF_ZYXYMX_BZ"); }};
 inline const SqlStatement ReprintOperator{catalog(), "ReprintOperator", QStringLiteral(
     "select YGBH00, ZWXM00 from BM_YGBM00 where YGBH00 = cast(:YGBH00 as integer)")};
 

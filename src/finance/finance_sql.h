@@ -49,16 +49,23 @@ inline const SqlStatement ChargeItemDetailItems{catalog(), "ChargeItemDetailItem
 // inpatient lines when :zy is 1. Every row also carries the whole detail's line count, amount
 // and patients (DETAIL_LINES, DETAIL_SUM, DETAIL_PATIENTS).
 QString chargeItemDetailText();
-inline const SqlStatement ChargeItemDetail{catalog(), "ChargeItemDetail", chargeItemDetailText()};
+inline const SqlStatement ChargeItemDetail{catalog(), "ChargeItemDetail",
+    []() -> QString { return chargeItemDetailText(); }};
 
 // --- fee offsets ------------------------------------------------------------------------------
 QString offsetLinesText(const QString &condition);
 // The offset lines of a booking range (:qsrq, :tzrq), by the voucher they offset.
-inline const SqlStatement OffsetLines{catalog(), "OffsetLines", offsetLinesText(QStringLiteral(
-    "where (HJJE00 < 0) and (CZRQ00 between :qsrq and :tzrq) order by CXDJH0, DJH000"))};
+inline const SqlStatement OffsetLines{catalog(), "OffsetLines",
+    []() -> QString {
+        return offsetLinesText(QStringLiteral(
+            "where (HJJE00 < 0) and (CZRQ00 between :qsrq and :tzrq) order by CXDJH0, DJH000"));
+    }};
 // The lines of the voucher an offset line takes back.
-inline const SqlStatement OffsetTarget{catalog(), "OffsetTarget", offsetLinesText(QStringLiteral(
-    "where (DJH000 = CAST(:djh AS bigint))"))};
+inline const SqlStatement OffsetTarget{catalog(), "OffsetTarget",
+    []() -> QString {
+        return offsetLinesText(QStringLiteral(
+            "where (DJH000 = CAST(:djh AS bigint))"));
+    }};
 
 // --- receipt audit ----------------------------------------------------------------------------
 inline const SqlStatement AuditReceiptTypes{catalog(), "AuditReceiptTypes", QStringLiteral(

@@ -28,30 +28,36 @@ inline const SqlStatement DeleteResultRows{catalog(), "DeleteResultRows", QStrin
 // settlement state. Named notation, so the call does not depend on the declared order.
 QString hospitalIncomeCallText(const QString &procedure, bool settlement);
 inline const SqlStatement IncomeByInvoice{catalog(), "IncomeByInvoice",
-    hospitalIncomeCallText(QStringLiteral("SP_ZH_QYSLTJ_PJ0000"), false)};
+    []() -> QString { return hospitalIncomeCallText(QStringLiteral("SP_ZH_QYSLTJ_PJ0000"), false); }};
 inline const SqlStatement IncomeByAccounting{catalog(), "IncomeByAccounting",
-    hospitalIncomeCallText(QStringLiteral("SP_ZH_QYSLTJ_HS0000"), false)};
+    []() -> QString { return hospitalIncomeCallText(QStringLiteral("SP_ZH_QYSLTJ_HS0000"), false); }};
 inline const SqlStatement DailyFeesByInvoice{catalog(), "DailyFeesByInvoice",
-    hospitalIncomeCallText(QStringLiteral("SP_ZH_QYSLTJ_PJHZ00"), true)};
+    []() -> QString { return hospitalIncomeCallText(QStringLiteral("SP_ZH_QYSLTJ_PJHZ00"), true); }};
 inline const SqlStatement DailyFeesByAccounting{catalog(), "DailyFeesByAccounting",
-    hospitalIncomeCallText(QStringLiteral("SP_ZH_QYSLTJ_HSHZ00"), true)};
+    []() -> QString { return hospitalIncomeCallText(QStringLiteral("SP_ZH_QYSLTJ_HSHZ00"), true); }};
 inline const SqlStatement DoctorFeesByInvoice{catalog(), "DoctorFeesByInvoice",
-    hospitalIncomeCallText(QStringLiteral("SP_ZH_QYSLTJ_PJHZYS"), true)};
+    []() -> QString { return hospitalIncomeCallText(QStringLiteral("SP_ZH_QYSLTJ_PJHZYS"), true); }};
 inline const SqlStatement DoctorFeesByAccounting{catalog(), "DoctorFeesByAccounting",
-    hospitalIncomeCallText(QStringLiteral("SP_ZH_QYSLTJ_HSHZYS"), true)};
+    []() -> QString { return hospitalIncomeCallText(QStringLiteral("SP_ZH_QYSLTJ_HSHZYS"), true); }};
 
 // Tfrm_sltj's rows: the total row of each kind first, then the departments in display order.
 QString hospitalIncomeResultText(bool accounting);
-inline const SqlStatement IncomeResultByInvoice{catalog(), "IncomeResultByInvoice", hospitalIncomeResultText(false)};
-inline const SqlStatement IncomeResultByAccounting{catalog(), "IncomeResultByAccounting", hospitalIncomeResultText(true)};
+inline const SqlStatement IncomeResultByInvoice{catalog(), "IncomeResultByInvoice",
+    []() -> QString { return hospitalIncomeResultText(false); }};
+inline const SqlStatement IncomeResultByAccounting{catalog(), "IncomeResultByAccounting",
+    []() -> QString { return hospitalIncomeResultText(true); }};
 // Tfrm_sltj_hz's rows: by day, or per doctor (total, outpatient and inpatient line). The drug
 // ratio YPBL00 is a fraction; the screen shows it as a percent.
 QString dailyFeeResultText(bool accounting);
 QString doctorFeeResultText(bool accounting);
-inline const SqlStatement DailyFeeResultByInvoice{catalog(), "DailyFeeResultByInvoice", dailyFeeResultText(false)};
-inline const SqlStatement DailyFeeResultByAccounting{catalog(), "DailyFeeResultByAccounting", dailyFeeResultText(true)};
-inline const SqlStatement DoctorFeeResultByInvoice{catalog(), "DoctorFeeResultByInvoice", doctorFeeResultText(false)};
-inline const SqlStatement DoctorFeeResultByAccounting{catalog(), "DoctorFeeResultByAccounting", doctorFeeResultText(true)};
+inline const SqlStatement DailyFeeResultByInvoice{catalog(), "DailyFeeResultByInvoice",
+    []() -> QString { return dailyFeeResultText(false); }};
+inline const SqlStatement DailyFeeResultByAccounting{catalog(), "DailyFeeResultByAccounting",
+    []() -> QString { return dailyFeeResultText(true); }};
+inline const SqlStatement DoctorFeeResultByInvoice{catalog(), "DoctorFeeResultByInvoice",
+    []() -> QString { return doctorFeeResultText(false); }};
+inline const SqlStatement DoctorFeeResultByAccounting{catalog(), "DoctorFeeResultByAccounting",
+    []() -> QString { return doctorFeeResultText(true); }};
 
 // The lists of the query group.
 inline const SqlStatement InsuranceClasses{catalog(), "InsuranceClasses", QStringLiteral(
@@ -79,23 +85,25 @@ inline const SqlStatement IncomeRun{catalog(), "IncomeRun", QStringLiteral(
 // without an executing department; `order` is the ORDER BY list.
 QString incomeResultText(int lastColumn, bool executingRows, const QString &order);
 inline const SqlStatement IncomeResult{catalog(), "IncomeResult",
-    incomeResultText(95, true, QStringLiteral("TEMP98, TEMP199, BMBH01, BMBH00"))};
+    []() -> QString { return incomeResultText(95, true, QStringLiteral("TEMP98, TEMP199, BMBH01, BMBH00")); }};
 inline const SqlStatement IncomeTotalsResult{catalog(), "IncomeTotalsResult",
-    incomeResultText(95, false, QStringLiteral("TEMP98, TEMP199, BMBH01, BMBH00"))};
+    []() -> QString { return incomeResultText(95, false, QStringLiteral("TEMP98, TEMP199, BMBH01, BMBH00")); }};
 inline const SqlStatement HubIncomeResult{catalog(), "HubIncomeResult",
-    incomeResultText(200, true, QStringLiteral("TEMP199, BMBH01, BMBH00"))};
+    []() -> QString { return incomeResultText(200, true, QStringLiteral("TEMP199, BMBH01, BMBH00")); }};
 inline const SqlStatement HubIncomeResultByDepartment{catalog(), "HubIncomeResultByDepartment",
-    incomeResultText(200, true, QStringLiteral("BMBH01, BMBH00, TEMP199"))};
+    []() -> QString { return incomeResultText(200, true, QStringLiteral("BMBH01, BMBH00, TEMP199")); }};
 // The longest text of every result column of a run key, over all its rows.
 QString incomeWidthText(int lastColumn);
-inline const SqlStatement IncomeWidths{catalog(), "IncomeWidths", incomeWidthText(95)};
-inline const SqlStatement HubIncomeWidths{catalog(), "HubIncomeWidths", incomeWidthText(200)};
+inline const SqlStatement IncomeWidths{catalog(), "IncomeWidths", []() -> QString { return incomeWidthText(95); }};
+inline const SqlStatement HubIncomeWidths{catalog(), "HubIncomeWidths",
+    []() -> QString { return incomeWidthText(200); }};
 
 // --- ward-department income report (SP_ZH_SRRB_BQKS) ---------------------------------------------
 inline const SqlStatement WardDepartmentRun{catalog(), "WardDepartmentRun", QStringLiteral(
     "select AD_ID0000, AS_YHMSG0, AS_SYSMSG from SP_ZH_SRRB_BQKS()")};
 QString wardDepartmentResultText();
-inline const SqlStatement WardDepartmentResult{catalog(), "WardDepartmentResult", wardDepartmentResultText()};
+inline const SqlStatement WardDepartmentResult{catalog(), "WardDepartmentResult",
+    []() -> QString { return wardDepartmentResultText(); }};
 
 // --- doctor workload ------------------------------------------------------------------------------
 inline const SqlStatement DoctorGroups{catalog(), "DoctorGroups", QStringLiteral(
@@ -112,7 +120,7 @@ inline const SqlStatement WorkloadRun{catalog(), "WorkloadRun", QStringLiteral(
     " AS_JSRQ00 => :jsrq, AS_JSSJ00 => :jssj, AS_TJLB00 => :tjlb, AS_YSLB00 => :yslb, AS_YSBH00 => :ysbh,"
     " AS_MZZY00 => :mzzy, AS_TJID00 => :tjid)")};
 QString workloadResultText();
-inline const SqlStatement WorkloadResult{catalog(), "WorkloadResult", workloadResultText()};
+inline const SqlStatement WorkloadResult{catalog(), "WorkloadResult", []() -> QString { return workloadResultText(); }};
 // The captions of a result's item columns by the class counted: column number (GHKSBH) and
 // the item's name.
 inline const SqlStatement WorkloadInvoiceCaptions{catalog(), "WorkloadInvoiceCaptions", QStringLiteral(
@@ -140,7 +148,8 @@ inline const SqlStatement ChargeItemSummary{catalog(), "ChargeItemSummary", QStr
 // The lines of one price, the price matched exactly as fetched. Departments and doctors are
 // joined loosely, so every line of the summary is listed.
 QString chargeItemDetailText();
-inline const SqlStatement ChargeItemDetail{catalog(), "ChargeItemDetail", chargeItemDetailText()};
+inline const SqlStatement ChargeItemDetail{catalog(), "ChargeItemDetail",
+    []() -> QString { return chargeItemDetailText(); }};
 // Treatment items: the ledger rows executed in the range, one row per unit price; a row with
 // count 0 has no unit price.
 inline const SqlStatement TreatmentSummary{catalog(), "TreatmentSummary", QStringLiteral(

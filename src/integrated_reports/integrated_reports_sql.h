@@ -65,13 +65,19 @@ QString callValueName(int n);
 
 // Sample expansions of the builders.
 inline const SqlStatement ProcedureCallSample{catalog(), "ProcedureCallSample",
-                                              procedureCallText(QStringLiteral("bb_gc_ysgzl"),
-                                                                {QStringLiteral("ksrq"), QStringLiteral("jsrq"),
-                                                                 QStringLiteral("zdrc")})};
+                                              []() -> QString {
+                                                  return procedureCallText(QStringLiteral("bb_gc_ysgzl"),
+                                                                           {QStringLiteral("ksrq"), QStringLiteral("jsrq"),
+                                                                            QStringLiteral("zdrc")});
+                                              }};
 inline const SqlStatement PreprocessCallSample{catalog(), "PreprocessCallSample",
-                                               preprocessCallText(QStringLiteral("bb_ycl_mzsr"), 2)};
+                                               []() -> QString {
+                                                   return preprocessCallText(QStringLiteral("bb_ycl_mzsr"), 2);
+                                               }};
 inline const SqlStatement ChoiceProbeSample{catalog(), "ChoiceProbeSample",
-                                            choiceProbeText(QStringLiteral("select BMMC00, BMBH00, PYSM00, WBSM00"
-                                                                           " from BM_BMBM00 where FLAG00 = '1'"))};
+                                            []() -> QString {
+                                                return choiceProbeText(QStringLiteral("select BMMC00, BMBH00, PYSM00, WBSM00"
+                                                                                      " from BM_BMBM00 where FLAG00 = '1'"));
+                                            }};
 
 }  // namespace integrated_reports_sql

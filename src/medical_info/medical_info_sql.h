@@ -46,7 +46,8 @@ inline const SqlStatement OutpatientRun{catalog(), "OutpatientRun",
 QString OutpatientResultText(const QStringList &fields);
 // Every result column.
 QStringList OutpatientResultFields();
-inline const SqlStatement OutpatientResult{catalog(), "OutpatientResult", OutpatientResultText(OutpatientResultFields())};
+inline const SqlStatement OutpatientResult{catalog(), "OutpatientResult",
+    []() -> QString { return OutpatientResultText(OutpatientResultFields()); }};
 // A run's scratch rows (its parameter row, its result rows) by flag.
 inline const SqlStatement DeleteScratchRows{catalog(), "DeleteScratchRows",
                                             QStringLiteral("delete from BM_ZHTJ00_TEMP00 where trim(FLAG00) = trim(:flag)")};
@@ -68,21 +69,27 @@ inline const SqlStatement DeleteResult{catalog(), "DeleteResult",
 // anaesthesia-separated form (ZH_BRFYSFBKMZF not "Y"), which also binds :anaesthesia (the count
 // of the anaesthesia row).
 QString InpatientText(bool departments, bool doctors, bool separated);
-inline const SqlStatement InpatientWards{catalog(), "InpatientWards", InpatientText(false, false, false)};
-inline const SqlStatement InpatientDepartments{catalog(), "InpatientDepartments", InpatientText(true, false, false)};
-inline const SqlStatement InpatientDoctors{catalog(), "InpatientDoctors", InpatientText(false, true, false)};
+inline const SqlStatement InpatientWards{catalog(), "InpatientWards",
+    []() -> QString { return InpatientText(false, false, false); }};
+inline const SqlStatement InpatientDepartments{catalog(), "InpatientDepartments",
+    []() -> QString { return InpatientText(true, false, false); }};
+inline const SqlStatement InpatientDoctors{catalog(), "InpatientDoctors",
+    []() -> QString { return InpatientText(false, true, false); }};
 inline const SqlStatement InpatientDepartmentDoctors{catalog(), "InpatientDepartmentDoctors",
-                                                     InpatientText(true, true, false)};
-inline const SqlStatement SeparatedWards{catalog(), "SeparatedWards", InpatientText(false, false, true)};
-inline const SqlStatement SeparatedDepartments{catalog(), "SeparatedDepartments", InpatientText(true, false, true)};
-inline const SqlStatement SeparatedDoctors{catalog(), "SeparatedDoctors", InpatientText(false, true, true)};
+                                                     []() -> QString { return InpatientText(true, true, false); }};
+inline const SqlStatement SeparatedWards{catalog(), "SeparatedWards",
+    []() -> QString { return InpatientText(false, false, true); }};
+inline const SqlStatement SeparatedDepartments{catalog(), "SeparatedDepartments",
+    []() -> QString { return InpatientText(true, false, true); }};
+inline const SqlStatement SeparatedDoctors{catalog(), "SeparatedDoctors",
+    []() -> QString { return InpatientText(false, true, true); }};
 inline const SqlStatement SeparatedDepartmentDoctors{catalog(), "SeparatedDepartmentDoctors",
-                                                     InpatientText(true, true, true)};
+                                                     []() -> QString { return InpatientText(true, true, true); }};
 const SqlStatement &InpatientStatement(bool departments, bool doctors, bool separated);
 
 // The audited analysis of result :id (ward, doctor-group and summary rows).
 QString AuditedText();
-inline const SqlStatement AuditedResult{catalog(), "AuditedResult", AuditedText()};
+inline const SqlStatement AuditedResult{catalog(), "AuditedResult", []() -> QString { return AuditedText(); }};
 
 // --- discharge diseases ------------------------------------------------------------------------
 // :czrq the month pattern ("YYYYMM%"), :YBLB00 and :YYID00 the insurance and branch patterns.

@@ -95,15 +95,15 @@ namespace {
 
 namespace sql = patients_sql;
 
-// The update objects of the pages' datasets.
-const CachedQueryModel::UpdateStatements UpdateBaseInfo{sql::CaseBaseModify, sql::CaseBaseInsert, {}};
-const CachedQueryModel::UpdateStatements UpZDXX{sql::CaseDiagnosisModify, sql::CaseDiagnosisInsert,
-                                                sql::CaseDiagnosisRemove};
-const CachedQueryModel::UpdateStatements UpQTXX{sql::CaseOtherModify, {}, {}};
-const CachedQueryModel::UpdateStatements UpYSXX{sql::CaseDoctorsModify, sql::CaseDoctorsInsert, {}};
-const CachedQueryModel::UpdateStatements UpJSXX{sql::CaseBirthModify, sql::CaseBirthInsert, sql::CaseBirthRemove};
-const CachedQueryModel::UpdateStatements UpSSXX{sql::CaseOperationModify, sql::CaseOperationInsert,
-                                                sql::CaseOperationRemove};
+// The update objects of the pages' datasets, made when used (their statement texts are built
+// on first use; the copies share them).
+using Updates = CachedQueryModel::UpdateStatements;
+Updates UpdateBaseInfo() { return {sql::CaseBaseModify, sql::CaseBaseInsert, {}}; }
+Updates UpZDXX() { return {sql::CaseDiagnosisModify, sql::CaseDiagnosisInsert, sql::CaseDiagnosisRemove}; }
+Updates UpQTXX() { return {sql::CaseOtherModify, {}, {}}; }
+Updates UpYSXX() { return {sql::CaseDoctorsModify, sql::CaseDoctorsInsert, {}}; }
+Updates UpJSXX() { return {sql::CaseBirthModify, sql::CaseBirthInsert, sql::CaseBirthRemove}; }
+Updates UpSSXX() { return {sql::CaseOperationModify, sql::CaseOperationInsert, sql::CaseOperationRemove}; }
 
 // The doctor roles whose lists each page edits: the case's on the other page, the operation
 // rows' on the operation page (the midwives go with the birth page's whole batch).
@@ -320,7 +320,7 @@ bool Tfm_BAXX::BasePageVerb(const QString &verb)
             qryBaseInfo.setValue(QStringLiteral("LSH000"), serial);
         }
         if (!writeUnit(SaveFailed, {&qryBaseInfo},
-                       [this](TfrmDB &db) { qryBaseInfo.ApplyUpdates(db, UpdateBaseInfo); })) {
+                       [this](TfrmDB &db) { qryBaseInfo.ApplyUpdates(db, UpdateBaseInfo()); })) {
             SyncPageControls(BasicPage, SyncToControls);
             return refuse();
         }
@@ -452,7 +452,7 @@ bool Tfm_BAXX::DiagPageVerb(const QString &verb)
             return false;
         }
         if (!writeUnit(SaveFailed, {&qryZDXX},
-                       [this](TfrmDB &db) { qryZDXX.ApplyUpdates(db, UpZDXX, caseParams()); })) {
+                       [this](TfrmDB &db) { qryZDXX.ApplyUpdates(db, UpZDXX(), caseParams()); })) {
             state.PageSwitchAllowed = false;
             return false;
         }
@@ -467,7 +467,7 @@ bool Tfm_BAXX::DiagPageVerb(const QString &verb)
             ShowInfo(QStringLiteral("主要诊断不能删除，只能修改！"));
             return false;
         }
-        deleteGridRow(qryZDXX, DBGZDXX, UpZDXX);
+        deleteGridRow(qryZDXX, DBGZDXX, UpZDXX());
         return false;
     }
     if (verb == case_verb::Cancel) {
@@ -506,8 +506,8 @@ bool Tfm_BAXX::OtherPageVerb(const QString &verb)
         SyncPageControls(OtherPage, QStringLiteral("Qr"));
         // The case's own serial: the page never renumbers the case.
         if (!writeUnit(SaveFailed, {&qryQTXX, &qryYSXX}, [this](TfrmDB &db) {
-                qryQTXX.ApplyUpdates(db, UpQTXX, caseParams());
-                qryYSXX.ApplyUpdates(db, UpYSXX, caseParams());
+                qryQTXX.ApplyUpdates(db, UpQTXX(), caseParams());
+                qryYSXX.ApplyUpdates(db, UpYSXX(), caseParams());
                 runBatchRoles(db, CaseRoles);
             })) {
             state.PageSwitchAllowed = false;
@@ -570,7 +570,7 @@ bool Tfm_BAXX::BirthPageVerb(const QString &verb)
         if (!PreSaveCheck())
             return false;
         if (!writeUnit(SaveFailed, {&qryJSXX}, [this, &state](TfrmDB &db) {
-                qryJSXX.ApplyUpdates(db, UpJSXX, caseParams());
+                qryJSXX.ApplyUpdates(db, UpJSXX(), caseParams());
                 ExecBaScript(db, state.BaSaveScript);
                 MarkBaseInfoEntered(db, state.CurrentCaseSerial);
             })) {
@@ -593,7 +593,7 @@ bool Tfm_BAXX::BirthPageVerb(const QString &verb)
         }
         if (!ask(QStringLiteral("确定删除该病案的接生记录吗?")) || qryJSXX.currentRow() < 0)
             return false;
-        deleteGridRow(qryJSXX, DBGJSXX, UpJSXX);
+        deleteGridRow(qryJSXX, DBGJSXX, UpJSXX());
         return false;
     }
     if (verb == case_verb::Cancel) {
@@ -746,7 +746,7 @@ bool Tfm_BAXX::OperPageVerb(const QString &verb)
         if (!PreSaveCheck())
             return false;
         if (!writeUnit(SaveFailed, {&qrySSXX}, [this](TfrmDB &db) {
-                qrySSXX.ApplyUpdates(db, UpSSXX, caseParams());
+                qrySSXX.ApplyUpdates(db, UpSSXX(), caseParams());
                 runBatchRoles(db, OperationRoles);
             })) {
             state.PageSwitchAllowed = false;
@@ -763,7 +763,7 @@ bool Tfm_BAXX::OperPageVerb(const QString &verb)
             ShowMsgBox(QStringLiteral("手术信息只能在浏览状态下删除！"), QStringLiteral("提示"), QMessageBox::Information);
             return false;
         }
-        deleteGridRow(qrySSXX, DBGSSXX, UpSSXX);
+        deleteGridRow(qrySSXX, DBGSSXX, UpSSXX());
         state.OperationRowBase = 0;
         return false;
     }

@@ -27,9 +27,12 @@ struct InpatientListShape {
 // of BRZDMC).
 QString InpatientListText(const InpatientListShape &shape);
 
-inline const SqlStatement InpatientListPlain{catalog(), "InpatientListPlain", InpatientListText({})};
+inline const SqlStatement InpatientListPlain{catalog(), "InpatientListPlain",
+    []() -> QString { return InpatientListText({}); }};
 inline const SqlStatement InpatientListEveryFilter{catalog(), "InpatientListEveryFilter",
-                                                   InpatientListText({true, true, true, true, true, true, true})};
+                                                   []() -> QString {
+                                                       return InpatientListText({true, true, true, true, true, true, true});
+                                                   }};
 
 // --- look-up dictionaries of the pickers (table names for the input edits) ------------------
 inline constexpr char WardDictionary[] = "VW_BM_BMBM00_QVRN00";
@@ -114,15 +117,24 @@ enum class ClinicScope { All, One, Other };
 QString RegistrationListText(ClinicScope scope);
 // :lvKSRQ00, :lvJSRQ00 ("YYYYMMDD"); :LvGHKS00 for one clinic.
 QString RegistrationTotalsText(ClinicScope scope);
-inline const SqlStatement RegistrationsAll{catalog(), "RegistrationsAll", RegistrationListText(ClinicScope::All)};
-inline const SqlStatement RegistrationsOfClinic{catalog(), "RegistrationsOfClinic", RegistrationListText(ClinicScope::One)};
+inline const SqlStatement RegistrationsAll{catalog(), "RegistrationsAll",
+    []() -> QString { return RegistrationListText(ClinicScope::All); }};
+inline const SqlStatement RegistrationsOfClinic{catalog(), "RegistrationsOfClinic",
+    []() -> QString { return RegistrationListText(ClinicScope::One); }};
 inline const SqlStatement RegistrationsOfOtherClinics{catalog(), "RegistrationsOfOtherClinics",
-                                                      RegistrationListText(ClinicScope::Other)};
-inline const SqlStatement RegistrationTotalsAll{catalog(), "RegistrationTotalsAll", RegistrationTotalsText(ClinicScope::All)};
+                                                      []() -> QString {
+                                                          return RegistrationListText(ClinicScope::Other);
+                                                      }};
+inline const SqlStatement RegistrationTotalsAll{catalog(), "RegistrationTotalsAll",
+    []() -> QString { return RegistrationTotalsText(ClinicScope::All); }};
 inline const SqlStatement RegistrationTotalsOfClinic{catalog(), "RegistrationTotalsOfClinic",
-                                                     RegistrationTotalsText(ClinicScope::One)};
+                                                     []() -> QString {
+                                                         return RegistrationTotalsText(ClinicScope::One);
+                                                     }};
 inline const SqlStatement RegistrationTotalsOfOtherClinics{catalog(), "RegistrationTotalsOfOtherClinics",
-                                                           RegistrationTotalsText(ClinicScope::Other)};
+                                                           []() -> QString {
+                                                               return RegistrationTotalsText(ClinicScope::Other);
+                                                           }};
 
 // --- the registration chart -------------------------------------------------------------------
 inline const SqlStatement ChartClinics{catalog(), "ChartClinics", QStringLiteral(
@@ -131,7 +143,8 @@ inline const SqlStatement ChartClinics{catalog(), "ChartClinics", QStringLiteral
 // The registrations of the clinics :k0 … :k<count-1> in the window :qsghrq … :tzghrq (the
 // eight-digit date followed directly by the time "HH:MM:SS").
 QString RegistrationChartText(int clinicCount);
-inline const SqlStatement RegistrationChartOfTwo{catalog(), "RegistrationChartOfTwo", RegistrationChartText(2)};
+inline const SqlStatement RegistrationChartOfTwo{catalog(), "RegistrationChartOfTwo",
+    []() -> QString { return RegistrationChartText(2); }};
 
 // --- case records: the save batch, serials and counts, the lookup dictionaries ---------------
 // The first line of a reset save batch, which deletes nothing.
@@ -277,16 +290,19 @@ QString GuardedDeleteText(const char *table, const QList<GuardedColumn> &columns
 inline const QString CaseVerbDelete = QStringLiteral("Delete");
 // UpdateBaseInfo: the basic columns by the case serial; every save marks the case entered and
 // handed out of the archive.
-inline const SqlStatement CaseBaseModify{catalog(), "CaseBaseModify", GuardedModifyText("BA_BRZYXX", {
-    {"BAH000"}, {"ZYCS00"}, {"ZYH000"}, {"BRXM00"}, {"BRXB00"}, {"BRCSRQ"}, {"BRNL00"}, {"HYZK00"}, {"ZY0000"},
-    {"BRLY00"}, {"CSSF00"}, {"CSXS00"}, {"MZ0000"}, {"GJ0000"}, {"SFZH00"}, {"GZDW00"}, {"GZDH00"}, {"GZYB00"},
-    {"JTDZ00"}, {"JTDH00"}, {"JTYB00"}, {"LXRXM0"}, {"LXRDZ0"}, {"LXRDH0"}, {"LXRGX0"}, {"ZDFS00"}, {"RYQK00"},
-    {"RYRQ00"}, {"RYSJ00"}, {"RYKB00"}, {"RYKBMC"}, {"RYBF00"}, {"ZKKB00"}, {"ZKKBMC"},
-    // The page shows the register's discharge date while the case has none of its own.
-    {"CYRQ00", "coalesce(nullif(CYRQ00, ''), (SELECT CASE WHEN z.CYRQ00 <> '20991231' THEN z.CYRQ00 END"
-               " FROM ZY_BRXXB0 z WHERE z.ZYID00 = BA_BRZYXX.LSH000))"},
-    {"CYSJ00"}, {"CYKB00"}, {"CYKBMC"}, {"CYBF00"}, {"ZYTS00"}, {"QZRQ00"}, {"XX0000"}, {"CARDNO"}, {"ZYLSH0"},
-    {"EJKS00"}, {"EJKSMC"}}, "LSH000=:OLD_LSH000", "SRRK00='1', BAZT00='2'")};
+inline const SqlStatement CaseBaseModify{catalog(), "CaseBaseModify",
+    []() -> QString {
+        return GuardedModifyText("BA_BRZYXX", {
+            {"BAH000"}, {"ZYCS00"}, {"ZYH000"}, {"BRXM00"}, {"BRXB00"}, {"BRCSRQ"}, {"BRNL00"}, {"HYZK00"}, {"ZY0000"},
+            {"BRLY00"}, {"CSSF00"}, {"CSXS00"}, {"MZ0000"}, {"GJ0000"}, {"SFZH00"}, {"GZDW00"}, {"GZDH00"}, {"GZYB00"},
+            {"JTDZ00"}, {"JTDH00"}, {"JTYB00"}, {"LXRXM0"}, {"LXRDZ0"}, {"LXRDH0"}, {"LXRGX0"}, {"ZDFS00"}, {"RYQK00"},
+            {"RYRQ00"}, {"RYSJ00"}, {"RYKB00"}, {"RYKBMC"}, {"RYBF00"}, {"ZKKB00"}, {"ZKKBMC"},
+            // The page shows the register's discharge date while the case has none of its own.
+            {"CYRQ00", "coalesce(nullif(CYRQ00, ''), (SELECT CASE WHEN z.CYRQ00 <> '20991231' THEN z.CYRQ00 END"
+                       " FROM ZY_BRXXB0 z WHERE z.ZYID00 = BA_BRZYXX.LSH000))"},
+            {"CYSJ00"}, {"CYKB00"}, {"CYKBMC"}, {"CYBF00"}, {"ZYTS00"}, {"QZRQ00"}, {"XX0000"}, {"CARDNO"}, {"ZYLSH0"},
+            {"EJKS00"}, {"EJKSMC"}}, "LSH000=:OLD_LSH000", "SRRK00='1', BAZT00='2'");
+    }};
 inline const SqlStatement CaseBaseInsert{catalog(), "CaseBaseInsert", QStringLiteral(
     "INSERT INTO BA_BRZYXX (LSH000, BAH000, ZYCS00, ZYH000, BRXM00, BRXB00, BRCSRQ, BRNL00, HYZK00, ZY0000, BRLY00,"
     " CSSF00, CSXS00, MZ0000, GJ0000, SFZH00, GZDW00, GZDH00, GZYB00, JTDZ00, JTDH00, JTYB00, LXRXM0, LXRDZ0,"
@@ -307,55 +323,79 @@ inline const SqlStatement CaseAdmissionOfNumber{catalog(), "CaseAdmissionOfNumbe
 inline const SqlStatement CaseServerToday{catalog(), "CaseServerToday", QStringLiteral(
     "SELECT to_char(localtimestamp, 'YYYYMMDD')")};
 // UpZDXX: the diagnoses of the case :LSH; a new one is numbered after the case's last.
-inline const SqlStatement CaseDiagnosisModify{catalog(), "CaseDiagnosisModify", GuardedModifyText("BA_BRZDXX",
-    {{"ZDLB00"}, {"ICD900"}, {"ZDMC00"}, {"ZLXG00"}, {"SFYZ00"}, {"ZDRQ00"}}, "LSH000=:LSH AND ZDXH00=:OLD_ZDXH00")};
+inline const SqlStatement CaseDiagnosisModify{catalog(), "CaseDiagnosisModify",
+    []() -> QString {
+        return GuardedModifyText("BA_BRZDXX",
+            {{"ZDLB00"}, {"ICD900"}, {"ZDMC00"}, {"ZLXG00"}, {"SFYZ00"}, {"ZDRQ00"}}, "LSH000=:LSH AND ZDXH00=:OLD_ZDXH00");
+    }};
 inline const SqlStatement CaseDiagnosisInsert{catalog(), "CaseDiagnosisInsert", QStringLiteral(
     "INSERT INTO BA_BRZDXX (LSH000, ZDXH00, ZDLB00, ICD900, ZDMC00, ZLXG00, SFYZ00, ZDRQ00) VALUES (:LSH,"
     " (SELECT coalesce(max(ZDXH00), 0) + 1 FROM BA_BRZDXX WHERE LSH000=:LSH), :ZDLB00, :ICD900, :ZDMC00, :ZLXG00, :SFYZ00,"
     " :ZDRQ00)")};
-inline const SqlStatement CaseDiagnosisRemove{catalog(), "CaseDiagnosisRemove", GuardedDeleteText("BA_BRZDXX",
-    {{"ZDLB00"}, {"ICD900"}, {"ZDMC00"}, {"ZLXG00"}, {"SFYZ00"}, {"ZDRQ00"}}, "LSH000=:LSH AND ZDXH00=:OLD_ZDXH00")};
+inline const SqlStatement CaseDiagnosisRemove{catalog(), "CaseDiagnosisRemove",
+    []() -> QString {
+        return GuardedDeleteText("BA_BRZDXX",
+            {{"ZDLB00"}, {"ICD900"}, {"ZDMC00"}, {"ZLXG00"}, {"SFYZ00"}, {"ZDRQ00"}}, "LSH000=:LSH AND ZDXH00=:OLD_ZDXH00");
+    }};
 // UpQTXX: the clinical columns of the case row.
-inline const SqlStatement CaseOtherModify{catalog(), "CaseOtherModify", GuardedModifyText("BA_BRZYXX", {
-    {"BLZD00"}, {"GMYW00"}, {"HBSAG0"}, {"HCVAB0"}, {"HIVAB0"}, {"MZCYFH"}, {"RYCYFH"}, {"SQSHFH"}, {"LCBLFH"},
-    {"FSBLFH"}, {"QJCS00"}, {"CGCS00"}, {"BAZL00"}, {"SFSJ00"}, {"DYBL00"}, {"SFSZ00"}, {"SZQX00"}, {"SJBL00"},
-    {"RH0000"}, {"SXFY00"}, {"HXB000"}, {"XXB000"}, {"XJ0000"}, {"QX0000"}, {"SXQT00"}, {"XX0000"}, {"ZKRQ00"},
-    {"SSZDWY"}}, "LSH000=:OLD_LSH000")};
+inline const SqlStatement CaseOtherModify{catalog(), "CaseOtherModify",
+    []() -> QString {
+        return GuardedModifyText("BA_BRZYXX", {
+            {"BLZD00"}, {"GMYW00"}, {"HBSAG0"}, {"HCVAB0"}, {"HIVAB0"}, {"MZCYFH"}, {"RYCYFH"}, {"SQSHFH"}, {"LCBLFH"},
+            {"FSBLFH"}, {"QJCS00"}, {"CGCS00"}, {"BAZL00"}, {"SFSJ00"}, {"DYBL00"}, {"SFSZ00"}, {"SZQX00"}, {"SJBL00"},
+            {"RH0000"}, {"SXFY00"}, {"HXB000"}, {"XXB000"}, {"XJ0000"}, {"QX0000"}, {"SXQT00"}, {"XX0000"}, {"ZKRQ00"},
+            {"SSZDWY"}}, "LSH000=:OLD_LSH000");
+    }};
 // UpYSXX: the case's one row of doctors.
-inline const SqlStatement CaseDoctorsModify{catalog(), "CaseDoctorsModify", GuardedModifyText("BA_YSXX00", {
-    {"KZR000"}, {"KZRMC0"}, {"FZR000"}, {"FZRMC0"}, {"ZZYS00"}, {"ZZYSMC"}, {"ZYYS00"}, {"ZYYSMC"}, {"JXYS00"},
-    {"JXYSMC"}, {"YJYS00"}, {"YJYSMC"}, {"SXYS00"}, {"SXYSMC"}, {"ZKYS00"}, {"ZKYSMC"}, {"ZKHS00"}, {"ZKHSMC"},
-    {"JSYS00"}, {"JSYSMC"}}, "LSH000=:LSH")};
+inline const SqlStatement CaseDoctorsModify{catalog(), "CaseDoctorsModify",
+    []() -> QString {
+        return GuardedModifyText("BA_YSXX00", {
+            {"KZR000"}, {"KZRMC0"}, {"FZR000"}, {"FZRMC0"}, {"ZZYS00"}, {"ZZYSMC"}, {"ZYYS00"}, {"ZYYSMC"}, {"JXYS00"},
+            {"JXYSMC"}, {"YJYS00"}, {"YJYSMC"}, {"SXYS00"}, {"SXYSMC"}, {"ZKYS00"}, {"ZKYSMC"}, {"ZKHS00"}, {"ZKHSMC"},
+            {"JSYS00"}, {"JSYSMC"}}, "LSH000=:LSH");
+    }};
 inline const SqlStatement CaseDoctorsInsert{catalog(), "CaseDoctorsInsert", QStringLiteral(
     "INSERT INTO BA_YSXX00 (LSH000, KZR000, KZRMC0, FZR000, FZRMC0, ZZYS00, ZZYSMC, ZYYS00, ZYYSMC, JXYS00, JXYSMC,"
     " YJYS00, YJYSMC, SXYS00, SXYSMC, ZKYS00, ZKYSMC, ZKHS00, ZKHSMC, JSYS00, JSYSMC) VALUES (:LSH, :KZR000,"
     " :KZRMC0, :FZR000, :FZRMC0, :ZZYS00, :ZZYSMC, :ZYYS00, :ZYYSMC, :JXYS00, :JXYSMC, :YJYS00, :YJYSMC, :SXYS00,"
     " :SXYSMC, :ZKYS00, :ZKYSMC, :ZKHS00, :ZKHSMC, :JSYS00, :JSYSMC)")};
 // UpJSXX: the births by case and birth number.
-inline const SqlStatement CaseBirthModify{catalog(), "CaseBirthModify", GuardedModifyText("BA_BRJSXX",
-    {{"JSXH00"}, {"CSRQ00"}, {"CSSJ00"}, {"JSTS00"}, {"YEQK00"}, {"YETZ00"}, {"FMFS00"}, {"HYPL00"}, {"YEXB00"},
-     {"JSYS00"}, {"JSYSMC"}, {"APGAR0"}}, "LSH000=:LSH AND JSXH00=:OLD_JSXH00")};
+inline const SqlStatement CaseBirthModify{catalog(), "CaseBirthModify",
+    []() -> QString {
+        return GuardedModifyText("BA_BRJSXX",
+            {{"JSXH00"}, {"CSRQ00"}, {"CSSJ00"}, {"JSTS00"}, {"YEQK00"}, {"YETZ00"}, {"FMFS00"}, {"HYPL00"}, {"YEXB00"},
+             {"JSYS00"}, {"JSYSMC"}, {"APGAR0"}}, "LSH000=:LSH AND JSXH00=:OLD_JSXH00");
+    }};
 inline const SqlStatement CaseBirthInsert{catalog(), "CaseBirthInsert", QStringLiteral(
     "INSERT INTO BA_BRJSXX (LSH000, JSXH00, CSRQ00, CSSJ00, JSTS00, YEQK00, YETZ00, FMFS00, HYPL00, YEXB00, JSYS00,"
     " JSYSMC, APGAR0) VALUES (:LSH, :JSXH00, :CSRQ00, :CSSJ00, :JSTS00, :YEQK00, :YETZ00, :FMFS00, :HYPL00, :YEXB00,"
     " :JSYS00, :JSYSMC, :APGAR0)")};
-inline const SqlStatement CaseBirthRemove{catalog(), "CaseBirthRemove", GuardedDeleteText("BA_BRJSXX",
-    {{"JSXH00"}, {"CSRQ00"}, {"CSSJ00"}, {"JSTS00"}, {"YEQK00"}, {"YETZ00"}, {"FMFS00"}, {"HYPL00"}, {"YEXB00"},
-     {"JSYS00"}, {"JSYSMC"}, {"APGAR0"}}, "LSH000=:LSH AND JSXH00=:OLD_JSXH00")};
+inline const SqlStatement CaseBirthRemove{catalog(), "CaseBirthRemove",
+    []() -> QString {
+        return GuardedDeleteText("BA_BRJSXX",
+            {{"JSXH00"}, {"CSRQ00"}, {"CSSJ00"}, {"JSTS00"}, {"YEQK00"}, {"YETZ00"}, {"FMFS00"}, {"HYPL00"}, {"YEXB00"},
+             {"JSYS00"}, {"JSYSMC"}, {"APGAR0"}}, "LSH000=:LSH AND JSXH00=:OLD_JSXH00");
+    }};
 // UpSSXX: the operations by case and operation number.
-inline const SqlStatement CaseOperationModify{catalog(), "CaseOperationModify", GuardedModifyText("BA_BRSSXX",
-    {{"SSRQ00"}, {"SSBM00"}, {"SSMC00"}, {"SSYS00"}, {"SSYSMC"}, {"IYS000"}, {"IYSMC0"}, {"IIYS00"}, {"IIYSMC"},
-     {"MZFS00"}, {"MZYS00"}, {"MZYSMC"}, {"QKDJ00"}, {"YHDJ00"}, {"SSLB00"}, {"SQSHFH"}, {"SSZL00"}, {"SFMZSW"},
-     {"QKYHDJ"}}, "LSH000=:LSH AND SSXH00=:OLD_SSXH00")};
+inline const SqlStatement CaseOperationModify{catalog(), "CaseOperationModify",
+    []() -> QString {
+        return GuardedModifyText("BA_BRSSXX",
+            {{"SSRQ00"}, {"SSBM00"}, {"SSMC00"}, {"SSYS00"}, {"SSYSMC"}, {"IYS000"}, {"IYSMC0"}, {"IIYS00"}, {"IIYSMC"},
+             {"MZFS00"}, {"MZYS00"}, {"MZYSMC"}, {"QKDJ00"}, {"YHDJ00"}, {"SSLB00"}, {"SQSHFH"}, {"SSZL00"}, {"SFMZSW"},
+             {"QKYHDJ"}}, "LSH000=:LSH AND SSXH00=:OLD_SSXH00");
+    }};
 inline const SqlStatement CaseOperationInsert{catalog(), "CaseOperationInsert", QStringLiteral(
     "INSERT INTO BA_BRSSXX (LSH000, SSXH00, SSRQ00, SSBM00, SSMC00, SSYS00, SSYSMC, IYS000, IYSMC0, IIYS00, IIYSMC,"
     " MZFS00, MZYS00, MZYSMC, QKDJ00, YHDJ00, SSLB00, SQSHFH, SSZL00, SFMZSW, QKYHDJ) VALUES (:LSH, :SSXH00, :SSRQ00,"
     " :SSBM00, :SSMC00, :SSYS00, :SSYSMC, :IYS000, :IYSMC0, :IIYS00, :IIYSMC, :MZFS00, :MZYS00, :MZYSMC, :QKDJ00, :YHDJ00,"
     " :SSLB00, :SQSHFH, :SSZL00, :SFMZSW, :QKYHDJ)")};
-inline const SqlStatement CaseOperationRemove{catalog(), "CaseOperationRemove", GuardedDeleteText("BA_BRSSXX",
-    {{"SSRQ00"}, {"SSBM00"}, {"SSMC00"}, {"SSYS00"}, {"SSYSMC"}, {"IYS000"}, {"IYSMC0"}, {"IIYS00"}, {"IIYSMC"},
-     {"MZFS00"}, {"MZYS00"}, {"MZYSMC"}, {"QKDJ00"}, {"YHDJ00"}, {"SSLB00"}, {"SQSHFH"}, {"SSZL00"}, {"SFMZSW"},
-     {"QKYHDJ"}}, "LSH000=:LSH AND SSXH00=:OLD_SSXH00")};
+inline const SqlStatement CaseOperationRemove{catalog(), "CaseOperationRemove",
+    []() -> QString {
+        return GuardedDeleteText("BA_BRSSXX",
+            {{"SSRQ00"}, {"SSBM00"}, {"SSMC00"}, {"SSYS00"}, {"SSYSMC"}, {"IYS000"}, {"IYSMC0"}, {"IIYS00"}, {"IIYSMC"},
+             {"MZFS00"}, {"MZYS00"}, {"MZYSMC"}, {"QKDJ00"}, {"YHDJ00"}, {"SSLB00"}, {"SQSHFH"}, {"SSZL00"}, {"SFMZSW"},
+             {"QKYHDJ"}}, "LSH000=:LSH AND SSXH00=:OLD_SSXH00");
+    }};
 // The fee page's save: the case's fee rows written again, one per fee code, then the payment
 // method (kept when none was chosen) and the total on the case.
 inline const SqlStatement CaseFeeRowsRemove{catalog(), "CaseFeeRowsRemove", QStringLiteral(

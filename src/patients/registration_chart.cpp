@@ -1,8 +1,5 @@
 #include "patients/registration_chart.h"
 
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QHash>
@@ -92,7 +89,7 @@ void RegistrationChart::buildWidgets()
     dbchat->setObjectName(QStringLiteral("dbchat"));
     dbchat->setLegendVisible(false);
     dbchat->setBackgroundVisible(false);
-    dbchat->chart()->setTitle(BaseTitle);
+    dbchat->setTitle(BaseTitle);
     layout->addWidget(dbchat, 1);
 }
 
@@ -152,7 +149,7 @@ void RegistrationChart::fillClinics()
 void RegistrationChart::DrawRegistrationChart()
 {
     dbchat->clear();
-    dbchat->chart()->setTitle(BaseTitle);
+    dbchat->setTitle(BaseTitle);
     QList<QVariant> numbers;
     for (int k = 0; k < lv->count(); ++k)
         if (lv->item(k)->checkState() == Qt::Checked)
@@ -190,20 +187,11 @@ void RegistrationChart::DrawRegistrationChart()
 
 void RegistrationChart::applyMarks()
 {
-    QChart *chart = dbchat->chart();
-    for (QAbstractSeries *series : chart->series()) {
-        if (auto *bars = qobject_cast<QBarSeries *>(series)) {
-            bars->setLabelsVisible(CheckBox1->isChecked());
-            for (QBarSet *set : bars->barSets()) {
-                set->setColor(kBarColor);
-                set->setLabelColor(Qt::blue);
-            }
-        }
-    }
+    dbchat->setBarMarks(CheckBox1->isChecked(), kBarColor, Qt::blue);
     QLinearGradient gradient(0, 0, 0, 1);
     gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
     gradient.setColorAt(0, kGradientTop);
     gradient.setColorAt(1, kGradientBottom);
-    chart->setBackgroundBrush(gradient);
+    dbchat->setBackgroundBrush(gradient);
     dbchat->setBackgroundVisible(CheckBox2->isChecked());
 }

@@ -68,7 +68,7 @@ BuiltStatement PatientSearch(const PatientFilters &filters);
 // Every filter filled, for the statements test.
 PatientFilters AllPatientFilters();
 inline const SqlStatement PatientSearchAllFilters{catalog(), "PatientSearchAllFilters",
-                                                  PatientSearch(AllPatientFilters()).sql};
+                                                  []() -> QString { return PatientSearch(AllPatientFilters()).sql; }};
 
 // --- the doctor browser ------------------------------------------------------------------------
 // Departments in use, not deleted, with at least one employee of kind "1".

@@ -1,18 +1,10 @@
 #include "reporting/chart_view.h"
 
 #include <QAbstractItemModel>
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QHash>
-#include <QLegend>
-#include <QLineSeries>
-#include <QPainter>
-#include <QPieSeries>
-#include <QPieSlice>
-#include <QValueAxis>
+#include <QLibrary>
 #include <QVBoxLayout>
 
 #include "data/exact_number.h"
@@ -47,51 +39,63 @@ QList<ChartPoint> alignedTo(const QStringList &categories, const ChartSeriesData
     return aligned;
 }
 
+// The chart module's factory: libquorvane_charts.so beside the program, else the one of the
+// build (the tests run from a folder of their own); loaded once, and kept.
+CreateChartBackend chartModule()
+{
+    static const CreateChartBackend create = []() -> CreateChartBackend {
+        QStringList candidates{QCoreApplication::applicationDirPath() + QStringLiteral("/libquorvane_charts.so")};
+#ifdef QUORVANE_CHARTS_MODULE
+        candidates << QStringLiteral(QUORVANE_CHARTS_MODULE);
+#endif
+        QString error;
+        for (const QString &path : candidates) {
+            if (!QFileInfo::exists(path))
+                continue;
+            QLibrary library(path);  // never unloaded: the backends made stay valid
+            if (auto found = reinterpret_cast<CreateChartBackend>(library.resolve(kCreateChartBackend)))
+                return found;
+            error = library.errorString();
+        }
+        qWarning("The chart module cannot be loaded, no chart is drawn: %s",
+                 qPrintable(error.isEmpty() ? candidates.constFirst() : error));
+        return nullptr;
+    }();
+    return create;
+}
+
 }  // namespace
 
 ChartView::ChartView(QWidget *parent) : QWidget(parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_view = new QChartView(new QChart, this);
-    m_view->setObjectName(QStringLiteral("chartView"));
-    m_view->setRenderHint(QPainter::Antialiasing);
-    layout->addWidget(m_view);
+    if (const CreateChartBackend create = chartModule()) {
+        m_backend.reset(create(this));
+        layout->addWidget(m_backend->view());
+    }
 }
 
-QChart *ChartView::chart() const { return m_view->chart(); }
+ChartView::~ChartView() = default;
 
-void ChartView::replaceChart(QChart *chart)
-{
-    QChart *old = m_view->chart();
-    m_view->setChart(chart);  // the view does not delete the chart it held
-    delete old;
-    chart->legend()->setVisible(m_legend);
-    applyBackground();
-}
+QChart *ChartView::chart() const { return m_backend ? m_backend->chart() : nullptr; }
 
 void ChartView::clear()
 {
-    replaceChart(new QChart);
+    if (m_backend)
+        m_backend->clear();
     m_kind = Kind::None;
     m_shown.clear();
 }
 
 void ChartView::showPie(const QString &title, const QList<ChartPoint> &points)
 {
-    auto *chart = new QChart;
-    chart->setTitle(title);
-    auto *series = new QPieSeries(chart);
     ChartSeriesData shown{title, {}};
-    for (const ChartPoint &p : points) {
-        if (!(p.value > 0))
-            continue;
-        QPieSlice *slice = series->append(p.label, p.value);
-        slice->setLabelVisible(true);
-        shown.points.append(p);
-    }
-    chart->addSeries(series);
-    replaceChart(chart);
+    for (const ChartPoint &p : points)
+        if (p.value > 0)
+            shown.points.append(p);
+    if (m_backend)
+        m_backend->showPie(title, shown.points);
     m_kind = Kind::Pie;
     m_shown = {shown};
 }
@@ -108,8 +112,6 @@ void ChartView::showLines(const QString &title, const QList<ChartSeriesData> &se
 
 void ChartView::showCategories(const QString &title, const QList<ChartSeriesData> &series, Kind kind)
 {
-    auto *chart = new QChart;
-    chart->setTitle(title);
     QStringList categories;
     if (!series.isEmpty())
         for (const ChartPoint &p : series.first().points)
@@ -126,40 +128,8 @@ void ChartView::showCategories(const QString &title, const QList<ChartSeriesData
         }
         shown.append(aligned);
     }
-
-    auto *axisX = new QBarCategoryAxis(chart);
-    axisX->append(categories);
-    auto *axisY = new QValueAxis(chart);
-    axisY->setRange(low, high > low ? high * 1.1 : low + 1);
-    axisY->applyNiceNumbers();
-    chart->addAxis(axisX, Qt::AlignBottom);
-    chart->addAxis(axisY, Qt::AlignLeft);
-
-    if (kind == Kind::Bar) {
-        auto *bars = new QBarSeries(chart);
-        for (const ChartSeriesData &s : shown) {
-            auto *set = new QBarSet(s.name, bars);
-            for (const ChartPoint &p : s.points)
-                set->append(p.value);
-            bars->append(set);
-        }
-        chart->addSeries(bars);
-        bars->attachAxis(axisX);
-        bars->attachAxis(axisY);
-    } else {
-        for (const ChartSeriesData &s : shown) {
-            auto *line = new QLineSeries(chart);
-            line->setName(s.name);
-            line->setPointsVisible(true);
-            // The category axis places category i at x = i.
-            for (int i = 0; i < s.points.size(); ++i)
-                line->append(i, s.points.at(i).value);
-            chart->addSeries(line);
-            line->attachAxis(axisX);
-            line->attachAxis(axisY);
-        }
-    }
-    replaceChart(chart);
+    if (m_backend)
+        m_backend->showCategories(title, categories, shown, low, high > low ? high * 1.1 : low + 1, kind == Kind::Bar);
     m_kind = kind;
     m_shown = shown;
 }
@@ -167,35 +137,36 @@ void ChartView::showCategories(const QString &title, const QList<ChartSeriesData
 void ChartView::setBackgroundVisible(bool visible)
 {
     m_background = visible;
-    applyBackground();
-}
-
-void ChartView::applyBackground()
-{
-    QChart *c = chart();
-    c->setBackgroundVisible(m_background);
-    for (QAbstractAxis *axis : c->axes())
-        axis->setGridLineVisible(m_background);
+    if (m_backend)
+        m_backend->setBackgroundVisible(visible);
 }
 
 void ChartView::setLegendVisible(bool visible)
 {
-    m_legend = visible;
-    chart()->legend()->setVisible(visible);
+    if (m_backend)
+        m_backend->setLegendVisible(visible);
+}
+
+void ChartView::setTitle(const QString &title)
+{
+    if (m_backend)
+        m_backend->setTitle(title);
+}
+
+void ChartView::setBarMarks(bool labelsVisible, const QColor &bar, const QColor &label)
+{
+    if (m_backend)
+        m_backend->setBarMarks(labelsVisible, bar, label);
+}
+
+void ChartView::setBackgroundBrush(const QBrush &brush)
+{
+    if (m_backend)
+        m_backend->setBackgroundBrush(brush);
 }
 
 void ChartView::renderTo(QPainter *painter, const QRectF &target)
 {
-    // Render the scene at the target's size so texts keep their size on paper.
-    const QSize before = m_view->size();
-    const bool resized = before != target.size().toSize();
-    if (resized) {
-        m_view->resize(target.size().toSize());
-        chart()->resize(target.size());
-    }
-    m_view->render(painter, target, QRect(QPoint(0, 0), m_view->size()));
-    if (resized) {
-        m_view->resize(before);
-        chart()->resize(before);
-    }
+    if (m_backend)
+        m_backend->renderTo(painter, target);
 }

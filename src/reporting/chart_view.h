@@ -2,26 +2,22 @@
 // The program's charts: pie, bar and line charts drawn by Qt Charts from label and value rows.
 // Screens hand over plain rows (often read from a grid's model) and never build Qt Charts
 // series themselves, so every chart looks and behaves alike and tests can read back what is
-// plotted instead of comparing pixels.
+// plotted instead of comparing pixels. Qt Charts is reached through the chart module, loaded
+// with the first chart (reporting/chart_backend.h).
 #include <QList>
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
+#include "reporting/chart_backend.h"
+
 class QAbstractItemModel;
+class QBrush;
 class QChart;
-class QChartView;
+class QColor;
 class QPainter;
 class QRectF;
-
-struct ChartPoint {
-    QString label;
-    double value = 0;
-};
-
-struct ChartSeriesData {
-    QString name;
-    QList<ChartPoint> points;
-};
 
 // Label and value rows of a model: the value column read as a number (exact decimal texts
 // included); rows whose value is empty or not a number are skipped.
@@ -33,6 +29,7 @@ public:
     enum class Kind { None, Pie, Bar, Line };
 
     explicit ChartView(QWidget *parent = nullptr);
+    ~ChartView() override;
 
     // A slice per point with a value above 0: a slice of nothing or less cannot be drawn.
     void showPie(const QString &title, const QList<ChartPoint> &points);
@@ -51,19 +48,21 @@ public:
     void setBackgroundVisible(bool visible);
     bool backgroundVisible() const { return m_background; }
     void setLegendVisible(bool visible);
+    void setTitle(const QString &title);
+    // The bars' colour and their value labels (shown or not, and their colour).
+    void setBarMarks(bool labelsVisible, const QColor &bar, const QColor &label);
+    void setBackgroundBrush(const QBrush &brush);
 
+    // Null where the chart module could not be loaded (nothing is drawn then).
     QChart *chart() const;
     // Draws the chart into `target` of any painter (a page of the page document, a printer).
     void renderTo(QPainter *painter, const QRectF &target);
 
 private:
-    void replaceChart(QChart *chart);
     void showCategories(const QString &title, const QList<ChartSeriesData> &series, Kind kind);
-    void applyBackground();
 
-    QChartView *m_view = nullptr;
+    std::unique_ptr<ChartBackend> m_backend;
     Kind m_kind = Kind::None;
     QList<ChartSeriesData> m_shown;
     bool m_background = true;
-    bool m_legend = true;
 };

@@ -40,14 +40,22 @@ inline QString templateRows(const char *table)
 
 inline const SqlStatement TemplateHeader{
     catalog(), "TemplateHeader", QStringLiteral("select * from t_ctltemp where f_sysid=:f_sysid and f_tempid=:f_tempid")};
-inline const SqlStatement TemplateTemp1{catalog(), "TemplateTemp1", templateRows("t_CtlTemp1")};
-inline const SqlStatement TemplateLabels{catalog(), "TemplateLabels", templateRows("t_CtlLabel")};
-inline const SqlStatement TemplateEdits{catalog(), "TemplateEdits", templateRows("t_CtlEdit")};
-inline const SqlStatement TemplateDates{catalog(), "TemplateDates", templateRows("t_CtlDate")};
-inline const SqlStatement TemplateLines{catalog(), "TemplateLines", templateRows("t_CtlLine")};
-inline const SqlStatement TemplateGridColumns{catalog(), "TemplateGridColumns", templateRows("t_CtlGridCol")};
-inline const SqlStatement TemplateGrids{catalog(), "TemplateGrids", templateRows("t_CtlGrid")};
-inline const SqlStatement TemplateSqlList{catalog(), "TemplateSqlList", templateRows("t_SQLlist")};
+inline const SqlStatement TemplateTemp1{catalog(), "TemplateTemp1",
+    []() -> QString { return templateRows("t_CtlTemp1"); }};
+inline const SqlStatement TemplateLabels{catalog(), "TemplateLabels",
+    []() -> QString { return templateRows("t_CtlLabel"); }};
+inline const SqlStatement TemplateEdits{catalog(), "TemplateEdits",
+    []() -> QString { return templateRows("t_CtlEdit"); }};
+inline const SqlStatement TemplateDates{catalog(), "TemplateDates",
+    []() -> QString { return templateRows("t_CtlDate"); }};
+inline const SqlStatement TemplateLines{catalog(), "TemplateLines",
+    []() -> QString { return templateRows("t_CtlLine"); }};
+inline const SqlStatement TemplateGridColumns{catalog(), "TemplateGridColumns",
+    []() -> QString { return templateRows("t_CtlGridCol"); }};
+inline const SqlStatement TemplateGrids{catalog(), "TemplateGrids",
+    []() -> QString { return templateRows("t_CtlGrid"); }};
+inline const SqlStatement TemplateSqlList{catalog(), "TemplateSqlList",
+    []() -> QString { return templateRows("t_SQLlist"); }};
 // One row per parameter name: the row of its smallest sequence and, among those, the smallest
 // id; a name is never lost when its smallest sequence and smallest id lie on different rows.
 inline const SqlStatement TemplateParams{

@@ -102,9 +102,6 @@ void TfrmLogin::buildWidgets()
     edtPasswd = shared.password;
     cmbDept = shared.dept;
     cmbDept->setEditable(false);
-    // A drop-down list under its edit, a page of departments at a time. The platform's own pop-up
-    // of a fixed list would lay all of a user's departments over the dialog, from the screen's top.
-    cmbDept->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
 
     Label8 = new QLabel(this);
     Label8->setObjectName(QStringLiteral("Label8"));
@@ -268,6 +265,16 @@ void TfrmLogin::postAutomaticCheck()
     });
 }
 
+void TfrmLogin::dropListUnderField()
+{
+    // A drop-down list under its edit, a page of departments at a time. The platform's own pop-up
+    // of a fixed list would lay all of a user's departments over the dialog, from the screen's top.
+    // The style sheet draws the field as it is drawn without one but takes a while to set up:
+    // it is set when the list first gets focus, a click or a key, before it can drop down.
+    if (cmbDept->styleSheet().isEmpty())
+        cmbDept->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+}
+
 bool TfrmLogin::event(QEvent *event)
 {
     const bool handled = QDialog::event(event);
@@ -341,6 +348,10 @@ bool TfrmLogin::cmbDeptKeyDown(int key)
 
 bool TfrmLogin::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == cmbDept
+        && (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress
+            || event->type() == QEvent::KeyPress))
+        dropListUnderField();
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (watched == cmbDept && cmbDeptKeyDown(key))

@@ -97,6 +97,8 @@ private:
     void showStatus(int result);
     void postAutomaticConfirmation();
     void postAutomaticCheck();
+    // Makes the department list drop down under its field; done when the list is first used.
+    void dropListUnderField();
     bool finished() const;
     // The program ends after a refusal: the session records are released first.
     void endProgram(bool closeSession);

@@ -39,10 +39,12 @@ inline const SqlStatement CurrentSession{
     catalog(), "CurrentSession",
     QStringLiteral("SELECT pid AS sid, extract(epoch FROM backend_start)::bigint AS serial, trim(application_name) AS program"
                    " FROM pg_stat_activity WHERE pid = pg_backend_pid()")};
-inline const SqlStatement RegisterSession{catalog(), "RegisterSession", registerSession()};
+inline const SqlStatement RegisterSession{catalog(), "RegisterSession", []() -> QString { return registerSession(); }};
 // The first-login form, for the profile's default schema user.
 inline const SqlStatement RegisterFirstLoginSession{catalog(), "RegisterFirstLoginSession",
-                                                    registerSession(profile_defaults::SchemaUser)};
+                                                    []() -> QString {
+                                                        return registerSession(profile_defaults::SchemaUser);
+                                                    }};
 
 // The new scheme keeps the password in SJKKL0; older schemas lack that column and are read
 // through the second form, which presents SJKMM0 under the name SJKKL0.
@@ -67,17 +69,20 @@ inline const SqlStatement ActiveEmployee{
 // without kinds only the user's own department.
 inline const SqlStatement SignOnDeptsOfKinds{
     catalog(), "SignOnDeptsOfKinds",
-    signOnDepts({.byKinds = true, .deptLimit = true, .deptOnly = true, .hospital = true})};
-inline const SqlStatement SignOnOwnDept{catalog(), "SignOnOwnDept", signOnDepts({.hospital = true})};
+    []() -> QString { return signOnDepts({.byKinds = true, .deptLimit = true, .deptOnly = true, .hospital = true}); }};
+inline const SqlStatement SignOnOwnDept{catalog(), "SignOnOwnDept",
+    []() -> QString { return signOnDepts({.hospital = true}); }};
 
 // A group right of the system for one of the user's groups, or a module of the system.
 inline const SqlStatement SystemRights{
     catalog(), "SystemRights",
-    QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM XT_ZBQX00 q JOIN VW_XT_YHZB00 g ON g.ZBDM00 = q.ZBDM00"
-                   "                         WHERE q.XTDM00 = :system AND g.YGBH00 IN (%1))"
-                   " OR EXISTS (SELECT 1 FROM VW_XT_YHMKQX m WHERE m.XTDM00 = :system AND m.YGBH00 IN (%1))"
-                   " THEN 1 ELSE 0 END")
-        .arg(ActiveEmployee.text())};
+    []() -> QString {
+        return QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM XT_ZBQX00 q JOIN VW_XT_YHZB00 g ON g.ZBDM00 = q.ZBDM00"
+                              "                         WHERE q.XTDM00 = :system AND g.YGBH00 IN (%1))"
+                              " OR EXISTS (SELECT 1 FROM VW_XT_YHMKQX m WHERE m.XTDM00 = :system AND m.YGBH00 IN (%1))"
+                              " THEN 1 ELSE 0 END")
+                   .arg(ActiveEmployee.text());
+    }};
 
 inline const SqlStatement EmployeeNames{catalog(), "EmployeeNames",
                                         QStringLiteral("SELECT ZWXM00, XKH000 FROM BM_YGBM00 WHERE YGBH00 = :user")};
@@ -267,12 +272,18 @@ inline const QString UsableCardKinds =
     QStringLiteral(" FROM IC_KLDM00 WHERE SYBZ00 <> '0' AND KLDH00 NOT IN ('ALL', 'YY-ALL', 'YB-ALL', 'CK', 'JMCK')");
 inline const SqlStatement UsableCardKind{
     catalog(), "UsableCardKind",
-    QStringLiteral("SELECT KLDH00, KLLB00, KHQZBH") + UsableCardKinds + QStringLiteral(" AND KLDH00 = :kind")};
+    []() -> QString {
+        return QStringLiteral("SELECT KLDH00, KLLB00, KHQZBH") + UsableCardKinds + QStringLiteral(" AND KLDH00 = :kind");
+    }};
 inline const SqlStatement AllCardKinds{catalog(), "AllCardKinds",
-                                       QStringLiteral("SELECT KLDH00") + UsableCardKinds + QStringLiteral(" ORDER BY SYBZ00")};
+                                       []() -> QString {
+                                           return QStringLiteral("SELECT KLDH00") + UsableCardKinds + QStringLiteral(" ORDER BY SYBZ00");
+                                       }};
 inline const SqlStatement CardKindsOfClass{
     catalog(), "CardKindsOfClass",
-    QStringLiteral("SELECT KLDH00") + UsableCardKinds + QStringLiteral(" AND KLLB00 = :class ORDER BY SYBZ00")};
+    []() -> QString {
+        return QStringLiteral("SELECT KLDH00") + UsableCardKinds + QStringLiteral(" AND KLLB00 = :class ORDER BY SYBZ00");
+    }};
 
 inline const SqlStatement CardHolder{
     catalog(), "CardHolder",

@@ -395,6 +395,77 @@ private Q_SLOTS:
         QCOMPARE(totalRow(page.grid(), QStringLiteral("GHHJ00")).toInt(), registrations());
         QVERIFY(messages.isEmpty());
     }
+    // The report rebuilds the columns whenever its section opens or a grouping is chosen, the
+    // one on show too. Whatever the user did to the grid since the last run, the rebuilt grid
+    // is the one a fresh page shows (design widths widened to the titles and figures, nothing
+    // hidden or sorted, the frozen key columns beside); only the columns' order stays as the
+    // user left it.
+    void rebuildShowsWhatAFreshPageShows_data()
+    {
+        QTest::addColumn<int>("grouping");
+        QTest::addColumn<QString>("change");
+        QTest::newRow("as left") << 0 << "";
+        QTest::newRow("widened") << 1 << "widen";
+        QTest::newRow("narrowed") << 1 << "narrow";
+        QTest::newRow("sorted") << 0 << "sort";
+        QTest::newRow("moved") << 1 << "move";
+        QTest::newRow("hidden") << 0 << "hide";
+    }
+    void rebuildShowsWhatAFreshPageShows()
+    {
+        QFETCH(int, grouping);
+        QFETCH(QString, change);
+        MessageRecorder messages;
+        OutpatientPage page, fresh;
+        for (OutpatientPage *p : {&page, &fresh}) {
+            p->resize(1000, 500);
+            p->show();
+            p->groupingButton(grouping)->click();
+        }
+        QVERIFY(page.LoadOutpatientReport(m_day, m_day));
+        DataGrid *grid = page.grid();
+        const int money = grid->findColumn(QStringLiteral("FYHJ00"));
+        if (change == u"widen")
+            grid->setColumnWidth(money, 300);
+        else if (change == u"narrow")
+            grid->setColumnWidth(0, 10);
+        else if (change == u"sort")
+            grid->toggleSortMarker(money, false);
+        else if (change == u"move")
+            grid->moveColumn(money, 0);
+        else if (change == u"hide")
+            grid->setColumnVisible(money, false);
+        QList<int> order;
+        for (int visual = 0; visual < grid->columnCount(); ++visual)
+            order << grid->logicalIndex(visual);
+        page.run().setRebuildPending(true);
+        QVERIFY(page.LoadOutpatientReport(m_day, m_day));
+        QVERIFY(fresh.LoadOutpatientReport(m_day, m_day));
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.texts().join(u'\n')));
+
+        const DataGrid *expected = fresh.grid();
+        QCOMPARE(describeColumns(grid), describeColumns(expected));
+        QCOMPARE(gridRowLists(grid), gridRowLists(expected));
+        QCOMPARE(grid->sortMarkers(), QList<SortKey>());
+        QCOMPARE(grid->frozenColumns(), grouping == 0 ? 1 : 2);
+        QCOMPARE(grid->frozenView()->isVisible(), true);
+        const QFontMetrics titles(grid->header()->font());
+        const QFontMetrics values(grid->view()->font());
+        const int margin = 2 * (grid->view()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid->view()) + 1) + 4;
+        const QList<GridColumn> built = BuildOutpatientColumnSet(grouping, LoadOutpatientCategories(), false).columns;
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            QCOMPARE(grid->logicalIndex(c), order.at(c));
+            QVERIFY(grid->isColumnVisible(c));
+            QCOMPARE(grid->column(c).type, expected->column(c).type);
+            // widened to the title beside its marker and to the widest text, no further
+            int width = std::max(built.at(c).width, titles.horizontalAdvance(grid->title(c).section(u'|', -1)) + 30);
+            for (int r = 0; r < grid->rowCount(); ++r)
+                width = std::max(width, values.horizontalAdvance(grid->filterModel()->index(r, c).data().toString()) + margin);
+            QCOMPARE(grid->columnWidth(c), width);
+            if (grid->visualIndex(c) < grid->frozenColumns())
+                QCOMPARE(grid->frozenView()->columnWidth(c), width);
+        }
+    }
     void moreThanTwentyFourCategoriesWarnOnce()
     {
         for (int k = 101; k <= 126; ++k)

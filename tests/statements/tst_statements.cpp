@@ -9,6 +9,10 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "support/database_fixture.h"
 #include "support/test_registry.h"
 
@@ -140,6 +144,30 @@ private Q_SLOTS:
                     found << QStringLiteral("%1:%2: %3").arg(sources.relativeFilePath(path)).arg(l.line).arg(l.text.left(60));
         }
         QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("statements outside the catalogs:\n") + found.join(u'\n')));
+    }
+
+    // A text given as a builder is built when it is first asked for, once, also where several
+    // threads ask at the same time.
+    void builtTextIsBuiltOnceOnFirstUse()
+    {
+        static std::atomic<int> builds{0};
+        builds = 0;
+        SqlCatalog catalog(QStringLiteral("test"));
+        const SqlStatement built{catalog, "Built", []() -> QString {
+                                     ++builds;
+                                     return QStringLiteral("select %1").arg(1);
+                                 }};
+        QCOMPARE(catalog.statements(), QList<const SqlStatement *>{&built});
+        QCOMPARE(builds.load(), 0);
+        QList<QString> seen(4);
+        std::vector<std::thread> askers;
+        for (qsizetype k = 0; k < seen.size(); ++k)
+            askers.emplace_back([&seen, &built, k] { seen[k] = built.text(); });
+        for (std::thread &t : askers)
+            t.join();
+        QCOMPARE(seen, QList<QString>(4, QStringLiteral("select 1")));
+        QCOMPARE(static_cast<const QString &>(built), QStringLiteral("select 1"));
+        QCOMPARE(builds.load(), 1);
     }
 
     void cleanupTestCase() { m_fx.tearDown(); }
