@@ -307,9 +307,12 @@ private Q_SLOTS:
         QVERIFY2(w.minimumSizeHint().width() <= 1024 && w.minimumSizeHint().height() <= 768,
                  qPrintable(QStringLiteral("%1x%2").arg(w.minimumSizeHint().width()).arg(w.minimumSizeHint().height())));
         QVERIFY(w.frameGeometry().width() <= 1024 && w.frameGeometry().height() <= 768);
+        // The window grows to its minimum size as it is shown, and its layout follows with a
+        // posted request (in a slow build after the window is exposed): what is on show once
+        // that has come must fit.
         for (QWidget *c : w.findChildren<QWidget *>()) {
             if (c->isVisible() && c->parentWidget() == &w)
-                QVERIFY2(w.rect().contains(c->geometry()), qPrintable(c->objectName()));
+                QTRY_VERIFY2(w.rect().contains(c->geometry()), qPrintable(c->objectName()));
         }
     }
 
