@@ -54,6 +54,20 @@ class TestRankingDetailStore : public QObject {
     qvtest::ScreenFixture m_fx;
 
     QVariant admin(const QString &sql) const { return m_fx.db().adminValue(inSchema(sql)); }
+
+    // An outpatient prescription `serial` of one line of `drug` on `date` (clinic 111, doctor
+    // 1009, pharmacy 151), as SQL in the test schema; its removal goes on the undo list.
+    QString oneLinePrescription(qint64 serial, const QString &date, const QString &drug, const QString &quantity,
+                                const QString &price, const QString &registration = QStringLiteral("NULL"))
+    {
+        m_fx.addUndo(inSchema(QStringLiteral("DELETE FROM qvs.YF_MZCFMX WHERE CFLSH0 = %1; DELETE FROM qvs.YF_MZCF00 WHERE CFLSH0 = %1")
+                                  .arg(serial)));
+        return inSchema(QStringLiteral("INSERT INTO qvs.YF_MZCF00 (CFLSH0, GHID00, GHKS00, YSGZH0, YFBMBH, CFZT00, SRRQ00, JZRQ00, CFZJE0)"
+                                       " VALUES (%1, %2, 111, 1009, 151, '1', '%3', '%3', 0);"
+                                       "INSERT INTO qvs.YF_MZCFMX (CFLSH0, CFID00, YPNM00, YPZSL0, LSDJ00, SFZBY0)"
+                                       " VALUES (%1, 1, %4, %5, %6, 'N')")
+                            .arg(QString::number(serial), registration, date, drug, quantity, price));
+    }
     QString day(int back) const { return m_fx.today().addDays(-back).toString(kYmd); }
 
     template <class Screen>
@@ -269,12 +283,8 @@ private Q_SLOTS:
         const QString all = detailLines(start, stop);
         const QString drug = admin(QStringLiteral("SELECT ypnm FROM (%1) l GROUP BY ypnm ORDER BY count(*) DESC, ypnm LIMIT 1").arg(all)).toString();
         // a line added on a stored day forgets that day
-        QVERIFY(m_fx.admin(inSchema(QStringLiteral(
-            "INSERT INTO qvs.YF_MZCF00 (CFLSH0, GHID00, GHKS00, YSGZH0, YFBMBH, CFZT00, SRRQ00, JZRQ00, CFZJE0)"
-            " VALUES (987650004, (SELECT min(GHID00) FROM qvs.SF_BRXXB0), 111, 1009, 151, '1', '%1', '%1', 0);"
-            "INSERT INTO qvs.YF_MZCFMX (CFLSH0, CFID00, YPNM00, YPZSL0, LSDJ00, SFZBY0) VALUES (987650004, 1, %2, 4, 1.115, 'N')")
-                                        .arg(day(30), drug))));
-        m_fx.addUndo(inSchema(QStringLiteral("DELETE FROM qvs.YF_MZCFMX WHERE CFLSH0 = 987650004; DELETE FROM qvs.YF_MZCF00 WHERE CFLSH0 = 987650004")));
+        QVERIFY(m_fx.admin(oneLinePrescription(987650004, day(30), drug, QStringLiteral("4"), QStringLiteral("1.115"),
+                                               QStringLiteral("(SELECT min(GHID00) FROM qvs.SF_BRXXB0)"))));
         QCOMPARE(admin(QStringLiteral("SELECT count(*) FROM qvs.ZH_YPDAY_DAY WHERE JZRQ00 = '%1'").arg(day(30))).toInt(), 0);
 
         SqlParams params{{QStringLiteral("ypnm00"), drug}, {QStringLiteral("ghid00"), QVariant()},
@@ -327,12 +337,7 @@ private Q_SLOTS:
         compareRanges();
         QVERIFY(admin(QStringLiteral("SELECT count(*) FROM qvs.ZH_YPDAY_DAY")).toInt() > 30);
         const QString drug = admin(QStringLiteral("SELECT min(YPNM00) FROM qvs.BM_YD0000")).toString();
-        QVERIFY(m_fx.admin(inSchema(QStringLiteral(
-            "INSERT INTO qvs.YF_MZCF00 (CFLSH0, YSGZH0, GHKS00, YFBMBH, CFZT00, SRRQ00, JZRQ00, CFZJE0)"
-            " VALUES (987650002, 1009, 111, 151, '1', '%1', '%1', 0);"
-            "INSERT INTO qvs.YF_MZCFMX (CFLSH0, CFID00, YPNM00, YPZSL0, LSDJ00, SFZBY0) VALUES (987650002, 1, %2, 3, 2.5, 'N')")
-                                        .arg(day(3), drug))));
-        m_fx.addUndo(inSchema(QStringLiteral("DELETE FROM qvs.YF_MZCFMX WHERE CFLSH0 = 987650002; DELETE FROM qvs.YF_MZCF00 WHERE CFLSH0 = 987650002")));
+        QVERIFY(m_fx.admin(oneLinePrescription(987650002, day(3), drug, QStringLiteral("3"), QStringLiteral("2.5"))));
         const QString line = admin(QStringLiteral("SELECT m.CFLSH0 || ',' || m.CFID00 || ',' || m.YPZSL0 FROM qvs.YF_ZYCFMX m"
                                                   " JOIN qvs.YF_ZYCF00 h ON h.CFLSH0 = m.CFLSH0 WHERE h.JZRQ00 = '%1' ORDER BY 1 LIMIT 1").arg(day(4))).toString();
         QVERIFY(!line.isEmpty());
@@ -362,14 +367,10 @@ private Q_SLOTS:
         QVERIFY(m_fx.admin(inSchema(QStringLiteral("DELETE FROM qvs.ZH_YPDAY_SUM; DELETE FROM qvs.ZH_YPDAY_DOC; DELETE FROM qvs.ZH_YPDAY_DRUG;"
                                                    " DELETE FROM qvs.ZH_YPDAY_DAY"))));
         const QString drug = admin(QStringLiteral("SELECT min(YPNM00) FROM qvs.BM_YD0000")).toString();
-        m_fx.addUndo(inSchema(QStringLiteral("DELETE FROM qvs.YF_MZCFMX WHERE CFLSH0 = 987650003; DELETE FROM qvs.YF_MZCF00 WHERE CFLSH0 = 987650003")));
         qvtest::SecondSession other(
             m_fx.db(), QStringLiteral("ranking_other"),
             {QStringLiteral("BEGIN"),
-             inSchema(QStringLiteral("INSERT INTO qvs.YF_MZCF00 (CFLSH0, YSGZH0, GHKS00, YFBMBH, CFZT00, SRRQ00, JZRQ00, CFZJE0)"
-                                     " VALUES (987650003, 1009, 111, 151, '1', '%1', '%1', 0);"
-                                     "INSERT INTO qvs.YF_MZCFMX (CFLSH0, CFID00, YPNM00, YPZSL0, LSDJ00, SFZBY0) VALUES (987650003, 1, %2, 7, 3.33, 'N')")
-                          .arg(day(6), drug)),
+             oneLinePrescription(987650003, day(6), drug, QStringLiteral("7"), QStringLiteral("3.33")),
              QStringLiteral("SELECT pg_sleep(0.3)"), QStringLiteral("COMMIT")});
         QVERIFY(other.ran(2));
         // the run waits for the change's commit and counts it
